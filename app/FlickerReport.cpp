@@ -211,8 +211,7 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
     s.title = QStringLiteral("flicker standards");
     s.description = QStringLiteral("IES percent flicker and flicker index with the mean level, the IEEE 1789-2015 "
                                    "risk regions, the CIE TN 006:2016 stroboscopic visibility measure (SVM) and the "
-                                   "short-term flicker severity PstLM by the IEC 61000-4-15 perceptual chain on the "
-                                   "relative illuminance");
+                                   "short-term flicker severity PstLM of the IEC TR 61547-1 light flickermeter");
     const int cycles = st.cycleCount();
     if (st.fundamentalFrequency() > 0) {
         s.add(QStringLiteral("fundamental"), QStringLiteral("fundamental"), st.fundamentalFrequency(),

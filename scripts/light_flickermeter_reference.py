@@ -1,31 +1,33 @@
 #!/usr/bin/env python3
 """Independent reference for the short-term flicker severity of a light
 waveform (the library's LightFlickermeter), with numpy and scipy only, written
-from the published equations and sharing nothing with the library.
-
-The chain is the perceptual part of the IEC 61000-4-15 flickermeter fed with
-the relative illuminance:
-  1. u = x / mean(x) - 1.
-  2. A first-order high-pass s / (s + 2 pi 0.05), a sixth-order Butterworth
-     low-pass at 35 Hz, and the weighting filter
-     k w1 s / (s^2 + 2 lambda s + w1^2) (1 + s / w2) / ((1 + s / w3) (1 + s / w4))
-     with k = 1.74802, lambda = 2 pi 4.05981, w1 = 2 pi 9.15494,
-     w2 = 2 pi 2.27979, w3 = 2 pi 1.22535, w4 = 2 pi 21.9.
-  3. Squaring, the first-order low-pass 1 / (1 + 0.3 s), and the scale that
-     gives a sine at 8.8 Hz of relative amplitude 0.0025 a maximum of 1:
-     2 / ((A |H|)^2 (|G(0)| + |G(2 w)|)) from the digital responses.
+from the published equations of the light flickermeter of IEC TR 61547-1:2015
+(Annex A) and sharing nothing with the library:
+  1. u = x / mean(x) - 1 (A.2.2).
+  2. The band-pass of equation (A.4), a first-order high-pass
+     s / (s + 2 pi 0.05) and a sixth-order Butterworth low-pass at 35 Hz, and
+     the weighting filter of equation (A.5),
+     (0.041661 s^4 + 44.758 s^3 + 2715.6 s^2 + 29839 s)
+       / (s^4 + 196.32 s^3 + 11781 s^2 + 534820 s + 3505380).
+  3. Squaring, the first-order low-pass 1 / (1 + 0.3 s) and the scaling of
+     equation (A.6), 1.101603155420234e6 (A.2.4).
   4. The first 2 s left out; P_x = numpy.percentile(Pinst, 100 - x);
      P50s = (P30 + P50 + P80) / 3, P10s = (P6 + P8 + P10 + P13 + P17) / 5,
      P3s = (P2.2 + P3 + P4) / 3, P1s = (P0.7 + P1 + P1.5) / 3 and
-     Pst = sqrt(0.0314 P0.1 + 0.0525 P1s + 0.0657 P3s + 0.28 P10s + 0.08 P50s).
+     Pst = sqrt(0.0314 P0.1 + 0.0525 P1s + 0.0657 P3s + 0.28 P10s + 0.08 P50s)
+     (A.2.5, as block 5 of IEC 61000-4-15).
 
-Each analog filter is discretised with scipy.signal.bilinear, prewarped at one
-frequency f0 (the high-pass and low-pass corners, 8.8 Hz for the weighting,
-1 / (2 pi 0.3) for the smoothing) by giving bilinear the rate
-w0 / (2 tan(pi f0 / fs)), and filtered with scipy.signal.lfilter.
+Each analog filter is taken to zeros, poles and gain (scipy.signal.tf2zpk,
+numpy's companion-matrix roots), discretised with scipy.signal.bilinear_zpk,
+prewarped at one frequency f0 (the high-pass and low-pass corners, 8.8 Hz for
+the weighting, 1 / (2 pi 0.3) for the smoothing) by giving it the rate
+w0 / (2 tan(pi f0 / fs)), and filtered as second-order sections
+(scipy.signal.sosfilt).
 
 Input on stdin: the rate, then the samples, whitespace separated.
 Output: "pst p0_1 p1s p3s p10s p50s maximumPinst meanPinst".
+With --unit F [F ...]: for each frequency the relative amplitude of a sine
+whose maximum Pinst is 1 in the analog chain, one per line.
 The light-flickermeter tests of the library run this script and compare.
 """
 
@@ -35,51 +37,51 @@ import sys
 import numpy as np
 from scipy import signal
 
-K = 1.74802
-LAMBDA = 2 * math.pi * 4.05981
-W1 = 2 * math.pi * 9.15494
-W2 = 2 * math.pi * 2.27979
-W3 = 2 * math.pi * 1.22535
-W4 = 2 * math.pi * 21.9
+WEIGHTING_B = [0.041661, 44.758, 2715.6, 29839.0, 0.0]
+WEIGHTING_A = [1.0, 196.32, 11781.0, 534820.0, 3505380.0]
+SCALE = 1.101603155420234e6
 TAU = 0.3
-F_CAL = 8.8
-A_CAL = 0.0025
+F_MATCH = 8.8
 SETTLING = 2.0
 
 
 def digital(b, a, f0, fs):
+    z, p, k = signal.tf2zpk(b, a)
     w0 = 2 * math.pi * f0
-    return signal.bilinear(b, a, fs=w0 / (2 * math.tan(math.pi * f0 / fs)))
+    zd, pd, kd = signal.bilinear_zpk(z, p, k, fs=w0 / (2 * math.tan(math.pi * f0 / fs)))
+    return signal.zpk2sos(zd, pd, kd)
+
+
+def analog_filters():
+    wh = 2 * math.pi * 0.05
+    bl, al = signal.butter(6, 2 * math.pi * 35.0, btype="low", analog=True)
+    return ([1.0, 0.0], [1.0, wh]), (bl, al), (WEIGHTING_B, WEIGHTING_A), ([1.0], [TAU, 1.0])
 
 
 def filters(fs):
-    wh = 2 * math.pi * 0.05
-    hp = digital([1.0, 0.0], [1.0, wh], 0.05, fs)
-    bl, al = signal.butter(6, 2 * math.pi * 35.0, btype="low", analog=True)
-    lp = digital(bl, al, 35.0, fs)
-    # k w1 s (1 + s / w2) / ((s^2 + 2 lambda s + w1^2)(1 + s / w3)(1 + s / w4))
-    num = np.polymul([K * W1, 0.0], [1 / W2, 1.0])
-    den = np.polymul(np.polymul([1.0, 2 * LAMBDA, W1 * W1], [1 / W3, 1.0]), [1 / W4, 1.0])
-    wf = digital(num, den, F_CAL, fs)
-    sm = digital([1.0], [TAU, 1.0], 1 / (2 * math.pi * TAU), fs)
-    return hp, lp, wf, sm
+    hp, lp, wf, sm = analog_filters()
+    return (digital(*hp, 0.05, fs), digital(*lp, 35.0, fs), digital(*wf, F_MATCH, fs),
+            digital(*sm, 1 / (2 * math.pi * TAU), fs))
 
 
-def response(ba, f, fs):
-    _, h = signal.freqz(ba[0], ba[1], worN=[f], fs=fs)
-    return abs(h[0])
+def unit_amplitude(f):
+    hp, lp, wf, sm = analog_filters()
+    w = 2 * math.pi * f
+    h = 1.0
+    for b, a in (hp, lp, wf):
+        h *= abs(signal.freqs(b, a, worN=[w])[1][0])
+    g2 = abs(signal.freqs(*sm, worN=[2 * w])[1][0])
+    return math.sqrt(2 / (SCALE * h * h * (1 + g2)))
 
 
 def light_flickermeter(fs, x):
     x = np.asarray(x, dtype=float)
     hp, lp, wf, sm = filters(fs)
     u = x / x.mean() - 1.0
-    for b, a in (hp, lp, wf):
-        u = signal.lfilter(b, a, u)
-    s = signal.lfilter(sm[0], sm[1], u * u)
-    h = response(hp, F_CAL, fs) * response(lp, F_CAL, fs) * response(wf, F_CAL, fs) * A_CAL
-    scale = 2 / (h * h * (response(sm, 0.0, fs) + response(sm, 2 * F_CAL, fs)))
-    pinst = np.maximum(s[int(math.ceil(SETTLING * fs)):] * scale, 0.0)
+    for sos in (hp, lp, wf):
+        u = signal.sosfilt(sos, u)
+    s = signal.sosfilt(sm, u * u)
+    pinst = np.maximum(s[int(math.ceil(SETTLING * fs)):] * SCALE, 0.0)
 
     def level(p):
         return np.percentile(pinst, 100 - p)
@@ -94,6 +96,11 @@ def light_flickermeter(fs, x):
 
 
 def main(argv=None):
+    argv = list(argv or [])
+    if argv and argv[0] == "--unit":
+        for f in argv[1:]:
+            print(repr(unit_amplitude(float(f))))
+        return 0
     values = sys.stdin.read().split()
     fs = float(values[0])
     x = np.array([float(v) for v in values[1:]])

@@ -184,7 +184,9 @@ fewer than two samples.
         .def_property_readonly("maximum_pinst", &LightFlickermeter::maximumPinst)
         .def_property_readonly("mean_pinst", &LightFlickermeter::meanPinst)
         .def_static("weighting_response", &LightFlickermeter::weightingResponse, py::arg("frequency"),
-                    "Gain of the eye-brain weighting filter at a frequency (Hz).");
+                    "Gain of the eye-brain weighting filter at a frequency (Hz).")
+        .def_static("unit_pinst_amplitude", &LightFlickermeter::unitPinstAmplitude, py::arg("frequency"),
+                    "Relative amplitude of a sine at a frequency (Hz) whose maximum Pinst is 1.");
 
     py::enum_<TemporalSimulationType>(m, "TemporalSimulation")
         .value("PULSE", SimulationPulse)

@@ -33,8 +33,8 @@ std::string waveform(double level)
     return text;
 }
 
-// 4 s at 1000 Hz of 1 + depth sin(2 pi 8.8 t): depth 0.0025 is the
-// calibration sine of the short-term flicker severity (maximum Pinst 1, PstLM
+// 4 s at 1000 Hz of 1 + depth sin(2 pi 8.8 t): depth 0.00315 is the sine
+// of unit sensation of the short-term flicker severity (maximum Pinst 1, PstLM
 // 0.712 over the 2 s after the filters settle).
 std::string slowFlicker(double depth)
 {
@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"lumetra: the SVM limit must be a positive number"}, {}},
         // The short-term flicker severity against the user's limit; a record
         // within the filters' settling time has none, and says why.
-        ReportCase{"pst_within_limit", slowFlicker(0.0025), "--pst-limit 1", 0,
+        ReportCase{"pst_within_limit", slowFlicker(0.00315), "--pst-limit 1", 0,
                    {"PstLM               0.712 (over 2.0 s, not the 600 s observation time)",
                     "maximum Pinst       1.000", "PstLM duration      2.0 s", "PstLM limit         1.000",
                     "PstLM within limit  yes", "warning: " },
                    {kUnreadable}},
         ReportCase{"pst_above_limit", slowFlicker(0.005), "--pst-limit 1", 0, {"PstLM within limit  no"}, {}},
-        ReportCase{"pst_without_limit", slowFlicker(0.0025), "", 0, {"PstLM               0.712"}, {"PstLM limit"}},
+        ReportCase{"pst_without_limit", slowFlicker(0.00315), "", 0, {"PstLM               0.712"}, {"PstLM limit"}},
         ReportCase{"pst_record_too_short", waveform(100), "--pst-limit 1", 0,
                    {"PstLM               none (record not longer than the 2 s the filters settle in)",
                     "PstLM within limit  none (record not longer than the 2 s the filters settle in)"},

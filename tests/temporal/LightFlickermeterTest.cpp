@@ -1,8 +1,8 @@
-// LightFlickermeter: the IEC 61000-4-15 perceptual chain on the relative
-// illuminance. Checked against properties of the published constants and
-// equations (the weighting filter's unit gain near 8.8 Hz, the calibration,
-// the Pst formula on a steady Pinst, the scaling with modulation), and
-// against the independent numpy/scipy implementation in
+// LightFlickermeter: the light flickermeter of IEC TR 61547-1:2015, Annex A.
+// Checked against properties of its published equations (A.4) to (A.6) (the
+// roots of the weighting filter, the sine of unit Pinst at every rate, the Pst
+// formula on a steady Pinst, the scaling with modulation), and against the
+// independent numpy/scipy implementation in
 // scripts/light_flickermeter_reference.py (skipped without python3, numpy and
 // scipy). The verification table of IEC TR 61547-1 (Table A.1) was not
 // available: these tests do not show conformance to it.
@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <string>
 #include <utility>
@@ -50,32 +51,71 @@ QVector<double> rectangular(double rate, double seconds, double changesPerSecond
     return v;
 }
 
-// IEC 61000-4-15 weighting filter: the published k normalises its peak, near
-// 8.8 Hz, to 1.
-TEST(LightFlickermeter, WeightingFilterHasUnitGainAtCalibrationFrequency)
+// Equation (A.5) is the IEC 61000-4-15 weighting filter with that meter's
+// reference lamp divided out: its poles are the published poles of that
+// filter, -lambda +- j sqrt(w1^2 - lambda^2), -w3 and -w4 with
+// lambda = 2 pi 4.05981, w1 = 2 pi 9.15494, w3 = 2 pi 1.22535, w4 = 2 pi 21.9,
+// and its zeros are 0, that filter's -w2 = -2 pi 2.27979 and two more, -p1 and
+// -p2 (numpy.roots on the numerator: 49.47718, 1010.5358 rad/s), the poles of
+// the lamp. Hence (A.5) times the lamp's low-pass g / ((1 + s / p1)(1 + s / p2)),
+// g = k w1 w3 w4 / (w2 b1 p1 p2), is the IEC 61000-4-15 weighting, to the five
+// or six digits the published coefficients carry.
+TEST(LightFlickermeter, WeightingFilterIsTheLampWeightingWithoutTheLamp)
 {
-    EXPECT_NEAR(LightFlickermeter::weightingResponse(8.8), 1.0, 0.002);
-    EXPECT_LT(LightFlickermeter::weightingResponse(1.0), 0.2);
-    EXPECT_LT(LightFlickermeter::weightingResponse(30.0), LightFlickermeter::weightingResponse(20.0));
+    const double lambda = 2 * kPi * 4.05981, w1 = 2 * kPi * 9.15494, w2 = 2 * kPi * 2.27979,
+                 w3 = 2 * kPi * 1.22535, w4 = 2 * kPi * 21.9, k = 1.74802;
+    const double b1 = 0.041661, p1 = 49.47718124, p2 = 1010.53582051;
+    const double g = k * w1 * w3 * w4 / (w2 * b1 * p1 * p2);
+    EXPECT_NEAR(g, 3.57, 0.01); // the lamp's gain at 0 Hz
+    for (double f : {0.5, 1.0, 4.0, 8.8, 15.0, 25.0, 35.0}) {
+        SCOPED_TRACE(f);
+        const std::complex<double> s(0.0, 2 * kPi * f);
+        const double lampWeighting =
+            std::abs(k * w1 * s / (s * s + 2.0 * lambda * s + w1 * w1) * (1.0 + s / w2) / ((1.0 + s / w3) * (1.0 + s / w4)));
+        const double lamp = g / std::abs((1.0 + s / p1) * (1.0 + s / p2));
+        EXPECT_NEAR(LightFlickermeter::weightingResponse(f) * lamp, lampWeighting, 2e-4 * lampWeighting);
+    }
+    // Its peak: 0.43644 near 9.95 Hz (numpy on a 1 mHz grid).
+    EXPECT_NEAR(LightFlickermeter::weightingResponse(9.95355), 0.436443, 1e-5);
     EXPECT_EQ(LightFlickermeter::weightingResponse(0.0), 0.0);
     EXPECT_TRUE(std::isnan(LightFlickermeter::weightingResponse(std::numeric_limits<double>::quiet_NaN())));
 }
 
-// The calibration sine gives a maximum Pinst of 1 at every rate; its Pinst is
-// nearly steady (the 0.3 s smoothing leaves a ripple of 1/34 at 17.6 Hz), so
-// every level is about 1 and Pst is sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 +
-// 0.08) = 0.7139.
-TEST(LightFlickermeter, CalibrationSineGivesPinstOne)
+// The sine of unit sensation of the analog chain, against scipy.signal.freqs
+// on the published equations (values of the reference script's --unit).
+TEST(LightFlickermeter, UnitPinstAmplitudeOfThePublishedChain)
+{
+    struct {
+        double frequency, amplitude;
+    } const published[] = {{1.0, 0.026225188771682187}, {8.8, 0.0031504397957933276}, {20.0, 0.004842367288541793}};
+    for (const auto &c : published)
+        EXPECT_NEAR(LightFlickermeter::unitPinstAmplitude(c.frequency), c.amplitude, 1e-12 * c.amplitude) << c.frequency;
+    EXPECT_EQ(LightFlickermeter::unitPinstAmplitude(0.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LightFlickermeter::unitPinstAmplitude(-3.0), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(LightFlickermeter::unitPinstAmplitude(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// The digital chain follows the analog one: a sine of unitPinstAmplitude(f)
+// gives a maximum Pinst of 1 at every rate. Its Pinst is nearly steady (the
+// 0.3 s smoothing leaves a ripple of |G(2 f)|), so every level is about 1 and
+// Pst is sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08) = 0.7139.
+TEST(LightFlickermeter, SineOfUnitAmplitudeGivesPinstOne)
 {
     for (double rate : {500.0, 1000.0, 2000.0, 10000.0}) {
-        SCOPED_TRACE(rate);
-        const LightFlickermeter m(rate, sine(rate, 12.0, 8.8, 0.0025));
-        ASSERT_TRUE(m.isComputed());
-        EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
-        EXPECT_NEAR(m.maximumPinst(), 1.0, 2e-3);
-        EXPECT_NEAR(m.meanPinst(), 1.0 / (1.0 + 1.0 / std::hypot(1.0, 2 * kPi * 17.6 * 0.3)), 2e-3);
-        EXPECT_NEAR(m.pst(), std::sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), 0.01);
-        EXPECT_NEAR(m.evaluatedDuration(), 10.0, 1.0 / rate);
+        for (double f : {2.0, 8.8, 20.0}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << f << " Hz sine");
+            const LightFlickermeter m(rate, sine(rate, 12.0, f, LightFlickermeter::unitPinstAmplitude(f)));
+            ASSERT_TRUE(m.isComputed());
+            EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
+            // The bilinear transform warps frequencies away from the ones it
+            // keeps exact, by up to 1 % at 20 Hz below 2 kHz.
+            const double tolerance = rate >= 2000.0 ? 1e-3 : 1e-2;
+            EXPECT_NEAR(m.maximumPinst(), 1.0, tolerance);
+            const double ripple = 1.0 / std::hypot(1.0, 2 * kPi * 2 * f * 0.3);
+            EXPECT_NEAR(m.meanPinst(), 1.0 / (1.0 + ripple), tolerance);
+            EXPECT_NEAR(m.pst(), std::sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), 0.01);
+            EXPECT_NEAR(m.evaluatedDuration(), 10.0, 1.0 / rate);
+        }
     }
 }
 
@@ -170,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A whole observation time is StatusOk (at a low rate, to keep the test fast).
 TEST(LightFlickermeter, WholeObservationTimeIsOk)
 {
-    const LightFlickermeter m(100.0, sine(100.0, LightFlickermeter::observationTime, 8.8, 0.0025));
+    const LightFlickermeter m(100.0, sine(100.0, LightFlickermeter::observationTime, 8.8,
+                                          LightFlickermeter::unitPinstAmplitude(8.8)));
     EXPECT_EQ(m.status(), LightFlickermeter::StatusOk);
     EXPECT_NEAR(m.maximumPinst(), 1.0, 0.01);
 }

@@ -18,24 +18,21 @@ namespace {
 using Internal::kPi;
 using Complex = std::complex<double>;
 
-// IEC 61000-4-15, block 3: the band-pass around the weighting filter.
+// IEC TR 61547-1, equation (A.4): the band-pass around the weighting filter.
 constexpr double kHighPassCorner = 0.05; // Hz, first order
 constexpr double kLowPassCorner = 35.0;  // Hz, Butterworth
 constexpr int kLowPassOrder = 6;
 
-// IEC 61000-4-15, block 3: the weighting filter of the 230 V / 50 Hz
-// reference lamp with the eye-brain response,
-// k w1 s / (s^2 + 2 lambda s + w1^2) (1 + s / w2) / ((1 + s / w3) (1 + s / w4)).
-namespace weighting {
-constexpr double kK = 1.74802;
-constexpr double kLambda = 2.0 * kPi * 4.05981; // rad/s
-constexpr double kW1 = 2.0 * kPi * 9.15494;     // rad/s
-constexpr double kW2 = 2.0 * kPi * 2.27979;     // rad/s
-constexpr double kW3 = 2.0 * kPi * 1.22535;     // rad/s
-constexpr double kW4 = 2.0 * kPi * 21.9;        // rad/s
-} // namespace weighting
+// IEC TR 61547-1, equation (A.5): the weighting filter of the eye-brain
+// response, numerator b1 s^4 + ... + b5 and denominator s^4 + a2 s^3 + ... + a5
+// with s in rad/s. Its poles are those of the IEC 61000-4-15 weighting; two of
+// its zeros cancel that meter's reference lamp.
+constexpr int kWeightingOrder = 4;
+constexpr double kWeightingNumerator[kWeightingOrder + 1] = {0.041661, 44.758, 2715.6, 29839.0, 0.0};
+constexpr double kWeightingDenominator[kWeightingOrder + 1] = {1.0, 196.32, 11781.0, 534820.0, 3505380.0};
 
-// IEC 61000-4-15, block 4: the first-order smoothing of the squared signal.
+// IEC TR 61547-1, equation (A.6), as block 4 of IEC 61000-4-15: the first-order
+// smoothing of the squared signal (the scaling is LightFlickermeter::pinstScale).
 constexpr double kSmoothingTimeConstant = 0.3; // s
 
 // IEC 61000-4-15, block 5: the weights of the levels in Pst.
@@ -45,11 +42,102 @@ constexpr double kWeight3s = 0.0657;
 constexpr double kWeight10s = 0.28;
 constexpr double kWeight50s = 0.08;
 
+// c[0] s^n + c[1] s^(n-1) + ... + c[n] at s, by Horner's rule.
+Complex polynomial(const double *c, int degree, Complex s)
+{
+    Complex v = c[0];
+    for (int i = 1; i <= degree; ++i)
+        v = v * s + c[i];
+    return v;
+}
+
 Complex analogWeighting(Complex s)
 {
-    using namespace weighting;
-    return kK * kW1 * s / (s * s + 2.0 * kLambda * s + kW1 * kW1) * (1.0 + s / kW2)
-        / ((1.0 + s / kW3) * (1.0 + s / kW4));
+    return polynomial(kWeightingNumerator, kWeightingOrder, s)
+        / polynomial(kWeightingDenominator, kWeightingOrder, s);
+}
+
+// The roots of c[0] s^n + ... + c[n] (c[0] != 0, n >= 1) by the Weierstrass
+// (Durand-Kerner) iteration, which finds all of them at once from points on a
+// circle of the roots' scale; a few Newton steps on the polynomial itself
+// then take each to full precision. Roots within 1e-9 of their size of the
+// real axis are made real.
+std::vector<Complex> polynomialRoots(const double *c, int degree)
+{
+    std::vector<double> monic(static_cast<size_t>(degree) + 1);
+    double radius = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+        monic[static_cast<size_t>(i)] = c[i] / c[0];
+        if (i > 0)
+            radius = std::max(radius, std::pow(std::fabs(monic[static_cast<size_t>(i)]), 1.0 / i));
+    }
+    if (radius == 0.0)
+        radius = 1.0;
+    std::vector<Complex> z(static_cast<size_t>(degree));
+    for (int k = 0; k < degree; ++k)
+        z[static_cast<size_t>(k)] = radius * std::polar(1.0, 2.0 * kPi * (k + 0.25) / degree);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        double change = 0.0;
+        for (int k = 0; k < degree; ++k) {
+            Complex q = 1.0;
+            for (int j = 0; j < degree; ++j)
+                if (j != k)
+                    q *= z[static_cast<size_t>(k)] - z[static_cast<size_t>(j)];
+            if (q == 0.0)
+                q = 1e-300;
+            const Complex step = polynomial(monic.data(), degree, z[static_cast<size_t>(k)]) / q;
+            z[static_cast<size_t>(k)] -= step;
+            change = std::max(change, std::abs(step) / std::max(1.0, std::abs(z[static_cast<size_t>(k)])));
+        }
+        if (change < 1e-15)
+            break;
+    }
+    for (Complex &root : z) {
+        for (int step = 0; step < 3; ++step) {
+            Complex value = monic[0];
+            Complex slope = 0.0;
+            for (int i = 1; i <= degree; ++i) {
+                slope = slope * root + value;
+                value = value * root + monic[static_cast<size_t>(i)];
+            }
+            if (slope != 0.0)
+                root -= value / slope;
+        }
+        if (std::fabs(root.imag()) <= 1e-9 * std::abs(root))
+            root = Complex(root.real(), 0.0);
+    }
+    return z;
+}
+
+// The s-plane sections of the weighting filter: each complex pole with its
+// conjugate, the real poles two by two, and the zeros (all real) two by two
+// in order of size, so that each section pairs roots of like scale.
+PoleZeroLayout weightingRoots()
+{
+    std::vector<Complex> poles = polynomialRoots(kWeightingDenominator, kWeightingOrder);
+    std::vector<Complex> zeros = polynomialRoots(kWeightingNumerator, kWeightingOrder);
+    auto bySize = [](Complex a, Complex b) { return std::abs(a) < std::abs(b); };
+    std::sort(zeros.begin(), zeros.end(), bySize);
+    std::vector<Complex> complexPoles;
+    std::vector<Complex> realPoles;
+    for (const Complex &p : poles) {
+        if (p.imag() > 0.0)
+            complexPoles.push_back(p);
+        else if (p.imag() == 0.0)
+            realPoles.push_back(p);
+    }
+    std::sort(realPoles.begin(), realPoles.end(), bySize);
+    PoleZeroLayout layout;
+    size_t zero = 0;
+    for (const Complex &p : complexPoles) {
+        layout.push_back(PoleZeroPair::pair(p, zeros[zero], std::conj(p), zeros[zero + 1]));
+        zero += 2;
+    }
+    for (size_t i = 0; i + 1 < realPoles.size(); i += 2) {
+        layout.push_back(PoleZeroPair::pair(realPoles[i], zeros[zero], realPoles[i + 1], zeros[zero + 1]));
+        zero += 2;
+    }
+    return layout;
 }
 
 // An analog stage in rad/s: its sections' roots and its own response.
@@ -123,7 +211,6 @@ Complex analogSmoothing(Complex s)
 struct Chain {
     BiquadCascade weighting; // high-pass, low-pass, weighting filter
     BiquadCascade smoothing;
-    double scale = 0.0; // Pinst per smoothed squared signal
 };
 
 Chain designChain(double rate)
@@ -132,7 +219,7 @@ Chain designChain(double rate)
     Stage highPass;
     highPass.roots.push_back(PoleZeroPair::single(-2.0 * kPi * kHighPassCorner, 0.0));
     highPass.prewarpFrequency = kHighPassCorner;
-    highPass.matchFrequency = LightFlickermeter::calibrationFrequency;
+    highPass.matchFrequency = LightFlickermeter::matchFrequency;
     highPass.analog = analogHighPass;
 
     Stage lowPass;
@@ -145,13 +232,10 @@ Chain designChain(double rate)
     lowPass.matchFrequency = 0.0;
     lowPass.analog = analogLowPass;
 
-    using namespace weighting;
     Stage eye;
-    const Complex pole = Complex(-kLambda, std::sqrt(kW1 * kW1 - kLambda * kLambda));
-    eye.roots.push_back(PoleZeroPair::pair(pole, 0.0, std::conj(pole), -kW2));
-    eye.roots.push_back(PoleZeroPair::pair(-kW3, inf, -kW4, inf));
-    eye.prewarpFrequency = LightFlickermeter::calibrationFrequency;
-    eye.matchFrequency = LightFlickermeter::calibrationFrequency;
+    eye.roots = weightingRoots();
+    eye.prewarpFrequency = LightFlickermeter::matchFrequency;
+    eye.matchFrequency = LightFlickermeter::matchFrequency;
     eye.analog = analogWeighting;
 
     Stage smooth;
@@ -168,14 +252,6 @@ Chain designChain(double rate)
     }
     chain.smoothing = discretise(smooth, rate);
 
-    // The calibration sine A sin(w t) leaves the weighting as A |H| sin(...);
-    // squared it is (A |H|)^2 / 2 (1 - cos(2 w t + ...)), and smoothed its
-    // maximum is (A |H|)^2 / 2 (1 + |G(2 w)|) with G(0) = 1.
-    const double w = 2.0 * kPi * LightFlickermeter::calibrationFrequency / rate;
-    const double h = std::abs(chain.weighting.response(w)) * LightFlickermeter::calibrationAmplitude;
-    const double g0 = std::abs(chain.smoothing.response(0.0));
-    const double g2 = std::abs(chain.smoothing.response(2.0 * w));
-    chain.scale = 2.0 / (h * h * (g0 + g2));
     return chain;
 }
 
@@ -299,7 +375,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         double total = 0.0;
         for (double &v : pinst) {
             // The smoothing of a square cannot go below 0 but for rounding.
-            v = std::max(0.0, v * chain.scale);
+            v = std::max(0.0, v * pinstScale);
             total += v;
         }
         std::sort(pinst.begin(), pinst.end());
@@ -349,6 +425,22 @@ double LightFlickermeter::weightingResponse(double frequency)
     if (std::isnan(frequency))
         return frequency;
     return std::abs(analogWeighting(Complex(0.0, 2.0 * kPi * frequency)));
+}
+
+double LightFlickermeter::unitPinstAmplitude(double frequency)
+{
+    if (std::isnan(frequency))
+        return frequency;
+    if (!(frequency > 0.0))
+        return std::numeric_limits<double>::infinity();
+    // A sin(w t) leaves the filters as A |H| sin(...); squared it is
+    // (A |H|)^2 / 2 (1 - cos(2 w t + ...)), and smoothed its maximum is
+    // (A |H|)^2 / 2 (1 + |G(2 w)|), G being the smoothing with G(0) = 1.
+    const Complex s(0.0, 2.0 * kPi * frequency);
+    const double h = std::abs(analogHighPass(s) * analogLowPass(s) * analogWeighting(s));
+    const double g2 = std::abs(analogSmoothing(2.0 * s));
+    const double amplitude = std::sqrt(2.0 / (pinstScale * h * h * (1.0 + g2)));
+    return std::isfinite(amplitude) ? amplitude : std::numeric_limits<double>::infinity();
 }
 
 } // namespace Lumetra

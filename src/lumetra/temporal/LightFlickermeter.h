@@ -11,44 +11,43 @@ namespace Lumetra {
 
 class LightFlickermeterPrivate;
 
-/// Short-term flicker severity of a light waveform, PstLM, by the
-/// perceptual chain of the IEC 61000-4-15 flickermeter (blocks 3 to 5) fed
-/// with the relative illuminance, as the light flickermeter of IEC TR
-/// 61547-1 does, computed once and read back through the accessors:
-///  1. Normalisation: the samples divided by their mean, less 1 (the relative
-///     fluctuation; the 1 is a constant the high-pass below removes anyway,
-///     taken off first so that it starts no transient).
-///  2. Weighting: a first-order high-pass at 0.05 Hz, a sixth-order
-///     Butterworth low-pass at 35 Hz and the eye-brain weighting filter of
-///     IEC 61000-4-15 (230 V / 50 Hz lamp):
-///     k w1 s / (s^2 + 2 lambda s + w1^2) (1 + s / w2) / ((1 + s / w3) (1 + s / w4)),
-///     k = 1.74802, lambda = 2 pi 4.05981, w1 = 2 pi 9.15494,
-///     w2 = 2 pi 2.27979, w3 = 2 pi 1.22535, w4 = 2 pi 21.9 (rad/s).
-///  3. Squaring, first-order smoothing with a 0.3 s time constant and the
-///     scaling that gives the calibration modulation (a sine at 8.8 Hz of
-///     relative amplitude 0.25 %, the IEC 61000-4-15 reference fluctuation as
-///     it leaves that meter's squaring demodulator) a maximum instantaneous
-///     flicker sensation Pinst of 1.
-///  4. Statistics: the levels P_x that Pinst exceeds for x % of the evaluated
-///     time (exact order statistics of the samples, linearly interpolated,
-///     in place of a meter's class counts), smoothed as IEC 61000-4-15 does:
-///     P50s = (P30 + P50 + P80) / 3, P10s = (P6 + P8 + P10 + P13 + P17) / 5,
-///     P3s = (P2.2 + P3 + P4) / 3, P1s = (P0.7 + P1 + P1.5) / 3, and
+/// Short-term flicker severity of a light waveform, PstLM, by the light
+/// flickermeter of IEC TR 61547-1:2015 (Annex A), computed once and read back
+/// through the accessors:
+///  1. Input adaptation (A.2.2): the samples divided by their mean, less 1
+///     (the relative fluctuation; the 1 is a constant the high-pass below
+///     removes anyway, taken off first so that it starts no transient).
+///  2. Filters (A.2.3): the band-pass of equation (A.4), a first-order
+///     high-pass at 0.05 Hz and a sixth-order Butterworth low-pass at 35 Hz,
+///     and the weighting filter of equation (A.5), the eye-brain response
+///     alone (the IEC 61000-4-15 weighting with its reference lamp divided
+///     out):
+///     (b1 s^4 + b2 s^3 + b3 s^2 + b4 s) / (s^4 + a2 s^3 + a3 s^2 + a4 s + a5),
+///     b1 = 0.041661, b2 = 44.758, b3 = 2715.6, b4 = 29839,
+///     a2 = 196.32, a3 = 11781, a4 = 534820, a5 = 3505380 (s in rad/s).
+///  3. Squaring and smoothing (A.2.4, as block 4 of IEC 61000-4-15): the
+///     square, a first-order low-pass with a 0.3 s time constant, and the
+///     scaling of equation (A.6), pinstScale, which puts the output on the
+///     perceptibility scale: the instantaneous flicker sensation Pinst.
+///  4. Statistics (A.2.5, as block 5 of IEC 61000-4-15): the levels P_x that
+///     Pinst exceeds for x % of the evaluated time (exact order statistics of
+///     the samples, linearly interpolated, in place of a meter's class
+///     counts), smoothed as P50s = (P30 + P50 + P80) / 3,
+///     P10s = (P6 + P8 + P10 + P13 + P17) / 5, P3s = (P2.2 + P3 + P4) / 3,
+///     P1s = (P0.7 + P1 + P1.5) / 3, and
 ///     Pst = sqrt(0.0314 P0.1 + 0.0525 P1s + 0.0657 P3s + 0.28 P10s + 0.08 P50s).
 ///
 /// Each analog filter is discretised at the record's own rate by the bilinear
 /// transform, prewarped at the frequency that matters for it (the high-pass
-/// and low-pass corners, 8.8 Hz for the weighting filter, the smoothing
-/// corner); the scaling is computed from the digital responses, so that the
-/// calibration sine gives Pinst 1 at every rate.
+/// and low-pass corners, matchFrequency for the weighting filter, the
+/// smoothing corner), so that the digital chain follows the analog one
+/// closely at any rate the class accepts; unitPinstAmplitude() gives the
+/// analog chain's sensitivity.
 ///
-/// Conformance: the weighting of the light flickermeter proper (IEC TR
-/// 61547-1, Annex A, equation A.5) and its verification table (Table A.1) were
-/// not available when this class was written; the chain above is the one
-/// IEC 61000-4-15 publishes, calibrated at its reference point. The figure is
-/// therefore not claimed to conform to IEC TR 61547-1 and may differ from a
-/// conforming light flickermeter's PstLM by the lamp model that meter divides
-/// out.
+/// Conformance: the verification table of IEC TR 61547-1 (Table A.1, the
+/// modulations that give a PstLM of 1) was not available when this class was
+/// written, so conformance to it is not claimed; the chain is checked against
+/// the published equations and an independent implementation of them.
 ///
 /// The first settlingTime seconds of Pinst are left out of the statistics
 /// (the filters' start). IEC 61000-4-15 evaluates Pst over 10 minutes
@@ -83,12 +82,12 @@ public:
     /// and the weighting filter need the band up to 50 Hz below the Nyquist
     /// frequency.
     static constexpr double minimumSamplingRate = 100.0;
-    /// The calibration modulation: a sine of this frequency (hertz) and
-    /// relative amplitude gives a maximum Pinst of 1.
-    ///@{
-    static constexpr double calibrationFrequency = 8.8;
-    static constexpr double calibrationAmplitude = 0.0025;
-    ///@}
+    /// IEC TR 61547-1, equation (A.6): Pinst per unit of the smoothed square
+    /// of the weighted relative fluctuation.
+    static constexpr double pinstScale = 1.101603155420234e6;
+    /// Frequency (hertz) at which the digital weighting filter equals the
+    /// analog one exactly: 8.8 Hz, near the peak of the eye's sensitivity.
+    static constexpr double matchFrequency = 8.8;
 
     /// No samples: every figure 0, StatusNoSamples.
     LightFlickermeter();
@@ -138,10 +137,16 @@ public:
     double meanPinst() const;
     ///@}
 
-    /// Magnitude of the analog weighting filter (the eye-brain response
-    /// alone, without the band-pass) at frequency f in hertz; 1.0 near
-    /// 8.8 Hz. NaN for NaN.
+    /// Magnitude of the analog weighting filter of equation (A.5) (the
+    /// eye-brain response alone, without the band-pass) at frequency f in
+    /// hertz; 0 at 0 Hz, 0.436 at its peak near 10 Hz. NaN for NaN.
     static double weightingResponse(double frequency);
+    /// Relative amplitude (amplitude over mean) of a steady sinusoidal
+    /// modulation at frequency f in hertz whose maximum Pinst is 1 in the
+    /// analog chain (band-pass, weighting, squaring, smoothing, pinstScale):
+    /// 0.00315 at 8.8 Hz. Infinity where the chain does not respond
+    /// (f <= 0), NaN for NaN.
+    static double unitPinstAmplitude(double frequency);
 
 private:
     void analyse(const QVector<double> &samples);
