@@ -80,7 +80,7 @@ public:
     static constexpr double settlingTime = 2.0;
     /// Lowest sampling rate (hertz) that gives a figure: the 35 Hz low-pass
     /// and the weighting filter need the band up to 50 Hz below the Nyquist
-    /// frequency. From 2 kHz up (the rate IEC TR 61547-1 works with) the
+    /// frequency. From 2 kHz up (the lowest rate IEC TR 61547-1 recommends) the
     /// digital chain is within 0.1 % of the analog one in Pinst; at lower
     /// rates the bilinear transform's warping of frequencies away from the
     /// ones it keeps exact costs up to 1 % at 20 Hz.
