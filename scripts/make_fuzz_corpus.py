@@ -393,6 +393,46 @@ def response_seeds():
     }
 
 
+def flicker_input(interval, search_limit, time, spare_frequency, average, order, filter_type, cycle, samples):
+    """A FlickerFuzzer input: four doubles (sampling interval in s, peak
+    search limit in Hz, a time in s that is also the DSPFilter bandwidth or
+    gain, a spare frequency in Hz that is the DSPFilter frequency and the
+    given fundamental of the lighting-standard metrics), four setting bytes
+    (moving-average window as a signed byte, DSPFilter order + 2, filter type,
+    cycle index / 1000 as a signed byte), then the samples, all native
+    little-endian doubles as the target reads them."""
+    header = struct.pack("<4d", interval, search_limit, time, spare_frequency)
+    settings = struct.pack("<bBBb", average, order + 2, filter_type, cycle)
+    return header + settings + struct.pack("<%dd" % len(samples), *samples)
+
+
+def flicker_seeds():
+    # Rounded to a micro-unit so that the bytes do not hang on the last bit
+    # of the platform's sin().
+    def wave(count, rate, level):
+        return [round(level(i / rate), 6) for i in range(count)]
+
+    low_pass, high_pass, band_pass, band_stop = 1, 2, 3, 5
+    # 100 Hz at 2 kHz, 30 % modulation: 1000 samples, 50 periods.
+    sine = wave(1000, 2000.0, lambda t: 1000 + 300 * math.sin(2 * math.pi * 100 * t))
+    # 500 Hz PWM at 20 kHz, 25 % duty: 1000 samples, 25 periods.
+    pwm = [800.0 if i % 40 < 10 else 5.0 for i in range(1000)]
+    # A full-wave rectified 60 Hz supply at 4 kHz (120 Hz ripple), 1000 samples.
+    ripple = wave(1000, 4000.0, lambda t: 200 + 100 * abs(math.sin(2 * math.pi * 60 * t)))
+    with_nan = list(sine[:512])
+    with_nan[100] = float("nan")
+    return {
+        "sine_100hz_2khz.bin": flicker_input(1 / 2000.0, 1000.0, 0.05, 100.0, 5, 4, low_pass, 0, sine),
+        "pwm_500hz_20khz.bin": flicker_input(1 / 20000.0, 0.0, 0.01, 2000.0, 4, 2, high_pass, 1, pwm),
+        "steady.bin": flicker_input(1e-3, 120.0, 0.1, 0.0, 0, 4, low_pass, 0, [500.0] * 256),
+        "nan_sample.bin": flicker_input(1 / 2000.0, 1000.0, 0.02, 100.0, 3, 2, band_pass, -1, with_nan),
+        "three_samples.bin": flicker_input(1e-3, 120.0, 0.001, 50.0, 2, 1, low_pass, 0, [1.0, 2.0, 1.0]),
+        "zero_interval.bin": flicker_input(0.0, 120.0, 0.0, 100.0, 1, 2, low_pass, 0, sine[:64]),
+        "negative_interval.bin": flicker_input(-1 / 2000.0, -1.0, -0.01, -100.0, -3, 0, high_pass, 0, sine[:64]),
+        "given_fundamental_120hz.bin": flicker_input(1 / 4000.0, 0.0, 20.0, 120.0, 8, 4, band_stop, 0, ripple),
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -413,6 +453,7 @@ def main():
     write("RgbStreamFuzzer", rgb_seeds())
     write("SpectrumReaderFuzzer", spectrum_reader_seeds())
     write("ResponseTimeFuzzer", response_seeds())
+    write("FlickerFuzzer", flicker_seeds())
 
 
 if __name__ == "__main__":
