@@ -433,6 +433,31 @@ def flicker_seeds():
     }
 
 
+def cmf_rows(separator, line_end="\n", lead=None):
+    rows = []
+    for i in range(81):
+        k = i + 1
+        rows.append(separator.join(["%d" % (380 + 5 * i), "%.6g" % (0.001 * k), "%.6g" % (0.002 * k),
+                                    "%.6g" % (0.004 * k)]))
+    # A separator before the first row (the reader takes it as an empty
+    # label column).
+    return (separator if lead is None else lead) + line_end.join(rows) + line_end
+
+
+def cmf_seeds():
+    return {
+        "comma_5nm.txt": cmf_rows(","),
+        "spaces.txt": cmf_rows("   ", lead=" "),
+        "tab_crlf.txt": cmf_rows("\t", "\r\n"),
+        "decimal_comma.txt": ";380;0,1;0,2;0,3\n",
+        "gap.txt": ",380,1,2,3\n385,1,2,3\n395,1,2,3\n",
+        "half_nm.txt": ",360.5,1,2,3\n361,1,2,3\n361.5,1,2,3\n",
+        "header.txt": ",nm,x,y,z\n380,1,2,3\n",
+        "non_finite.txt": ",380,nan,inf,-inf\n385,1e39,1,1\n",
+        "single_row.txt": ",380,1,2,3\n385,1,2\n",
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -454,6 +479,7 @@ def main():
     write("SpectrumReaderFuzzer", spectrum_reader_seeds())
     write("ResponseTimeFuzzer", response_seeds())
     write("FlickerFuzzer", flicker_seeds())
+    write("ColorMatchingFunctionFileFuzzer", cmf_seeds())
 
 
 if __name__ == "__main__":
