@@ -232,8 +232,10 @@ Chain designChain(double rate)
     lowPass.matchFrequency = 0.0;
     lowPass.analog = analogLowPass;
 
+    // The roots do not depend on the rate: found once, read-only afterwards.
+    static const PoleZeroLayout eyeRoots = weightingRoots();
     Stage eye;
-    eye.roots = weightingRoots();
+    eye.roots = eyeRoots;
     eye.prewarpFrequency = LightFlickermeter::matchFrequency;
     eye.matchFrequency = LightFlickermeter::matchFrequency;
     eye.analog = analogWeighting;
