@@ -234,13 +234,20 @@ def test_colour_fidelity_of_f2():
 def test_pst_of_a_sine_at_unit_pinst():
     # IEC TR 61547-1, equations (A.4) to (A.6): a sine at 8.8 Hz of relative
     # amplitude 0.315 % (0.63 % peak to peak) gives Pinst 1 at its maximum;
-    # over 12 s Pst is sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), as the
-    # C++ test takes it.
+    # over the 10 s after 2 s of settling Pst is
+    # sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), as the C++ test takes it.
+    # With the default 20 s of settling the 12 s record gives no figure.
     amplitude = lumetra.LightFlickermeter.unit_pinst_amplitude(8.8)
     assert amplitude == pytest.approx(0.0031504397957933, rel=1e-9)
     rate = 1000.0
     t = np.arange(int(12 * rate)) / rate
-    m = lumetra.LightFlickermeter(1.0 + amplitude * np.sin(2 * np.pi * 8.8 * t), rate)
+    x = 1.0 + amplitude * np.sin(2 * np.pi * 8.8 * t)
+    refused = lumetra.LightFlickermeter(x, rate)
+    assert refused.settling_time == 20.0 and not refused.computed and refused.pst == 0.0
+    assert refused.status == lumetra.LightFlickermeter.Status.RECORD_TOO_SHORT
+    assert lumetra.LightFlickermeter(x, rate, settling_time=-1.0).status == \
+        lumetra.LightFlickermeter.Status.INVALID_SETTLING_TIME
+    m = lumetra.LightFlickermeter(x, rate, settling_time=2.0)
     assert m.computed and m.status == lumetra.LightFlickermeter.Status.RECORD_TOO_SHORT
     assert m.maximum_pinst == pytest.approx(1.0, abs=2e-3)
     assert m.pst == pytest.approx(math.sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), abs=0.01)
