@@ -251,3 +251,19 @@ def test_pst_of_a_sine_at_unit_pinst():
     assert m.computed and m.status == lumetra.LightFlickermeter.Status.RECORD_TOO_SHORT
     assert m.maximum_pinst == pytest.approx(1.0, abs=2e-3)
     assert m.pst == pytest.approx(math.sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), abs=0.01)
+
+
+
+def test_f1prime_iso19476_of_a_tilted_detector():
+    # ISO/CIE 19476:2014: V(lambda) (1 + 0.004 (lambda - 555)) on 380 ... 780 nm
+    # at 5 nm, normalised with illuminant A: 13.1138 %, with D65 as the
+    # calibration source 13.3191 % (numpy, scripts/f1prime_reference.py);
+    # V itself 0; a dark detector NaN.
+    v = lumetra.Spectrum.constant(380, 780, 5, 1.0) * cie_spectrum("cie1931_2deg_1nm.csv", "y_bar")
+    w = np.arange(380, 781, 5.0)
+    tilted = lumetra.Spectrum(380, 780, 5, v.amplitudes * (1 + 0.004 * (w - 555)))
+    assert tilted.f1prime_iso19476() == pytest.approx(13.113825859178057, rel=1e-5)
+    d65 = cie_spectrum("cie_illuminant_D65_1nm.csv", "D65")
+    assert tilted.f1prime_iso19476(d65) == pytest.approx(13.319097015942718, rel=1e-5)
+    assert v.f1prime_iso19476() == pytest.approx(0.0, abs=1e-12)
+    assert math.isnan(lumetra.Spectrum.constant(380, 780, 5, 0.0).f1prime_iso19476())
