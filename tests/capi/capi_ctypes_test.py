@@ -122,9 +122,9 @@ class ResponseTime(unittest.TestCase):
 
     def test_pair_rule_of_the_zone_limits(self):
         with lm.ResponseTime(1000.0, self.STEP) as rt:
-            # both stored, the upper one out of range: no edge is measured
+            # both stored, the upper one out of range: crossed at the peak
             rt.update(zone_lower_limit=0.2, zone_upper_limit=1.5)
-            self.assertEqual((rt.data(1).rise_time, rt.data(1).fall_time), (0, 0))
+            self.assertEqual((rt.data(1).rise_time, rt.data(1).fall_time, rt.data(1).response_time), (2, 1, 3))
         with lm.ResponseTime(1000.0, self.STEP) as rt:
             # nothing changes
             rt.update(zone_lower_limit=0.1, zone_upper_limit=1.5)

@@ -123,9 +123,9 @@ typedef struct lm_responsetime_data_t {
     double previous_valley_level; /**< filtered sample at the valley before the peak */
     double peak_level;            /**< filtered sample at the peak */
     double next_valley_level;     /**< filtered sample at the valley after the peak */
-    double rise_time; ///< ms
-    double fall_time; ///< ms
-    double response_time;         /**< rise_time + fall_time */
+    double rise_time;             /**< ms; -1 when the rising edge is not measured */
+    double fall_time;             /**< ms; -1 when the falling edge is not measured */
+    double response_time;         /**< rise_time + fall_time; -1 unless both are measured and fall_time > 0 */
 } lm_responsetime_data_t;
 
 /** Input and results of lm_dominantwavelength (56 bytes); CIE 1931 xy. */
@@ -267,7 +267,14 @@ LM_EXTERN int32_t lm_responsetime_peaks(void *ctx, unsigned char *peaks);
 
 /** Fills *data for peak 1 ... peaks (0 reports the overall minimum, maximum
    and contrast only); returns 0. For a NULL ctx every field from minimum on
-   is -1; nothing is written when data is NULL. */
+   is -1; nothing is written when data is NULL.
+
+   Each edge is searched from its valley: a threshold that no sample of the
+   edge reaches (a zone limit outside 0 ... 1) is crossed at the valley (the
+   lower threshold) or at the peak (the upper one), so such limits still give
+   a time. An edge without a valley on its side (a peak at the start or the
+   end of the record), or whose crossing has no finite place, is not
+   measured: its time is -1, never 0. */
 LM_EXTERN int32_t lm_responsetime_data(void *ctx, unsigned char peak, lm_responsetime_data_t *data);
 
 /** The response-time functions have no error texts: NULL for every code. */
