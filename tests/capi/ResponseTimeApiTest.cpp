@@ -184,7 +184,10 @@ TEST(ResponseTimeApi, AnEdgeWithoutItsValleyIsNotAvailable)
 TEST(ResponseTimeApi, RefusedArgumentsAndNullPointers)
 {
     std::vector<double> samples = step();
-    for (double rate : {0.0, -1.0, kNaN})
+    // Also rates whose interval or its reciprocal is not a finite positive
+    // number: at an infinite rate rise and fall read 0 as if measured.
+    for (double rate : {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity(), 5e-324,
+                        std::numeric_limits<double>::max()})
         EXPECT_EQ(lm_responsetime_create(rate, samples.data(), 9), nullptr) << rate;
     EXPECT_EQ(lm_responsetime_create(1000, nullptr, 9), nullptr);
     EXPECT_EQ(lm_responsetime_create(1000, samples.data(), 0x80000000u), nullptr);
