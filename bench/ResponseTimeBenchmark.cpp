@@ -19,11 +19,20 @@
 // BM_ResponseTime measures the rise and fall of one marked step (the middle
 // one of the record) in each transition mode; its baseline finds the same
 // peak and valleys by scanning the marks and runs the same crossing scans.
+//
+// BM_ResponseTimeEveryPeak measures every marked step of a 100 Hz sine
+// sampled at 10 kHz (10^5 and 10^6 samples: 1000 and 10000 peaks) as the
+// lumetra program does, responseTime and findPeakValleyIndices for each
+// peak. Its reference BM_ResponseTimeEveryPeak_Update is the editor's
+// update() on the same series, which is linear in the record: the ratio
+// stays about constant between the two lengths when the measurements of
+// all peaks together are linear too.
 
 #include <lumetra/filters/IDigitalFilter.h>
 #include <lumetra/filters/MovingAverageFilter.h>
 #include <lumetra/temporal/PeakValleyTransitions.h>
 #include <lumetra/temporal/ResponseTimeEditor.h>
+#include <lumetra/temporal/ResponseTimeZone.h>
 #include <lumetra/temporal/Temporal.h>
 
 #include <QSharedPointer>
@@ -352,5 +361,53 @@ void BM_ResponseTime_Baseline(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ResponseTime_Baseline)->Args({1000000, TransitionFromValley})->Args({1000000, TransitionFromPeak});
+
+// A 100 Hz sine between 0 and 2 at 10 kHz.
+QSharedPointer<Temporal> sineSeries(int n)
+{
+    QVector<double> v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = 1.0 + std::sin(2.0 * M_PI * 100.0 * i * 1e-4);
+    return QSharedPointer<Temporal>::create(1e-4, v, 0, 0);
+}
+
+void BM_ResponseTimeEveryPeak(benchmark::State &state)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(dropDebugMessages);
+    ResponseTimeEditor editor;
+    editor.setTemporal(sineSeries(int(state.range(0))));
+    const int peaks = editor.peaks();
+    for (auto _ : state) {
+        double total = 0;
+        for (int peak = 1; peak <= peaks; ++peak) {
+            double rise = 0;
+            double fall = 0;
+            ResponseTimeZone zone;
+            editor.responseTime(TransitionFromValley, peak, rise, fall, &zone);
+            int before = -1;
+            int after = -1;
+            total += editor.findPeakValleyIndices(peak, before, after) + rise + fall;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["peaks"] = peaks;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_ResponseTimeEveryPeak)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ResponseTimeEveryPeak_Update(benchmark::State &state)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(dropDebugMessages);
+    ResponseTimeEditor editor;
+    editor.setTemporal(sineSeries(int(state.range(0))));
+    for (auto _ : state) {
+        editor.update();
+        benchmark::DoNotOptimize(editor.peaks());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_ResponseTimeEveryPeak_Update)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -125,6 +125,12 @@ TEST(FlickerApi, RefusedArgumentsGiveNullOrIllegalParameter)
         {"zero rate", 0, data, 1024},
         {"negative rate", -1, data, 1024},
         {"NaN rate", kNaN, data, 1024},
+        // Rates whose interval or its reciprocal is not a finite positive
+        // number: their series has no rate (the record said 0 Hz beside
+        // figures, and code 0).
+        {"infinite rate", std::numeric_limits<double>::infinity(), data, 1024},
+        {"smallest rate", 5e-324, data, 1024},
+        {"largest rate", std::numeric_limits<double>::max(), data, 1024},
         {"null samples", 40960, nullptr, 16},
         {"count beyond the series' int size", 40960, data, 0x80000000u},
         {"largest count", 40960, data, 0xFFFFFFFFu},
@@ -146,6 +152,49 @@ TEST(FlickerApi, RefusedArgumentsGiveNullOrIllegalParameter)
     lm_flicker_data_t *none = nullptr;
     EXPECT_EQ(lm_flicker_data_ex(&none, 40960, data, 1024, 120), 0);
     EXPECT_EQ(none, nullptr);
+}
+
+// Arguments that the analysis cannot use, refused rather than answered with
+// figures that mean nothing and code 0: a NaN search limit (a 100 Hz sine
+// read 2.1 Hz), more samples than the analysis transforms (zeros), and NaN
+// or infinite samples (NaN frequencies).
+TEST(FlickerApi, UnanalysableInputIsRefused)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> samples;
+        uint32_t count;
+        double limit;
+        int32_t code;
+    };
+    const std::vector<double> sine = sine1024();
+    std::vector<double> withNaN = sine;
+    withNaN[100] = kNaN;
+    std::vector<double> withInf = sine;
+    withInf[1023] = -std::numeric_limits<double>::infinity();
+    const uint32_t tooMany = static_cast<uint32_t>(Flicker::maximumSampleCount) + 1;
+    const Case cases[] = {
+        {"NaN search limit", sine, 1024, kNaN, LM_ERR_ILLEGAL_PARAMETER},
+        {"more than maximumSampleCount", std::vector<double>(tooMany, 1.0), tooMany, 120, LM_ERR_ILLEGAL_PARAMETER},
+        {"NaN sample", withNaN, 1024, 120, LM_ERR_NON_FINITE_SAMPLE},
+        {"infinite sample", withInf, 1024, 120, LM_ERR_NON_FINITE_SAMPLE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> samples = c.samples;
+        EXPECT_EQ(lm_flicker_create(40960, samples.data(), c.count, c.limit), nullptr);
+        lm_flicker_data_t d = poisoned();
+        lm_flicker_data_t *out = &d;
+        EXPECT_EQ(lm_flicker_data_ex(&out, 40960, samples.data(), c.count, c.limit), c.code);
+        EXPECT_TRUE(untouched(d));
+    }
+    EXPECT_STREQ(lm_flicker_strerror(LM_ERR_NON_FINITE_SAMPLE), "Non-finite sample");
+    // An infinite search limit searches every bin, as 0 does.
+    std::vector<double> samples = sine;
+    lm_flicker_data_t d = poisoned();
+    lm_flicker_data_t *out = &d;
+    EXPECT_EQ(lm_flicker_data_ex(&out, 40960, samples.data(), 1024, std::numeric_limits<double>::infinity()), 0);
+    EXPECT_NEAR(d.flicker_frequency, 119.55, 0.1);
 }
 
 TEST(FlickerApi, NullContextsAndOutputs)
@@ -273,6 +322,55 @@ TEST(FlickerApi, PositiveMinimumIsTakenOffAndRestored)
     const std::vector<double> out = apiFiltered({FILTER_TYPE_LOWPASS, 1, 3, 20, 0}, 1000, positive);
     EXPECT_EQ(out, dspFiltered(LowPass, 3, 20, 0, 1000, positive, 10));
     EXPECT_GT(maximumDifference(out, dspFiltered(LowPass, 3, 20, 0, 1000, positive, 0)), 1);
+}
+
+// Settings the design cannot use gave code 0 with the output equal to the
+// input, as if filtered: now LM_ERR_ILLEGAL_PARAMETER, the output untouched.
+TEST(FlickerApi, FiltersThatCannotBeDesignedAreRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *name;
+        unsigned char type, order;
+        double frequency, bandwidth, rate;
+    };
+    const Case cases[] = {
+        {"cutoff above Nyquist", FILTER_TYPE_LOWPASS, 4, 600, 0, 1000},
+        {"NaN cutoff", FILTER_TYPE_HIGHPASS, 4, kNaN, 0, 1000},
+        {"infinite cutoff", FILTER_TYPE_LOWPASS, 4, inf, 0, 1000},
+        {"zero cutoff", FILTER_TYPE_LOWPASS, 4, 0, 0, 1000},
+        {"negative cutoff", FILTER_TYPE_HIGHPASS, 4, -20, 0, 1000},
+        {"band of zero width", FILTER_TYPE_BANDPASS, 4, 50, 0, 1000},
+        {"band of negative width", FILTER_TYPE_BANDSTOP, 4, 50, -10, 1000},
+        {"band of NaN width", FILTER_TYPE_BANDPASS, 4, 50, kNaN, 1000},
+        {"order 0", FILTER_TYPE_LOWPASS, 0, 20, 0, 1000},
+        {"order 51", FILTER_TYPE_LOWPASS, 51, 20, 0, 1000},
+        {"infinite rate", FILTER_TYPE_LOWPASS, 4, 20, 0, inf},
+        {"subnormal rate", FILTER_TYPE_LOWPASS, 4, 20, 0, 5e-324},
+    };
+    std::vector<double> samples = twoTones(0);
+    const uint32_t n = static_cast<uint32_t>(samples.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lm_flicker_filter_t filter{c.type, FILTER_FAMILY_BUTTERWORTH, c.order, c.frequency, c.bandwidth};
+        std::vector<double> out(samples.size(), -7.0);
+        EXPECT_EQ(lm_flicker_filter(&filter, c.rate, samples.data(), n, out.data()), LM_ERR_ILLEGAL_PARAMETER);
+        EXPECT_EQ(out, std::vector<double>(samples.size(), -7.0));
+    }
+    // A NaN or infinite sample would make every later output NaN.
+    samples[10] = kNaN;
+    lm_flicker_filter_t filter{FILTER_TYPE_LOWPASS, FILTER_FAMILY_BUTTERWORTH, 4, 20, 0};
+    std::vector<double> out(samples.size());
+    EXPECT_EQ(lm_flicker_filter(&filter, 1000, samples.data(), n, out.data()), LM_ERR_NON_FINITE_SAMPLE);
+    // No samples, or a type that filters nothing, is no failure; nor is a
+    // cutoff exactly at the Nyquist frequency, which the design takes (a
+    // low-pass there passes everything).
+    EXPECT_EQ(lm_flicker_filter(&filter, 1000, nullptr, 0, nullptr), 0);
+    lm_flicker_filter_t none{FILTER_TYPE_NONE, FILTER_FAMILY_BUTTERWORTH, 4, 600, 0};
+    samples[10] = 1.0;
+    EXPECT_EQ(lm_flicker_filter(&none, 1000, samples.data(), n, out.data()), 0);
+    lm_flicker_filter_t nyquist{FILTER_TYPE_HIGHPASS, FILTER_FAMILY_BUTTERWORTH, 4, 500, 0};
+    EXPECT_EQ(lm_flicker_filter(&nyquist, 1000, samples.data(), n, out.data()), 0);
 }
 
 TEST(FlickerApi, FilterNullPointers)

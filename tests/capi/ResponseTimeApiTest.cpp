@@ -138,44 +138,56 @@ TEST(ResponseTimeApi, DataBeforeAnyUpdate)
         EXPECT_EQ(field, -1);
 }
 
-TEST(ResponseTimeApi, ZoneLimitsFollowThePairRule)
+// The pair rule stores both limits when one of them is a new value in
+// 0 ... 1. A threshold that the edge never reaches is crossed at the valley
+// (lower) or the peak (upper): 0.2/1.5 and 1.5/0.8 measure 2 + 1 ms and
+// 5 + 2 ms. They used to read rise 0 and fall 0, as if instant.
+TEST(ResponseTimeApi, ZoneLimitsFollowThePairRuleAndFallBackToTheTurns)
 {
-    // From the defaults 0.1 / 0.9 the lower limit changes, so both values
-    // are stored, the upper one out of range: the high level 150 lies beyond
-    // the peak, so neither edge has both crossings and neither is measured
-    // (had only 0.2 been stored, the rise would be 0.875 ms).
-    {
+    struct Case {
+        const char *name;
+        double lower, upper, rise, fall, response;
+    };
+    const Case cases[] = {
+        {"upperAboveOne", 0.2, 1.5, 2.0, 1.0, 3.0},
+        {"lowerAboveOne", 1.5, 0.8, 5.0, 2.0, 7.0},
+        {"inRange", 0.2, 0.8, 3.75 - 3.0, 6.0 - 5.25, 1.5}, // 20 at 3, 80 at 3.75 and 5.25, 20 at 6
+        // The lower limit is the current one and the upper one out of range:
+        // nothing changes.
+        {"unchanged", 0.1, 1.5, 1.875, 1.375, 3.25},
+    };
+    for (const Case &c : cases) {
         const Context ctx(step());
-        ctx.update(settings(0.2, 1.5));
+        ctx.update(settings(c.lower, c.upper));
         const lm_responsetime_data_t d = ctx.data(1);
-        EXPECT_EQ(d.rise_time, 0.0);
-        EXPECT_EQ(d.fall_time, 0.0);
-        EXPECT_EQ(d.response_time, -1.0); // no fall time
-        EXPECT_EQ(d.peak_level, 100);
+        EXPECT_DOUBLE_EQ(d.rise_time, c.rise) << c.name;
+        EXPECT_DOUBLE_EQ(d.fall_time, c.fall) << c.name;
+        EXPECT_DOUBLE_EQ(d.response_time, c.response) << c.name;
+        EXPECT_EQ(d.peak_level, 100) << c.name;
     }
-    // With 0.2 and an upper limit in range the new pair is measured.
-    {
-        const Context ctx(step());
-        ctx.update(settings(0.2, 0.8));
-        const lm_responsetime_data_t d = ctx.data(1);
-        EXPECT_DOUBLE_EQ(d.rise_time, 3.75 - 3.0);  // 20 at 3, 80 at 3.75
-        EXPECT_DOUBLE_EQ(d.fall_time, 6.0 - 5.25);  // 80 at 5.25, 20 at 6
-    }
-    // The lower limit is the current one and the upper one out of range:
-    // nothing changes.
-    {
-        const Context ctx(step());
-        ctx.update(settings(0.1, 1.5));
-        const lm_responsetime_data_t d = ctx.data(1);
-        EXPECT_DOUBLE_EQ(d.rise_time, 1.875);
-        EXPECT_DOUBLE_EQ(d.fall_time, 1.375);
-    }
+}
+
+// A peak without a valley before it has no rising edge: -1, not the 0 ms
+// that read as an instant rise.
+TEST(ResponseTimeApi, AnEdgeWithoutItsValleyIsNotAvailable)
+{
+    const Context ctx({95, 100, 100, 20, 0, 0});
+    ctx.update(settings());
+    ASSERT_EQ(ctx.peaks(), 1);
+    const lm_responsetime_data_t d = ctx.data(1);
+    EXPECT_EQ(d.rise_time, -1.0);
+    EXPECT_DOUBLE_EQ(d.fall_time, 1.375);
+    EXPECT_EQ(d.response_time, -1.0);
+    EXPECT_EQ(d.previous_valley_level, -1.0);
 }
 
 TEST(ResponseTimeApi, RefusedArgumentsAndNullPointers)
 {
     std::vector<double> samples = step();
-    for (double rate : {0.0, -1.0, kNaN})
+    // Also rates whose interval or its reciprocal is not a finite positive
+    // number: at an infinite rate rise and fall read 0 as if measured.
+    for (double rate : {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity(), 5e-324,
+                        std::numeric_limits<double>::max()})
         EXPECT_EQ(lm_responsetime_create(rate, samples.data(), 9), nullptr) << rate;
     EXPECT_EQ(lm_responsetime_create(1000, nullptr, 9), nullptr);
     EXPECT_EQ(lm_responsetime_create(1000, samples.data(), 0x80000000u), nullptr);

@@ -11,6 +11,7 @@ import ctypes
 import errno
 import math
 import os
+import sys
 import unittest
 
 import lumetra_capi as lm
@@ -60,13 +61,26 @@ class Flicker(unittest.TestCase):
         self.assertEqual(bytes(once), bytes(data))
 
     def test_refused_rates(self):
-        for rate in (0.0, -1.0, float("nan")):
+        for rate in (0.0, -1.0, float("nan"), float("inf"), 5e-324, sys.float_info.max):
             with self.assertRaises(lm.LumetraError):
                 lm.FlickerContext(rate, sine1024())
             with self.assertRaises(lm.LumetraError) as caught:
                 lm.flicker_data(rate, sine1024())
             self.assertEqual(caught.exception.code, lm.LM_ERR_ILLEGAL_PARAMETER)
         self.assertIn("Illegal parameter", str(caught.exception))
+
+    def test_non_finite_samples_are_refused(self):
+        samples = sine1024()
+        samples[17] = float("nan")
+        with self.assertRaises(lm.LumetraError) as caught:
+            lm.flicker_data(40960.0, samples)
+        self.assertEqual(caught.exception.code, lm.LM_ERR_NON_FINITE_SAMPLE)
+        self.assertIn("Non-finite sample", str(caught.exception))
+        with self.assertRaises(lm.LumetraError):
+            lm.FlickerContext(40960.0, samples)
+        with self.assertRaises(lm.LumetraError) as caught:
+            lm.flicker_filter(lm.FILTER_TYPE_LOWPASS, 4, 20.0, 0.0, 1000.0, samples)
+        self.assertEqual(caught.exception.code, lm.LM_ERR_NON_FINITE_SAMPLE)
 
     def test_null_record_pointer_asks_for_nothing(self):
         samples, count = (ctypes.c_double * 4)(1, 2, 3, 4), 4
@@ -122,9 +136,9 @@ class ResponseTime(unittest.TestCase):
 
     def test_pair_rule_of_the_zone_limits(self):
         with lm.ResponseTime(1000.0, self.STEP) as rt:
-            # both stored, the upper one out of range: no edge is measured
+            # both stored, the upper one out of range: crossed at the peak
             rt.update(zone_lower_limit=0.2, zone_upper_limit=1.5)
-            self.assertEqual((rt.data(1).rise_time, rt.data(1).fall_time), (0, 0))
+            self.assertEqual((rt.data(1).rise_time, rt.data(1).fall_time, rt.data(1).response_time), (2, 1, 3))
         with lm.ResponseTime(1000.0, self.STEP) as rt:
             # nothing changes
             rt.update(zone_lower_limit=0.1, zone_upper_limit=1.5)

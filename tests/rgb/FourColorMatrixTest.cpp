@@ -215,9 +215,17 @@ TEST(FourColorMatrix, NineValueSettersTakeRedBlueGreen)
     EXPECT_TRUE(m.NMatrix() == fromProfiles.NMatrix());
 }
 
-TEST(FourColorMatrix, BadDataLeavesTheIdentity)
+bool allFinite(const Matrix3x3 &m)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (unsigned i = 0; i < 9; ++i)
+        if (!std::isfinite(m(i / 3, i % 3)))
+            return false;
+    return true;
+}
+
+// Matrices that cannot be inverted leave the identity and say so.
+TEST(FourColorMatrix, SingularPrimariesLeaveTheIdentity)
+{
     struct Case {
         const char *name;
         Display measured;
@@ -226,29 +234,76 @@ TEST(FourColorMatrix, BadDataLeavesTheIdentity)
         // red-green side: the weight of blue is exactly 0 and the scaled
         // measurement matrix singular.
         {"white_on_a_side", {1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 100.0, 0.5, 0.5}},
-        {"zero_white_luminance", {0.642, 0.331, 0.297, 0.603, 0.151, 0.058, 0.0, 0.3140, 0.3305}},
-        {"zero_white_y", {0.642, 0.331, 0.297, 0.603, 0.151, 0.058, 100.0, 0.3140, 0.0}},
         {"equal_primaries", {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 100.0, 0.3140, 0.3305}},
-        {"nan_chromaticity", {nan, 0.331, 0.297, 0.603, 0.151, 0.058, 100.0, 0.3140, 0.3305}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TraceCapture trace;
         FourColorMatrix m(kReference.profile(), kReference.profile());
         EXPECT_FALSE(m.isIdentity());
+        EXPECT_TRUE(m.lastComputationSucceeded());
         const Display &d = c.measured;
         m.setMeasurement(d.xr, d.yr, d.xb, d.yb, d.xg, d.yg, d.L, d.xw, d.yw);
         EXPECT_TRUE(m.isIdentity());
+        EXPECT_FALSE(m.lastComputationSucceeded());
         EXPECT_FALSE(m.ComputeRMatrix());
         EXPECT_TRUE(m.isIdentity());
+        EXPECT_EQ(trace.messages().last(), QStringLiteral("Can not be Inverted"));
     }
     TraceCapture trace;
     FourColorMatrix side;
+    EXPECT_FALSE(side.lastComputationSucceeded()); // nothing computed yet
     side.setReference(kReference.xr, kReference.yr, kReference.xb, kReference.yb, kReference.xg, kReference.yg,
                       kReference.L, kReference.xw, kReference.yw);
     side.setMeasurement(1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 100.0, 0.5, 0.5);
     EXPECT_EQ(trace.messages().last(), QStringLiteral("Can not be Inverted"));
     EXPECT_EQ(trace.messages().at(trace.messages().size() - 5), QStringLiteral("Measurement Matrix:"));
+}
+
+// Nothing checks the divisions by the white's luminance and y: the numbers
+// that are not finite go into the elements, as in the double-precision
+// ComputeRMatrixDebug, and the trace runs to its end. These used to leave
+// the identity, which passes readings through uncorrected without a sign,
+// with the trace ending at the luminance factor.
+TEST(FourColorMatrix, NonFiniteResultsReachTheElements)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *name;
+        Display measured;
+        // ComputeRMatrixDebug is not finite either (it reads the held profiles,
+        // whose white or red fromYxy made finite for the other two).
+        bool debugAgrees;
+    } cases[] = {
+        {"zero_white_luminance", {0.642, 0.331, 0.297, 0.603, 0.151, 0.058, 0.0, 0.3140, 0.3305}, true},
+        {"zero_white_y", {0.642, 0.331, 0.297, 0.603, 0.151, 0.058, 100.0, 0.3140, 0.0}, false},
+        {"nan_chromaticity", {nan, 0.331, 0.297, 0.603, 0.151, 0.058, 100.0, 0.3140, 0.3305}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FourColorMatrix m(kReference.profile(), kReference.profile());
+        ASSERT_TRUE(m.lastComputationSucceeded());
+        TraceCapture trace;
+        const Display &d = c.measured;
+        m.setMeasurement(d.xr, d.yr, d.xb, d.yb, d.xg, d.yg, d.L, d.xw, d.yw);
+        EXPECT_FALSE(m.isIdentity());
+        EXPECT_FALSE(m.lastComputationSucceeded());
+        // Elements that are not finite, or a luminance factor of 0 that
+        // zeroes every element: no usable correction either way.
+        bool zero = true;
+        for (unsigned k = 0; k < 9; ++k)
+            zero = zero && m(k / 3, k % 3) == 0.0;
+        EXPECT_TRUE(!allFinite(m) || zero);
+        if (c.debugAgrees) {
+            EXPECT_FALSE(allFinite(m.ComputeRMatrixDebug()));
+        }
+        const QStringList &t = trace.messages();
+        EXPECT_FALSE(t.contains(QStringLiteral("Can not be Inverted")));
+        const int theory = t.indexOf(QStringLiteral("Theory Corrected:"));
+        ASSERT_GT(theory, 0);
+        EXPECT_EQ(t.size(), theory + 14); // the reference, measured and corrected sets
+        EXPECT_FALSE(m.ComputeRMatrix());
+    }
 }
 
 TEST(FourColorMatrix, CopiesShareTheRecordAndKeepTheirElements)

@@ -61,20 +61,36 @@ TEST(RMatrix, IdentityCorrectionKeepsTheReading)
     EXPECT_NEAR(c.Y(), 40.0, 1e-13);
 }
 
+// Also for degenerate readings: X + Y + Z = 0 (quantised dark readings) and
+// a matrix whose columns sum to 0 have no corrected chromaticity, and gave
+// (0, Y, 0) or zeros before.
 TEST(RMatrix, CorrectionIsTheMatrixAppliedToTheReading)
 {
-    const RMatrix m = sample();
-    const Tristimulus readings[] = {Tristimulus(30.0, 40.0, 50.0), Tristimulus(41.2, 21.3, 1.9),
-                                    Tristimulus(18.0, 7.2, 95.0)};
-    for (const Tristimulus &t : readings) {
-        const Vector3D expected = m * t.toVector3D(false);
-        const Tristimulus c = m.correct(t);
-        EXPECT_NEAR(c.X(), expected.x(), 1e-12);
-        EXPECT_NEAR(c.Y(), expected.y(), 1e-12);
-        EXPECT_NEAR(c.Z(), expected.z(), 1e-12);
+    // Columns summing to 0: the corrected X + Y + Z of every reading is 0.
+    const RMatrix zeroSums(1.0, 0.0, 0.5, 0.0, 1.0, 0.5, -1.0, -1.0, -1.0);
+    struct Case {
+        const char *name;
+        RMatrix m;
+        Tristimulus t;
+    };
+    const Case cases[] = {
+        {"white", sample(), Tristimulus(30.0, 40.0, 50.0)},
+        {"red", sample(), Tristimulus(41.2, 21.3, 1.9)},
+        {"blue", sample(), Tristimulus(18.0, 7.2, 95.0)},
+        {"darkQuantised", sample(), Tristimulus(1.0, 0.0, -1.0)},
+        {"darkSumZero", sample(), Tristimulus(2.0, -1.0, -1.0)},
+        {"columnsSumToZero", zeroSums, Tristimulus(30.0, 40.0, 50.0)},
+        {"columnsSumToZeroDark", zeroSums, Tristimulus(1.0, 0.0, -1.0)},
+    };
+    for (const Case &c : cases) {
+        const Vector3D expected = c.m * c.t.toVector3D(false);
+        const Tristimulus corrected = c.m.correct(c.t);
+        EXPECT_NEAR(corrected.X(), expected.x(), 1e-12) << c.name;
+        EXPECT_NEAR(corrected.Y(), expected.y(), 1e-12) << c.name;
+        EXPECT_NEAR(corrected.Z(), expected.z(), 1e-12) << c.name;
     }
     // Nothing to correct: zeros, not NaN.
-    const Tristimulus zero = m.correct(Tristimulus());
+    const Tristimulus zero = sample().correct(Tristimulus());
     EXPECT_TRUE(zero.isEmpty());
 }
 

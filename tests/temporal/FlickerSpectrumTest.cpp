@@ -183,6 +183,27 @@ TEST(AmplitudeSpectrum, AnalysisTellsWhetherItHadTheSpectrum)
     EXPECT_EQ(tooLong.status(), Flicker::FlickerStatusOk);
 }
 
+// A NaN or infinite sample is not analysed, and says so: the figures keep
+// their "not analysed" values. It used to report SpectrumComputed, with a
+// NaN spectrum beside percent flicker, frequency and level 0.
+TEST(AmplitudeSpectrum, NonFiniteSamplesAreNotAnalysed)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, -inf}) {
+        QVector<double> v = Flicker::simulate(Lumetra::SimulationSine).timeAmplitudes();
+        v[v.size() / 3] = bad;
+        const Flicker f(1.0 / 40960, v, 0, 100, 120);
+        EXPECT_EQ(f.spectrumStatus(), Flicker::SpectrumNonFiniteSample) << bad;
+        EXPECT_TRUE(f.frequencyAmplitudes().isEmpty()) << bad;
+        for (double figure : {f.flickerFrequency(), f.percentFlicker(), f.flickerIndex(), f.flickerLevel(),
+                              f.flickerDCLevel(), f.maximumFrequency(), f.minimumFrequency(),
+                              f.maximumFrequencyIndex(), f.minimumFrequencyIndex(), f.totalFrequencyAmplitude()})
+            EXPECT_EQ(figure, 0.0) << bad;
+        EXPECT_EQ(f.status(), Flicker::FlickerStatusOk) << bad;
+    }
+}
+
 // A 1 Hz bin grid (1024 samples at 1024 Hz) with two tones: the peak search
 // honours the limit, and a bin up to 2 Hz above it still counts.
 struct SearchCase {

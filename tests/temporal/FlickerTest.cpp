@@ -367,8 +367,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DegenerateCase{"negative_interval", -0.001, kSine, 1000, true},
                     DegenerateCase{"nan_interval", kNaN, kSine, 1000, true},
                     DegenerateCase{"denormal_interval", 1e-310, kSine, 1000, true},
-                    DegenerateCase{"nan_sample", 0.001, withSample(kSine, 17, kNaN), 1000, true, false},
-                    DegenerateCase{"infinite_sample", 0.001, withSample(kSine, 17, kInf), 1000, true, false},
+                    // Not analysed (SpectrumNonFiniteSample): no spectrum.
+                    DegenerateCase{"nan_sample", 0.001, withSample(kSine, 17, kNaN), 0, true, false},
+                    DegenerateCase{"infinite_sample", 0.001, withSample(kSine, 17, kInf), 0, true, false},
                     DegenerateCase{"beyond_single_precision", 0.001, withSample(kSine, 3, 1e300), 1000, true, false},
                     DegenerateCase{"all_negative", 0.001, sine(1000, 12, -50, 10), 1000, false}),
     [](const testing::TestParamInfo<DegenerateCase> &info) { return std::string(info.param.name); });

@@ -425,18 +425,29 @@ TEST(PeakValleyTransitions, StandardDeviations)
     EXPECT_EQ(PeakValleyTransitions::standardDeviationPeakToValley(peaks, Marks(6, o), 0, 5), 0.0);
 }
 
-// A peak level of exactly -1 stood for "no earlier peak", so the difference
-// to the next peak was dropped: peaks -1, 3, 4 gave one difference (1)
-// instead of two (4 and 1).
-TEST(PeakValleyTransitions, PeakToValleyCountsALevelOfMinusOne)
+// A level of exactly -1 is the walk's "no earlier peak or valley": peaks
+// -1, 5, 5 give one difference (0), not two (6 and 0); valleys -1, 2, 4 give
+// one (2). The rows were counted as values (3 and 1) before.
+TEST(PeakValleyTransitions, PeakToValleyTakesMinusOneForNoEarlierTurn)
 {
-    const QVector<double> data{-1, 0, 3, 0, 4};
-    const Marks marks{P, V, P, V, P};
-    // Peak differences 4, 1; valley difference 0: mean 5 / 3.
-    const double mean = 5.0 / 3.0;
-    const double expected =
-        std::sqrt(((4 - mean) * (4 - mean) + (1 - mean) * (1 - mean) + mean * mean) / 3.0);
-    EXPECT_DOUBLE_EQ(PeakValleyTransitions::standardDeviationPeakToValley(data, marks, 0, 4), expected);
+    struct Case {
+        const char *name;
+        QVector<double> data;
+        Marks marks;
+        double expected;
+    };
+    const Case cases[] = {
+        {"peaks", {-1, 0, 5, 0, 5}, {P, o, P, o, P}, 0.0},
+        {"valleys", {-1, 9, 2, 9, 4}, {V, o, V, o, V}, 0.0},
+        // Peak differences 2 and 3; the valleys -1 then 1 add none.
+        {"mixed", {3, -1, 5, 1, 8}, {P, V, P, V, P}, 0.5},
+        // Two differences, 4 and 0: deviation 2.
+        {"after", {-1, 0, 1, 0, 5, 0, 5}, {P, o, P, o, P, o, P}, 2.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(PeakValleyTransitions::standardDeviationPeakToValley(c.data, c.marks, 0, c.data.size() - 1),
+                         c.expected)
+            << c.name;
 }
 
 } // namespace

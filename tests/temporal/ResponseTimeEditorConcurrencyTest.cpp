@@ -159,7 +159,9 @@ TEST(ResponseTimeEditorConcurrency, RacingSettersEndWithTheResultsOfTheFinalSett
 }
 
 // Updates that cancel each other: whichever calculation stores its results,
-// they are whole (marks and counts of one calculation).
+// they are whole (marks and counts of one calculation). Between two
+// calculations the marks may read cleared, as a calculation gives up the
+// earlier ones first.
 TEST(ResponseTimeEditorConcurrency, CancelledCalculationsLeaveWholeResults)
 {
     const QtMessageHandler previous = qInstallMessageHandler(dropDebugMessages);
@@ -176,7 +178,7 @@ TEST(ResponseTimeEditorConcurrency, CancelledCalculationsLeaveWholeResults)
                 editor.update();
                 const QVector<TemporalTransitions> marks = editor.transitions();
                 const int peaks = static_cast<int>(std::count(marks.begin(), marks.end(), TransitionPeak));
-                if (peaks != single.peaks)
+                if (peaks != single.peaks && !marks.isEmpty())
                     ++torn;
             }
         });

@@ -249,7 +249,54 @@ INSTANTIATE_TEST_SUITE_P(
 // above the peak. The scans from the peak of TransitionFromPeak then stopped
 // on the peak itself and interpolated towards the sample beyond it, outside
 // the edge (and outside the data for a peak on an end sample).
-TEST_F(Editor, ZoneLimitAboveOneFindsNoCrossingAndReadsNothingBeyondThePeak)
+// From the valley (mode 1) a level that no sample of the edge reaches is
+// placed at the valley (the lower level) or at the peak (the upper one), so
+// limits outside 0 ... 1 still measure the edge: on the worked step 0.2/1.5
+// gives rise 2 ms and fall 1 ms, 1.5/0.8 gives 5 ms and 2 ms. These used to
+// measure nothing (rise and fall 0).
+TEST_F(Editor, ZoneLimitsBeyondTheStepFallBackToTheTurnsFromTheValley)
+{
+    struct Case {
+        const char *name;
+        QVector<double> samples;
+        int peak;
+        double lower, upper;
+        double rise, fall;                   // seconds; 0: no valley on that side
+        double riseLow, riseHigh, fallHigh, fallLow; // zone times; -1: not measured
+    };
+    const QVector<double> worked{0, 0, 10, 20, 100, 100, 20, 0, 0};
+    const Case cases[] = {
+        {"upperAboveOne", worked, 1, 0.2, 1.5, 0.002, 0.001, 0.003, 0.005, 0.005, 0.006},
+        {"lowerAboveOne", worked, 1, 1.5, 0.8, 0.005, 0.002, 0.0, 0.005, 0.005, 0.007},
+        // A negative lower limit extrapolates along the segment next to the
+        // valley: the fall's lower crossing lies beyond the 9-sample record.
+        {"lowerBelowZero", worked, 1, -0.5, 0.8, 0.00375, 0.00425, 0.0, 0.00375, 0.00525, 0.0095},
+        {"peakOnLastSample", {0, 100, 0, 0, 50, 100}, 2, 0.2, 1.5, 0.0016, 0.0, 0.0034, 0.005, -1, -1},
+        {"peakOnFirstSample", {100, 0, 100, 0, 0}, 1, 0.2, 1.5, 0.0, 0.0008, -1, -1, 0.0, 0.0008},
+    };
+    for (const Case &c : cases) {
+        ResponseTimeEditor editor;
+        editor.setTemporal(series(0.001, c.samples));
+        editor.setStepResponseZoneLimits(c.lower, c.upper);
+        ASSERT_EQ(editor.stepResponseZoneLowerLimit(), c.lower) << c.name;
+        ASSERT_EQ(editor.stepResponseZoneUpperLimit(), c.upper) << c.name;
+        double rise = -1;
+        double fall = -1;
+        ResponseTimeZone zone;
+        editor.responseTime(TransitionFromValley, c.peak, rise, fall, &zone);
+        EXPECT_NEAR(rise, c.rise, 1e-15) << c.name;
+        EXPECT_NEAR(fall, c.fall, 1e-15) << c.name;
+        EXPECT_NEAR(zone.riseLowTime, c.riseLow, 1e-15) << c.name;
+        EXPECT_NEAR(zone.riseHighTime, c.riseHigh, 1e-15) << c.name;
+        EXPECT_NEAR(zone.fallHighTime, c.fallHigh, 1e-15) << c.name;
+        EXPECT_NEAR(zone.fallLowTime, c.fallLow, 1e-15) << c.name;
+    }
+}
+
+// From the peak (mode 2) an upper limit above 1 is never reached: the edge is
+// not measured (0, its zone times left at -1) rather than measured from the
+// start of the record, and the scans read nothing beyond the peak.
+TEST_F(Editor, ZoneLimitAboveOneMeasuresNothingFromThePeak)
 {
     struct Case {
         const char *name;
@@ -268,16 +315,14 @@ TEST_F(Editor, ZoneLimitAboveOneFindsNoCrossingAndReadsNothingBeyondThePeak)
         ASSERT_EQ(editor.transitions(), c.marks) << c.name;
         editor.setStepResponseZoneLimits(0.2, 1.5);
         ASSERT_EQ(editor.stepResponseZoneUpperLimit(), 1.5);
-        for (TemporalTransitionMode mode : {TransitionFromValley, TransitionFromPeak}) {
-            double rise = -1;
-            double fall = -1;
-            ResponseTimeZone zone;
-            editor.responseTime(mode, c.peak, rise, fall, &zone);
-            EXPECT_EQ(rise, 0.0) << c.name << " mode " << mode;
-            EXPECT_EQ(fall, 0.0) << c.name << " mode " << mode;
-            EXPECT_EQ(zone.riseHighTime, -1.0) << c.name << " mode " << mode;
-            EXPECT_EQ(zone.fallHighTime, -1.0) << c.name << " mode " << mode;
-        }
+        double rise = -1;
+        double fall = -1;
+        ResponseTimeZone zone;
+        editor.responseTime(TransitionFromPeak, c.peak, rise, fall, &zone);
+        EXPECT_EQ(rise, 0.0) << c.name;
+        EXPECT_EQ(fall, 0.0) << c.name;
+        EXPECT_EQ(zone.riseHighTime, -1.0) << c.name;
+        EXPECT_EQ(zone.fallHighTime, -1.0) << c.name;
     }
 }
 
@@ -724,6 +769,32 @@ TEST_F(Editor, ZoneTravelsThroughAQueuedConnection)
     EXPECT_EQ(log.order(), "ZPC");
     ASSERT_EQ(log.zone().count(), 1);
     EXPECT_EQ(log.zone().at(0).at(0).value<ResponseTimeZone>().riseHighTime, 0.125);
+}
+
+// A calculation emits calculationsChanged once with the earlier counts and
+// marks given up, then once with the new ones. Both emissions used to come
+// after the new results were stored, so the first already read 1, 2, 9.
+TEST_F(Editor, FirstCalculationsChangedReadsTheClearedResults)
+{
+    ResponseTimeEditor editor;
+    editor.setTemporal(workedSeries());
+    ASSERT_EQ(editor.peaks(), 1);
+    std::vector<std::vector<int>> seen;
+    QObject::connect(&editor, &ResponseTimeEditor::calculationsChanged, [&] {
+        seen.push_back({editor.peaks(), editor.valleys(), int(editor.transitions().size())});
+    });
+    editor.update();
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{0, 0, 0}, {1, 2, 9}}));
+    int previous = 0;
+    int next = 0;
+    seen.clear();
+    QObject::connect(&editor, &ResponseTimeEditor::calculationsChanged,
+                     [&] { seen.push_back({editor.findPeakValleyIndices(1, previous, next)}); });
+    editor.setSlide(3);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], std::vector<int>{-1}); // no marks: no peak to find
+    EXPECT_EQ(seen[3], std::vector<int>{editor.findPeakValleyIndices(1, previous, next)});
+    EXPECT_GE(seen[3][0], 0);
 }
 
 // A slot connected directly may call back into the editor from inside a

@@ -1,6 +1,7 @@
 // The rise and fall times of ResponseTimeEditor against a plain
 // transcription of the edge scans, on random stepped records with zone
-// limits anywhere in 0 ... 1.
+// limits anywhere in 0 ... 1 and, through setStepResponseZoneLimits, one of
+// them in -0.5 ... 1.5.
 
 #include "WithoutDebugMessages.h"
 
@@ -45,7 +46,18 @@ double crossing(const QVector<double> &d, int a, int b, double level)
     return a + PeakValleyTransitions::intersect(d[a], d[b], level) * (b - a);
 }
 
-// The scans of the two transition modes as stated. A scan that finds no
+// From the peak, a scan that stops on the peak itself crosses there only at
+// the peak's own level: the segment beyond it belongs to the other edge.
+double crossingFromPeak(const QVector<double> &d, int p, int j, int other, double level)
+{
+    if (j == p)
+        return d[p] == level ? p : kNone;
+    return crossing(d, j, other, level);
+}
+
+// The scans of the two transition modes as stated. From the valley (mode 1)
+// a level that no sample reaches is placed at the valley (the lower one) or
+// at the peak (the upper one). From the peak (mode 2) a scan that finds no
 // sample at its level leaves the edge unmeasured (rise or fall 0, crossing
 // time -1); with limits in 0 ... 1 that happens only for a peak below its
 // valley.
@@ -56,18 +68,18 @@ EdgeTimes rising(int mode, const QVector<double> &d, int pv, int p, double low, 
         int j = pv + 1;
         while (j <= p && !(d[j] >= low))
             ++j;
-        e.low = j <= p ? crossing(d, j - 1, j, low) : kNone;
+        e.low = j <= p ? crossing(d, j - 1, j, low) : pv;
         while (j <= p && !(d[j] >= high))
             ++j;
-        e.high = j <= p ? crossing(d, j - 1, j, high) : kNone;
+        e.high = j <= p ? crossing(d, j - 1, j, high) : p;
     } else {
         int j = p;
         while (j >= pv && !(d[j] <= high))
             --j;
-        e.high = j >= pv ? crossing(d, j, j + 1, high) : kNone;
+        e.high = j >= pv ? crossingFromPeak(d, p, j, j + 1, high) : kNone;
         while (j >= pv && !(d[j] <= low))
             --j;
-        e.low = j >= pv ? crossing(d, j, j + 1, low) : kNone;
+        e.low = j >= pv ? crossingFromPeak(d, p, j, j + 1, low) : kNone;
     }
     e.measured = !std::isnan(e.low) && !std::isnan(e.high);
     return e;
@@ -80,18 +92,18 @@ EdgeTimes falling(int mode, const QVector<double> &d, int p, int nv, double low,
         int j = nv - 1;
         while (j >= p && !(d[j] >= low))
             --j;
-        e.low = j >= p ? crossing(d, j, j + 1, low) : kNone;
+        e.low = j >= p ? crossing(d, j, j + 1, low) : nv;
         while (j >= p && !(d[j] >= high))
             --j;
-        e.high = j >= p ? crossing(d, j, j + 1, high) : kNone;
+        e.high = j >= p ? crossing(d, j, j + 1, high) : p;
     } else {
         int j = p;
         while (j <= nv && !(d[j] <= high))
             ++j;
-        e.high = j <= nv ? crossing(d, j - 1, j, high) : kNone;
+        e.high = j <= nv ? crossingFromPeak(d, p, j, j - 1, high) : kNone;
         while (j <= nv && !(d[j] <= low))
             ++j;
-        e.low = j <= nv ? crossing(d, j - 1, j, low) : kNone;
+        e.low = j <= nv ? crossingFromPeak(d, p, j, j - 1, low) : kNone;
     }
     e.measured = !std::isnan(e.low) && !std::isnan(e.high);
     return e;
@@ -133,9 +145,17 @@ TEST_F(ResponseTimeReference, EdgeTimesAgreeWithTheScansOfBothModes)
         const QVector<double> samples = steppedRecord(rng);
         ResponseTimeEditor editor;
         editor.setTemporal(QSharedPointer<Temporal>::create(dt, samples, 0, 0));
-        // Limits anywhere in 0 ... 1, lower above upper included.
-        editor.setStepResponseZoneLowerLimit(round % 10 == 0 ? 0.0 : u(rng));
-        editor.setStepResponseZoneUpperLimit(round % 10 == 1 ? 1.0 : u(rng));
+        // Limits anywhere in 0 ... 1, lower above upper included; in two of
+        // three rounds one of them beyond (the pair setter stores the second
+        // value unchecked when the first is in range, and the first when the
+        // second is).
+        double lower = round % 10 == 0 ? 0.0 : u(rng);
+        double upper = round % 10 == 1 ? 1.0 : u(rng);
+        if (round % 3 == 1)
+            lower = -0.5 + 2.0 * u(rng);
+        else if (round % 3 == 2)
+            upper = -0.5 + 2.0 * u(rng);
+        editor.setStepResponseZoneLimits(lower, upper);
         const double zl = editor.stepResponseZoneLowerLimit();
         const double zu = editor.stepResponseZoneUpperLimit();
         const QVector<double> d = editor.filteredData();

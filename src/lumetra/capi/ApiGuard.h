@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -45,10 +46,22 @@ inline bool readableSamples(const double *data, uint32_t count)
     return count <= kMaximumSampleCount && (data != nullptr || count == 0);
 }
 
-// True for a sampling rate greater than 0; NaN is not.
+// True for a sampling rate the series classes can use: a finite positive
+// number whose interval 1 / rate, and that interval's reciprocal, are finite
+// and positive too. NaN, infinity, 5e-324 (interval infinite) and DBL_MAX
+// (the interval's reciprocal overflows, so the series has no rate) are not.
 inline bool positiveRate(double samplingRate)
 {
-    return samplingRate > 0;
+    if (!(samplingRate > 0) || !std::isfinite(samplingRate))
+        return false;
+    const double interval = 1.0 / samplingRate;
+    return interval > 0 && std::isfinite(interval) && std::isfinite(1.0 / interval);
+}
+
+// True when every one of the count samples at data is a finite number.
+inline bool finiteSamples(const double *data, uint32_t count)
+{
+    return std::all_of(data, data + count, [](double v) { return std::isfinite(v); });
 }
 
 // The count samples at data as a series (the one copy the analyses make).

@@ -8,6 +8,7 @@
 
 #include <QVector>
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -26,6 +27,15 @@ FlickerContext *context(int32_t *ctx)
     return reinterpret_cast<FlickerContext *>(ctx);
 }
 
+// The arguments lm_flicker_create and lm_flicker_data_ex take: a rate the
+// series can use, readable samples no more than the analysis transforms,
+// and a search limit that is a number (infinity searches every bin).
+bool analysable(double samplingRate, const double *data, uint32_t count, double maximumSearchFrequency)
+{
+    return positiveRate(samplingRate) && readableSamples(data, count)
+        && count <= static_cast<uint32_t>(Flicker::maximumSampleCount) && !std::isnan(maximumSearchFrequency);
+}
+
 // The analysis of lm_flicker_create and lm_flicker_data_ex: interval
 // 1 / rate, both amplitude limits 0. Throws std::bad_alloc when the series
 // could not keep its samples.
@@ -35,6 +45,13 @@ Flicker analyse(double samplingRate, const double *data, uint32_t count, double 
     if (flicker.size() != static_cast<int>(count))
         throw std::bad_alloc();
     return flicker;
+}
+
+// The code of an analysis that gave no figures: a NaN or infinite sample
+// (the analysis's SpectrumNonFiniteSample). 0 otherwise.
+int32_t analysisCode(const Flicker &flicker)
+{
+    return flicker.spectrumStatus() == Flicker::SpectrumNonFiniteSample ? LM_ERR_NON_FINITE_SAMPLE : 0;
 }
 
 void fill(const Flicker &flicker, lm_flicker_data_t *out)
@@ -76,13 +93,18 @@ FilterType filterType(unsigned char type)
 int32_t *lm_flicker_create(double sampling_rate, double *data, uint32_t count, double maximumSearchFrequency)
 {
     return guarded<int32_t *>(nullptr, [&]() -> int32_t * {
-        if (!positiveRate(sampling_rate) || !readableSamples(data, count))
+        if (!analysable(sampling_rate, data, count, maximumSearchFrequency))
             return nullptr;
         void *memory = std::malloc(sizeof(FlickerContext));
         if (memory == nullptr)
             return nullptr;
         try {
             auto *ctx = new (memory) FlickerContext{analyse(sampling_rate, data, count, maximumSearchFrequency)};
+            if (analysisCode(ctx->flicker) != 0) {
+                ctx->~FlickerContext();
+                std::free(memory);
+                return nullptr;
+            }
             return reinterpret_cast<int32_t *>(ctx);
         } catch (...) {
             std::free(memory);
@@ -114,12 +136,14 @@ int32_t lm_flicker_data_ex(lm_flicker_data_t **flicker_data, double sampling_rat
                            double maximumSearchFrequency)
 {
     return guarded<int32_t>(LM_ERR_ILLEGAL_PARAMETER, [&] {
-        if (!positiveRate(sampling_rate) || flicker_data == nullptr || !readableSamples(data, count))
+        if (flicker_data == nullptr || !analysable(sampling_rate, data, count, maximumSearchFrequency))
             return LM_ERR_ILLEGAL_PARAMETER;
         // Without a record there is nothing to report: the analysis is skipped.
         if (*flicker_data == nullptr)
             return 0;
         const Flicker flicker = analyse(sampling_rate, data, count, maximumSearchFrequency);
+        if (const int32_t code = analysisCode(flicker))
+            return code;
         fill(flicker, *flicker_data);
         return 0;
     });
@@ -153,11 +177,14 @@ int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, dou
         if (!positiveRate(sampling_rate) || !readableSamples(data, count)
             || (filtered_data == nullptr && count > 0))
             return LM_ERR_ILLEGAL_PARAMETER;
+        // A NaN or infinite sample would make every later output NaN.
+        if (!finiteSamples(data, count))
+            return LM_ERR_NON_FINITE_SAMPLE;
 
         QVector<double> samples = copySamples(data, count);
         // The family byte is not consulted: the filter is always Butterworth.
-        DSPFilter dsp(Butterworth, filterType(filter->FILTER_TYPE), filter->order, filter->frequency,
-                      filter->bandwidth);
+        const FilterType type = filterType(filter->FILTER_TYPE);
+        DSPFilter dsp(Butterworth, type, filter->order, filter->frequency, filter->bandwidth);
 
         // A positive floor is taken off before filtering and put back after,
         // so that the filter's start from a zero state sees no step.
@@ -169,6 +196,14 @@ int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, dou
         }
         const QVector<double> filtered = dsp.filter(sampling_rate, std::move(samples));
         if (filtered.size() != static_cast<int>(count))
+            return LM_ERR_ILLEGAL_PARAMETER;
+        // A filter type that filters nothing (FILTER_TYPE_NONE, or a value
+        // without a counterpart) passes the samples through, as does an empty
+        // series. Any other type must have been designed and run: a cutoff at
+        // or above the Nyquist frequency, one that is not a positive number,
+        // a band of no positive width or an order outside 1 ... 50 has no
+        // design, and returning the input as if filtered would hide that.
+        if (type != FilterTypeNone && count > 0 && dsp.lastOutcome() != DSPFilter::Filtered)
             return LM_ERR_ILLEGAL_PARAMETER;
         for (int i = 0; i < filtered.size(); ++i)
             filtered_data[i] = offset ? filtered[i] + floor : filtered[i];

@@ -53,6 +53,8 @@ const char *lm_flicker_strerror(int32_t code)
             return "Illegal data value";
         case LM_ERR_NOT_DEFINED:
             return "Not defined";
+        case LM_ERR_NON_FINITE_SAMPLE:
+            return "Non-finite sample";
         default:
             return systemErrorText(code);
         }

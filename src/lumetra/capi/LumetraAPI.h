@@ -58,6 +58,7 @@ LM_BEGIN_DECL
 #define LM_ERR_NOT_DEFINED        ((int32_t)0x42E576FB) /**< "Not defined" */
 #define LM_ERR_COINCIDENT_POINTS  ((int32_t)0x42E576FC) /**< lm_dominantwavelength: sample on the white point */
 #define LM_ERR_PURITY_ABOVE_LIMIT ((int32_t)0x42E576FD) /**< lm_dominantwavelength: purity above 100 % */
+#define LM_ERR_NON_FINITE_SAMPLE  ((int32_t)0x42E576FE) /**< "Non-finite sample": a sample is NaN or infinite */
 
 /** Design family of lm_flicker_filter_t (not consulted: the filter is always
    a Butterworth design). */
@@ -123,9 +124,9 @@ typedef struct lm_responsetime_data_t {
     double previous_valley_level; /**< filtered sample at the valley before the peak */
     double peak_level;            /**< filtered sample at the peak */
     double next_valley_level;     /**< filtered sample at the valley after the peak */
-    double rise_time; ///< ms
-    double fall_time; ///< ms
-    double response_time;         /**< rise_time + fall_time */
+    double rise_time;             /**< ms; -1 when the rising edge is not measured */
+    double fall_time;             /**< ms; -1 when the falling edge is not measured */
+    double response_time;         /**< rise_time + fall_time; -1 unless both are measured and fall_time > 0 */
 } lm_responsetime_data_t;
 
 /** Input and results of lm_dominantwavelength (56 bytes); CIE 1931 xy. */
@@ -201,9 +202,13 @@ LM_EXTERN uint32_t lm_version(void);
 
 /** Analyses count samples at data (copied), taken at sampling_rate Hz; the
    spectral peak is searched up to maximumSearchFrequency + 2 Hz (0 or less
-   searches every bin). Returns the context, or NULL when sampling_rate is not
-   greater than 0 (NaN included), data is NULL while count is not 0, count
-   exceeds INT32_MAX, or the memory cannot be had. */
+   searches every bin; infinity too). Returns the context, or NULL when
+   sampling_rate is not a rate the series can use (not greater than 0, NaN,
+   infinite, or so small or large that its interval 1 / sampling_rate or that
+   interval's reciprocal is not a finite positive number: 5e-324, DBL_MAX),
+   data is NULL while count is not 0, count exceeds the analysis's
+   2^24 samples, maximumSearchFrequency is NaN, a sample is NaN or infinite,
+   or the memory cannot be had. */
 LM_EXTERN int32_t *lm_flicker_create(double sampling_rate, double *data, uint32_t count,
                                      double maximumSearchFrequency);
 
@@ -217,9 +222,12 @@ LM_EXTERN int32_t lm_flicker_data(int32_t *ctx, lm_flicker_data_t *flicker_data)
 /** One-shot analysis without a context, as lm_flicker_create and
    lm_flicker_data. flicker_data points to the caller's record pointer; when
    that is NULL nothing is written and 0 is returned. Returns
-   LM_ERR_ILLEGAL_PARAMETER when sampling_rate is not greater than 0 (NaN
-   included), flicker_data is NULL, data is NULL while count is not 0, count
-   exceeds INT32_MAX, or the memory cannot be had; nothing is written then. */
+   LM_ERR_ILLEGAL_PARAMETER when sampling_rate is not a rate the series can
+   use (as for lm_flicker_create), flicker_data is NULL, data is NULL while
+   count is not 0, count exceeds the analysis's 2^24 samples,
+   maximumSearchFrequency is NaN, or the memory cannot be had;
+   LM_ERR_NON_FINITE_SAMPLE when a sample is NaN or infinite. Nothing is
+   written then. */
 LM_EXTERN int32_t lm_flicker_data_ex(lm_flicker_data_t **flicker_data, double sampling_rate,
                                      double *data, uint32_t count, double maximumSearchFrequency);
 
@@ -234,14 +242,21 @@ LM_EXTERN int32_t lm_flicker_fft(int32_t *ctx, double *data, uint32_t *count);
 /** Filters count samples at data, taken at sampling_rate Hz, into
    filtered_data (room for count values) with the Butterworth design of
    *filter. When the smallest sample m is above 0, the samples minus m are
-   filtered and m is added back. Returns 0; LM_ERR_ILLEGAL_DATA_VALUE for a
-   NULL filter; LM_ERR_ILLEGAL_PARAMETER when sampling_rate is not greater
-   than 0 (NaN included), data or filtered_data is NULL while count is not 0,
-   count exceeds INT32_MAX, or the memory cannot be had. */
+   filtered and m is added back. FILTER_TYPE_NONE and values without a
+   counterpart filter nothing (the output is the input). Returns 0;
+   LM_ERR_ILLEGAL_DATA_VALUE for a NULL filter; LM_ERR_ILLEGAL_PARAMETER when
+   sampling_rate is not a rate the series can use (as for lm_flicker_create),
+   data or filtered_data is NULL while count is not 0, count exceeds
+   INT32_MAX, the memory cannot be had, or the settings have no design (a
+   cutoff above the Nyquist frequency, a cutoff that is not a positive
+   number, a band of no positive width, an order outside 1 ... 50);
+   LM_ERR_NON_FINITE_SAMPLE when a sample is NaN or infinite. Nothing is
+   written to filtered_data when a code is returned. */
 LM_EXTERN int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, double *data,
                                     uint32_t count, double *filtered_data);
 
-/** The text of LM_ERR_ILLEGAL_FUNCTION ... LM_ERR_NOT_DEFINED; for any other
+/** The text of LM_ERR_ILLEGAL_FUNCTION ... LM_ERR_NOT_DEFINED and of
+   LM_ERR_NON_FINITE_SAMPLE ("Non-finite sample"); for any other
    code the C library's message for that error number. Safe to call from
    several threads: a C library message lives in storage of the calling
    thread, valid until its next call of this function. */
@@ -251,9 +266,9 @@ LM_EXTERN const char *lm_flicker_strerror(int32_t code);
 
 /** A response-time analysis over count samples at data (copied), taken at
    sampling_rate Hz. Nothing is calculated until lm_responsetime_update.
-   Returns NULL when sampling_rate is not greater than 0 (NaN included), data
-   is NULL while count is not 0, count exceeds INT32_MAX, or the memory
-   cannot be had. */
+   Returns NULL when sampling_rate is not a rate the series can use (as for
+   lm_flicker_create), data is NULL while count is not 0, count exceeds
+   INT32_MAX, or the memory cannot be had. */
 LM_EXTERN void *lm_responsetime_create(double sampling_rate, double *data, uint32_t count);
 
 /** Applies *settings (mode, limits, noise level, zone limits) and runs the
@@ -267,7 +282,14 @@ LM_EXTERN int32_t lm_responsetime_peaks(void *ctx, unsigned char *peaks);
 
 /** Fills *data for peak 1 ... peaks (0 reports the overall minimum, maximum
    and contrast only); returns 0. For a NULL ctx every field from minimum on
-   is -1; nothing is written when data is NULL. */
+   is -1; nothing is written when data is NULL.
+
+   Each edge is searched from its valley: a threshold that no sample of the
+   edge reaches (a zone limit outside 0 ... 1) is crossed at the valley (the
+   lower threshold) or at the peak (the upper one), so such limits still give
+   a time. An edge without a valley on its side (a peak at the start or the
+   end of the record), or whose crossing has no finite place, is not
+   measured: its time is -1, never 0. */
 LM_EXTERN int32_t lm_responsetime_data(void *ctx, unsigned char peak, lm_responsetime_data_t *data);
 
 /** The response-time functions have no error texts: NULL for every code. */

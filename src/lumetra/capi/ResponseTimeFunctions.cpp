@@ -10,7 +10,9 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 using namespace Lumetra;
@@ -46,16 +48,31 @@ double levelAt(const QVector<double> &filtered, int index)
     return index >= 0 && index < filtered.size() ? filtered[index] : kNotAvailable;
 }
 
+// An edge is measured when the editor stored both of its crossing times;
+// the zone starts with NaN there, which no measured crossing gives.
+bool measured(double lowTime, double highTime)
+{
+    return !std::isnan(lowTime) && !std::isnan(highTime);
+}
+
 void fill(ResponseTimeEditor &editor, unsigned char peak, lm_responsetime_data_t *data)
 {
     double rise = kNotAvailable;
     double fall = kNotAvailable;
     ResponseTimeZone zone;
     if (peak != 0 && peak <= editor.peaks()) {
+        const double unset = std::numeric_limits<double>::quiet_NaN();
+        zone.riseLowTime = zone.riseHighTime = zone.fallHighTime = zone.fallLowTime = unset;
         editor.responseTime(TransitionFromValley, peak, rise, fall, &zone);
-        // Seconds to milliseconds, each corrected by the active filter's factor.
-        rise = editor.correction(rise) * rise * kMillisecondsPerSecond;
-        fall = editor.correction(fall) * fall * kMillisecondsPerSecond;
+        // Seconds to milliseconds, each corrected by the active filter's
+        // factor; an edge not measured (no valley on its side) is -1, not the
+        // 0 that would read as an instant response.
+        rise = measured(zone.riseLowTime, zone.riseHighTime)
+                   ? editor.correction(rise) * rise * kMillisecondsPerSecond
+                   : kNotAvailable;
+        fall = measured(zone.fallLowTime, zone.fallHighTime)
+                   ? editor.correction(fall) * fall * kMillisecondsPerSecond
+                   : kNotAvailable;
         // The lower of the two valley levels, a negative (unmeasured) one ignored.
         double minimum = zone.fallEndLevel;
         if (zone.riseStartLevel >= 0 && (zone.fallEndLevel < 0 || zone.riseStartLevel < zone.fallEndLevel))

@@ -166,6 +166,11 @@ bool FourColorMatrix::ComputeRMatrix()
     return ok;
 }
 
+bool FourColorMatrix::lastComputationSucceeded() const
+{
+    return state().succeeded;
+}
+
 Matrix3x3 FourColorMatrix::ComputeRMatrixDebug() const
 {
     const Matrix3x3 N = NMatrix();

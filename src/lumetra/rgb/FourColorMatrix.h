@@ -23,8 +23,12 @@ class FourColorState;
 /// comes out as floats, so the elements carry single precision. Inversions
 /// use Crout's LU decomposition with implicit partial pivoting. A reference,
 /// measurement or scaled measurement primaries matrix that cannot be
-/// inverted, or a result that is not finite (a white with y = 0, a measured
-/// white luminance of 0), leaves the identity.
+/// inverted leaves the identity, with the trace's "Can not be Inverted".
+/// Nothing checks the divisions by the white's y and luminance: a measured
+/// white luminance of 0 or a white with y = 0 gives elements that are not
+/// finite (or all 0), as ComputeRMatrixDebug does, and the trace goes on to
+/// its end. ComputeRMatrix and lastComputationSucceeded() say whether the
+/// elements are a usable correction.
 ///
 /// Every computation writes a trace to the logging category
 /// "lumetra.fourcolor" at debug level; silence it with Qt's logging rules
@@ -76,9 +80,14 @@ public:
     ///@}
 
     /// Compute from the current data sets and replace the elements; false
-    /// (with the identity) when a matrix cannot be inverted or the result is
-    /// not finite.
+    /// when a matrix cannot be inverted (the elements are the identity) or
+    /// the result is no usable correction (elements not finite, or a
+    /// luminance factor of 0).
     bool ComputeRMatrix();
+    /// Whether the last computation on the shared record (ComputeRMatrix,
+    /// a setter or the two-profile constructor, on this matrix or on one
+    /// sharing its record) gave a usable correction; false before any.
+    bool lastComputationSucceeded() const;
     /// The same method in double precision from the held profiles, with
     /// Matrix3x3::invert and no trace; changes nothing.
     Matrix3x3 ComputeRMatrixDebug() const;

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <limits>
 
 namespace Lumetra {
 
@@ -209,6 +210,12 @@ using namespace FourColor;
 
 bool FourColorState::compute(float (&result)[3][3])
 {
+    succeeded = computeOnce(result);
+    return succeeded;
+}
+
+bool FourColorState::computeOnce(float (&result)[3][3])
+{
     setIdentity(result);
     const DataSet &r = referenceSet;
     const DataSet &m = measurementSet;
@@ -266,8 +273,17 @@ bool FourColorState::compute(float (&result)[3][3])
     print(Ms);
     Matrix Msi;
     // A zero weight (the measured white on a side of the primaries'
-    // triangle) makes the scaled matrix singular: no correction then.
-    if (!invert(Ms, Msi) || !isFinite(Msi)) {
+    // triangle) makes the scaled matrix singular: no correction then. Its
+    // replaced pivot may leave a determinant that is not quite 0 and an
+    // inverse that overflows, which is the same failure. A matrix holding
+    // numbers that are not finite (from a NaN chromaticity) is not singular
+    // but has no inverse in numbers: NaN goes on into the elements (the
+    // decomposition's row test, through fmax, would read its rows as 0).
+    if (!isFinite(Ms)) {
+        for (auto &row : Msi.a)
+            for (double &v : row)
+                v = std::numeric_limits<double>::quiet_NaN();
+    } else if (!invert(Ms, Msi) || !isFinite(Msi)) {
         message("Measurement Matrix:");
         print(Ms);
         message("Can not be Inverted");
@@ -288,12 +304,17 @@ bool FourColorState::compute(float (&result)[3][3])
             v *= Kl;
     message("Correction Matrix corrected for luminance = Kl * Nrgb * MrgbI:");
     print(C);
-    // A white of y = 0 or a luminance of 0 leaves nothing finite to report.
-    if (!isFinite(C))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            correction[3 * i + j] = C.a[i][j];
+    // Nothing checks the chromaticity divisions: a measured white luminance
+    // of 0 or a white with y = 0 makes Kl infinite, zero or NaN, and the
+    // elements follow it, so that a caller sees the failure in them (an
+    // identity would pass readings through uncorrected without a sign). The
+    // trace goes on to its end; the computation reports that it failed, and
+    // the record keeps the correction of the last run that succeeded.
+    const bool usable = std::isfinite(Kl) && Kl != 0.0 && isFinite(C);
+    if (usable)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                correction[3 * i + j] = C.a[i][j];
 
     // 16: the result, narrowed once to the single precision of the data.
     Matrix Cf;
@@ -324,7 +345,7 @@ bool FourColorState::compute(float (&result)[3][3])
     corrected.L = luminanceOf(Cf, cw[0], cw[1]) * m.L;
     correctedSet = corrected;
     printSet(corrected, "W: x = %.5f, y = %.5f, z = %.5f, L= %.6e");
-    return true;
+    return usable;
 }
 
 } // namespace Lumetra

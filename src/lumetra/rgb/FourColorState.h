@@ -84,8 +84,15 @@ public:
         return record;
     }
 
-    // The four-colour computation on the data sets; result starts as the identity.
+    // Whether the last computation on this record gave a usable matrix.
+    bool succeeded = false;
+
+    // The four-colour computation on the data sets; result starts as the
+    // identity. Records in succeeded whether it gave a usable matrix.
     bool compute(float (&result)[3][3]);
+
+private:
+    bool computeOnce(float (&result)[3][3]);
 };
 
 } // namespace Lumetra

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cmath>
+
 namespace Lumetra {
 
 namespace {
@@ -121,17 +123,26 @@ Tristimulus RMatrix::correct(const Tristimulus &tristimulus) const
 
 Tristimulus RMatrix::correct(const RMatrix &m, const Tristimulus &t)
 {
-    const QPointF xy = t.CIExy();
-    const Vector3D v(xy.x(), xy.y(), 1.0 - xy.x() - xy.y());
-    const Vector3D c = m * v;
-    const double s = c.x() + c.y() + c.z();
-    const double x = c.x() / s;
-    const double y = c.y() / s;
     // The luminance the matrix gives to the reading itself; taking it from
     // the corrected chromaticity instead would scale Y by the chromaticity
     // shift and miss the luminance the matrix was built for.
     const double Y = m(1, 0) * t.X() + m(1, 1) * t.Y() + m(1, 2) * t.Z();
-    return Tristimulus::fromYxy(Y, x, y);
+    const double sum = t.X() + t.Y() + t.Z();
+    if (sum != 0.0) {
+        const QPointF xy = t.CIExy();
+        const Vector3D v(xy.x(), xy.y(), 1.0 - xy.x() - xy.y());
+        const Vector3D c = m * v;
+        const double s = c.x() + c.y() + c.z();
+        const double x = c.x() / s;
+        const double y = c.y() / s;
+        if (std::isfinite(x) && std::isfinite(y) && y != 0.0)
+            return Tristimulus::fromYxy(Y, x, y);
+    }
+    // A reading without a chromaticity (X + Y + Z = 0, as a quantised dark
+    // reading (1, 0, -1)), or one that the matrix takes to a sum of 0 or a
+    // corrected y of 0: the matrix applied to the reading directly.
+    return Tristimulus(m(0, 0) * t.X() + m(0, 1) * t.Y() + m(0, 2) * t.Z(), Y,
+                       m(2, 0) * t.X() + m(2, 1) * t.Y() + m(2, 2) * t.Z());
 }
 
 QVariant &operator<<(QVariant &variant, const RMatrix &matrix)

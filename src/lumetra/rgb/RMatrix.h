@@ -57,7 +57,10 @@ public:
     /// The reading t corrected by m: the chromaticity of m (x, y, 1 - x - y),
     /// (x, y) the chromaticity of t, and the luminance Y' = row 1 of m times
     /// (X, Y, Z), so that the result is m applied to the reading. A reading
-    /// whose corrected chromaticity has no finite value gives zeros.
+    /// without a chromaticity (X + Y + Z = 0, such as a quantised dark
+    /// reading (1, 0, -1)) or one whose corrected chromaticity has no finite
+    /// value or y = 0 (a matrix whose columns sum to 0) gives m times
+    /// (X, Y, Z) computed directly.
     static Tristimulus correct(const RMatrix &m, const Tristimulus &t);
 
 private:

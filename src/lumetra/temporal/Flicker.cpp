@@ -18,6 +18,14 @@ using namespace FlickerAnalysis;
 
 namespace {
 
+bool allFinite(const QVector<double> &samples)
+{
+    for (double v : samples)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
 // The weighting table is kept in single precision; its constants are used as
 // those floats widened to double (0.292 is 0.2919999957084656).
 constexpr double widenedSingle(double value)
@@ -95,16 +103,23 @@ void Flicker::analyse()
         d->spectrumStatus = SpectrumNoSamples;
     else if (samples > maximumSampleCount)
         d->spectrumStatus = SpectrumTooManySamples;
+    else if (!allFinite(timeAmplitudes()))
+        d->spectrumStatus = SpectrumNonFiniteSample;
     else
         d->spectrumStatus = SpectrumNoMemory;
-    try {
-        double total = 0.0;
-        d->frequencyAmplitudes = transformedSpectrum(timeAmplitudes(), &total);
-        d->spectrumTotal = total;
-        d->spectrumTotalKnown = !d->frequencyAmplitudes.isEmpty();
-        if (d->spectrumTotalKnown)
-            d->spectrumStatus = SpectrumComputed;
-    } catch (...) {
+    // A NaN or infinite sample would spread through every bin and leave the
+    // figures at 0 with nothing to say why: no spectrum then, and the later
+    // steps find nothing to analyse.
+    if (d->spectrumStatus != SpectrumNonFiniteSample) {
+        try {
+            double total = 0.0;
+            d->frequencyAmplitudes = transformedSpectrum(timeAmplitudes(), &total);
+            d->spectrumTotal = total;
+            d->spectrumTotalKnown = !d->frequencyAmplitudes.isEmpty();
+            if (d->spectrumTotalKnown)
+                d->spectrumStatus = SpectrumComputed;
+        } catch (...) {
+        }
     }
     try {
         analyseSpectrum();

@@ -37,14 +37,14 @@ class FlickerPrivate;
 /// series) has flicker frequency 0 and status FlickerStatusNoCycles.
 /// Bins 1 ... n/2 - 1 are analysed. Degenerate input (no samples, a zero,
 /// negative or NaN interval, or one whose reciprocal overflows) gives zeros,
-/// never an exception. Samples are not
-/// checked: one that is NaN or infinite (or beyond the single-precision range
-/// of the transform) spreads through the spectrum, so that flickerDCLevel(),
-/// the spectral bins above 0, maximumFrequency(), minimumFrequency() and
-/// totalFrequencyAmplitude() come out NaN or infinite, while the flicker
-/// frequency, the cycle metrics (status FlickerStatusOk) and flickerLevel()
-/// are 0. A single-cycle metric of a cycle holding such a sample is NaN or
-/// infinite too. Callers that want figures check their samples first.
+/// never an exception. A series holding a sample that is NaN or infinite is
+/// not analysed: spectrumStatus() is SpectrumNonFiniteSample, and every
+/// figure keeps its "not analysed" value (no spectrum, the spectral results,
+/// flicker frequency and level 0, the cycle metrics not attempted, status()
+/// FlickerStatusOk), as for the other failures of step 1. A finite sample
+/// beyond the single-precision range of the transform (above about 3.4e38)
+/// still spreads through the spectrum as infinity. A single-cycle metric of
+/// a cycle holding a non-finite sample is NaN or infinite.
 ///
 /// Analyses may run on any number of threads at once: the transform keeps
 /// the tables of a few recent lengths, immutable and shared, and its working
@@ -72,7 +72,8 @@ public:
         SpectrumComputed = 0,       ///< computed (or given to fromFrequencyData)
         SpectrumNoSamples = 1,      ///< no samples: nothing to transform
         SpectrumTooManySamples = 2, ///< more than maximumSampleCount samples
-        SpectrumNoMemory = 3        ///< the memory for the transform could not be had
+        SpectrumNoMemory = 3,       ///< the memory for the transform could not be had
+        SpectrumNonFiniteSample = 4 ///< a sample is NaN or infinite: nothing is analysed
     };
 
     /// Longest series whose spectrum is computed: 2^24 samples, seven minutes

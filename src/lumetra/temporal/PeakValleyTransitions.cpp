@@ -491,24 +491,22 @@ double PeakValleyTransitions::standardDeviationPeakToValley(const QVector<double
     const double *y = data.constData();
     const TemporalTransitions *t = transitions.constData();
     // The differences between successive peak values and between successive
-    // valley values. Whether there was an earlier one is kept apart from its
-    // value, so that a level of -1 (or any other) counts like every other.
+    // valley values. The previous value starts at -1, which stands for "no
+    // earlier peak or valley": a level of exactly -1 therefore also counts as
+    // none, as stored results and callers of this statistic expect.
+    constexpr double kNone = -1.0;
     const auto walk = [&](auto &&visit) {
-        bool havePeak = false;
-        bool haveValley = false;
-        double lastPeak = 0.0;
-        double lastValley = 0.0;
+        double lastPeak = kNone;
+        double lastValley = kNone;
         for (int i = first; i <= last; ++i) {
             const double value = y[i];
             if (t[i] == TransitionPeak) {
-                if (havePeak)
+                if (lastPeak != kNone)
                     visit(std::fabs(value - lastPeak));
-                havePeak = true;
                 lastPeak = value;
             } else if (t[i] == TransitionValley) {
-                if (haveValley)
+                if (lastValley != kNone)
                     visit(std::fabs(lastValley - value));
-                haveValley = true;
                 lastValley = value;
             }
         }

@@ -92,7 +92,10 @@ public:
                                   int first, int last, double &valleySD, double &peakSD);
     /// Population standard deviation of the differences between successive
     /// peak values and between successive valley values, in index order; 0
-    /// when there are none or last < first.
+    /// when there are none or last < first. The walk starts with -1 as the
+    /// previous peak and valley value, and -1 stands for "no earlier one": a
+    /// peak or valley whose level is exactly -1 adds no difference, and the
+    /// next one of its kind adds none either.
     static double standardDeviationPeakToValley(const QVector<double> &data,
                                                 QVector<TemporalTransitions> transitions, int first,
                                                 int last);

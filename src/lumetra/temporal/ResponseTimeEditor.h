@@ -152,14 +152,26 @@ public:
     void setZone(ResponseTimeZone zone);
 
     /// Measures the step around the peak-th marked peak (from 1): rise and
-    /// fall in seconds (set to 0 first; an edge without a valley, or one whose
-    /// threshold crossing is not found, stays 0) and, when zone is given, its
-    /// levels and crossing times (a crossing not found is -1). A crossing is
-    /// found only on the edge itself, between its valley and its peak: a
-    /// threshold above the peak (an upper limit above 1) or below the valley
-    /// is never crossed. A mode other than TransitionFromValley and
+    /// fall in seconds and, when zone is given, its levels and crossing
+    /// times.
+    ///
+    /// TransitionFromValley searches each edge from its valley: a level that
+    /// no sample of the edge reaches is crossed at the valley (the lower
+    /// level) or at the peak (the upper level), so zone limits outside 0 ... 1
+    /// still measure the edge (an upper limit above 1 measures to the peak; a
+    /// negative lower limit extrapolates along the segment next to the
+    /// valley, possibly beyond the record). TransitionFromPeak searches from
+    /// the peak and finds a crossing only on the edge itself: a level beyond
+    /// the peak or the valley is not found and the edge is not measured.
+    ///
+    /// An edge that is not measured (no valley on its side, a crossing not
+    /// found, a level that is not a number) reads rise or fall 0 and leaves
+    /// its crossing times in the zone as they were (-1 in a fresh zone): to
+    /// tell it from a measured edge, read the zone's times. rise and fall are
+    /// set to 0 first. A mode other than TransitionFromValley and
     /// TransitionFromPeak, a peak number out of range, or marks of other data
-    /// than the filtered series measure nothing.
+    /// than the filtered series measure nothing. Measuring every peak of a
+    /// record costs its length once in total.
     void responseTime(TemporalTransitionMode mode, int peak, double &rise, double &fall,
                       ResponseTimeZone *zone) const;
     /// Measures between two times (seconds, either order) at thresholds

@@ -129,12 +129,50 @@ bool findExtremes(const QVector<double> &data, const std::atomic<bool> &busy, Re
 
 } // namespace
 
+QVector<Step> stepsOf(const QVector<TemporalTransitions> &transitions)
+{
+    QVector<Step> steps;
+    const int n = transitions.size();
+    const TemporalTransitions *t = transitions.constData();
+    int lastValley = -1;
+    // Peaks still waiting for the valley after them: those after the last
+    // valley seen.
+    int waiting = 0;
+    for (int i = 0; i < n; ++i) {
+        if (t[i] == TransitionPeak) {
+            steps.append(Step{i, lastValley, -1});
+        } else if (t[i] == TransitionValley) {
+            for (int k = waiting; k < steps.size(); ++k)
+                steps[k].nextValley = i;
+            waiting = steps.size();
+            lastValley = i;
+        }
+    }
+    return steps;
+}
+
 // The calculation: extremes, then the marks with their noise passes and
 // boundary turns. Its results are stored together at the end, or not at all
 // when a newer calculation cancelled it.
 void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d)
 {
+    // The earlier counts and marks are given up first, and a slot of the
+    // first calculationsChanged reads them cleared (the extremes stay until
+    // new ones are stored).
     bool hadResults = false;
+    {
+        CalculationLock calculation(d);
+        StateLock lock(d->state);
+        Results &r = d->results;
+        hadResults = r.peaks != 0 || r.valleys != 0 || !r.transitions.isEmpty();
+        r.peaks = 0;
+        r.valleys = 0;
+        r.transitions = QVector<TemporalTransitions>();
+        r.steps = QVector<Step>();
+    }
+    if (hadResults)
+        notify(editor, &ResponseTimeEditor::calculationsChanged);
+
     bool finished = false;
     {
         CalculationLock calculation(d);
@@ -148,7 +186,6 @@ void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d)
             slide = d->slide;
             noiseLevel = d->noiseLevel;
             manual = d->mode == ResponseTimeManual;
-            hadResults = d->results.peaks != 0 || d->results.valleys != 0 || !d->results.transitions.isEmpty();
         }
         Results results;
         bool cancelled = false;
@@ -169,6 +206,7 @@ void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d)
                 if (!cancelled)
                     marks = PeakValleyTransitions::addBoundaryTransitions(data, std::move(marks), noise, noise,
                                                                           &valleys, &peaks);
+                results.steps = stepsOf(marks);
                 results.transitions = std::move(marks);
                 results.valleys = valleys;
                 results.peaks = peaks;
@@ -183,10 +221,8 @@ void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d)
         }
         finished = !cancelled && !d->busy.load();
     }
-    // Once for the earlier results given up, once for the new ones; a
-    // cancelled calculation leaves the second to the one that cancelled it.
-    if (hadResults)
-        notify(editor, &ResponseTimeEditor::calculationsChanged);
+    // Once more with the new results; a cancelled calculation leaves that
+    // to the one that cancelled it.
     if (finished)
         notify(editor, &ResponseTimeEditor::calculationsChanged);
 }

@@ -43,13 +43,28 @@ inline bool inRange(double value, double low, double high)
     return value >= low && value <= high; // false for NaN
 }
 
-// The results of one calculation, stored together.
+// A marked peak with the valleys on either side of it (-1 where there is
+// none), as findPeakValleyIndices gives them.
+struct Step {
+    int peak = -1;
+    int previousValley = -1;
+    int nextValley = -1;
+};
+
+// The steps of a transition vector, in the order of their peaks, found in
+// one pass: measuring every peak then costs the length of the record once,
+// not once per peak.
+QVector<Step> stepsOf(const QVector<TemporalTransitions> &transitions);
+
+// The results of one calculation, stored together. steps is always the
+// stepsOf(transitions).
 struct Results {
     double minimum = 0.0;
     double maximum = 0.0;
     int minimumIndex = -1;
     int maximumIndex = -1;
     QVector<TemporalTransitions> transitions;
+    QVector<Step> steps;
     int peaks = 0;
     int valleys = 0;
 };

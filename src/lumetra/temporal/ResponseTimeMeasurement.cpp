@@ -17,6 +17,7 @@ namespace {
 struct Measured {
     QVector<double> data;
     QVector<TemporalTransitions> marks;
+    QVector<Step> steps;
     bool series = false;
     double dt = 0.0;
     double zoneLower = 0.0;
@@ -40,6 +41,7 @@ Measured measured(const ResponseTimeEditorPrivate *d)
     StateLock lock(d->state);
     m.data = d->filteredData;
     m.marks = d->results.transitions;
+    m.steps = d->results.steps;
     m.series = !d->temporal.isNull();
     if (m.series) {
         m.dt = timeBase(*d->temporal);
@@ -100,22 +102,36 @@ struct Edge {
     Crossing high;
 };
 
-// Rising edge from the valley pv to the peak p. A level that no sample of
-// the edge reaches (a limit above 1) is not found: the edge is not measured,
-// rather than measured to a level it never reached.
+// A crossing placed at a mark: where the search from the valley takes a
+// level that no sample of the edge reaches.
+Crossing at(int index)
+{
+    return {true, double(index)};
+}
+
+// Rising edge from the valley pv to the peak p.
+//
+// From the valley (mode 1) a level that no sample of the edge reaches is
+// placed at the valley (the lower level) or at the peak (the upper level,
+// also when the lower one was not reached): a zone limit above 1 measures
+// the time to the peak, and the edge is always measured. A level that is not
+// a number is crossed nowhere.
+//
+// From the peak (mode 2) such a level is not found, and the edge is not
+// measured, rather than measured from the first sample of the record.
 Edge risingEdge(TemporalTransitionMode mode, const double *y, int pv, int p, double low, double high)
 {
     Edge e;
     if (mode == TransitionFromValley) {
+        if (std::isnan(low) || std::isnan(high))
+            return e;
         int j = pv + 1;
         while (j <= p && !(y[j] >= low))
             ++j;
-        if (j <= p)
-            e.low = between(y, j - 1, j, low);
+        e.low = j <= p ? between(y, j - 1, j, low) : at(pv);
         while (j <= p && !(y[j] >= high))
             ++j;
-        if (j <= p)
-            e.high = between(y, j - 1, j, high);
+        e.high = j <= p ? between(y, j - 1, j, high) : at(p);
     } else {
         int j = p;
         while (j >= pv && !(y[j] <= high))
@@ -135,15 +151,15 @@ Edge fallingEdge(TemporalTransitionMode mode, const double *y, int p, int nv, do
 {
     Edge e;
     if (mode == TransitionFromValley) {
+        if (std::isnan(low) || std::isnan(high))
+            return e;
         int j = nv - 1;
         while (j >= p && !(y[j] >= low))
             --j;
-        if (j >= p)
-            e.low = between(y, j, j + 1, low);
+        e.low = j >= p ? between(y, j, j + 1, low) : at(nv);
         while (j >= p && !(y[j] >= high))
             --j;
-        if (j >= p)
-            e.high = between(y, j, j + 1, high);
+        e.high = j >= p ? between(y, j, j + 1, high) : at(p);
     } else {
         int j = p;
         while (j <= nv && !(y[j] <= high))
@@ -173,21 +189,27 @@ double duration(double a, double b, double dt)
     return dt > 0.0 ? std::fabs(a - b) * dt : 0.0;
 }
 
-double timeOf(const Crossing &c, double dt)
+// A crossing's time into a zone field; a crossing not found leaves the field
+// as it was (-1 in a fresh zone).
+void storeTime(double &field, const Crossing &c, double dt)
 {
-    return c.found ? c.at * dt : -1.0;
+    if (c.found)
+        field = c.at * dt;
 }
 
-int peakIndices(const QVector<TemporalTransitions> &marks, int peak, int &previousValley, int &nextValley)
+// The peak-th peak (from 1) and its valleys, looked up in the steps of the
+// marks rather than searched for in them, so that measuring every peak of
+// a record stays linear in its length.
+int peakIndices(const QVector<Step> &steps, int peak, int &previousValley, int &nextValley)
 {
     previousValley = -1;
     nextValley = -1;
-    const int p = PeakValleyTransitions::findIndex(marks, TransitionPeak, peak);
-    if (p >= 0) {
-        previousValley = PeakValleyTransitions::findPrevious(marks, TransitionValley, p);
-        nextValley = PeakValleyTransitions::findNext(marks, TransitionValley, p);
-    }
-    return p;
+    if (peak < 1 || peak > steps.size())
+        return -1;
+    const Step &s = steps.at(peak - 1);
+    previousValley = s.previousValley;
+    nextValley = s.nextValley;
+    return s.peak;
 }
 
 } // namespace
@@ -206,7 +228,7 @@ void ResponseTimeEditor::responseTime(TemporalTransitionMode mode, int peak, dou
         return;
     int pv = -1;
     int nv = -1;
-    const int p = peakIndices(m.marks, peak, pv, nv);
+    const int p = peakIndices(m.steps, peak, pv, nv);
     if (p < 0)
         return;
     const double dt = m.dt;
@@ -229,8 +251,8 @@ void ResponseTimeEditor::responseTime(TemporalTransitionMode mode, int peak, dou
             zone->riseHighLevel = high;
             zone->risePeakLevel = g;
             zone->fallPeakLevel = g;
-            zone->riseLowTime = timeOf(e.low, dt);
-            zone->riseHighTime = timeOf(e.high, dt);
+            storeTime(zone->riseLowTime, e.low, dt);
+            storeTime(zone->riseHighTime, e.high, dt);
         }
     }
     if (nv >= 0) {
@@ -246,8 +268,8 @@ void ResponseTimeEditor::responseTime(TemporalTransitionMode mode, int peak, dou
             zone->fallHighLevel = high;
             zone->risePeakLevel = g;
             zone->fallPeakLevel = g;
-            zone->fallLowTime = timeOf(e.low, dt);
-            zone->fallHighTime = timeOf(e.high, dt);
+            storeTime(zone->fallLowTime, e.low, dt);
+            storeTime(zone->fallHighTime, e.high, dt);
         }
     }
 }
@@ -329,12 +351,12 @@ void ResponseTimeEditor::manualResponseTime(double &responseTime, double &lowTim
 
 int ResponseTimeEditor::findPeakValleyIndices(int peak, int &previousValley, int &nextValley) const
 {
-    QVector<TemporalTransitions> marks;
+    QVector<Step> steps;
     {
         StateLock lock(d->state);
-        marks = d->results.transitions;
+        steps = d->results.steps;
     }
-    return peakIndices(marks, peak, previousValley, nextValley);
+    return peakIndices(steps, peak, previousValley, nextValley);
 }
 
 } // namespace Lumetra
