@@ -226,8 +226,9 @@ void FlickerStandards::analyse(double givenFundamental)
     } catch (...) {
         full.ok = false;
     }
+    // The transform of a record with samples fails only for its memory.
     if (!full.ok) {
-        p.failAll(StatusNoSamples);
+        p.failAll(StatusNoMemory);
         return;
     }
 
@@ -287,7 +288,7 @@ void FlickerStandards::analyse(double givenFundamental)
             part.ok = false;
         }
         if (!part.ok) {
-            p.failAll(StatusNoSamples);
+            p.failAll(StatusNoMemory);
             return;
         }
     }

@@ -403,7 +403,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.samplingRate = rate;
         p.size = n;
         p.meanLevel = mean;
-        p.status = StatusNoSamples;
+        p.status = StatusNoMemory;
     }
 }
 

@@ -69,7 +69,8 @@ public:
         StatusNonFiniteSample = 2,    ///< a sample is NaN or infinite
         StatusNonPositiveMean = 3,    ///< mean level zero or negative: no relative fluctuation
         StatusSamplingRateTooLow = 4, ///< rate below minimumSamplingRate: no figure
-        StatusRecordTooShort = 5      ///< shorter than observationTime: computed over the record
+        StatusRecordTooShort = 5,     ///< shorter than observationTime: computed over the record
+        StatusNoMemory = 6            ///< the memory for the filter chain's working record could not be had
                                       ///< when it is longer than settlingTime, else no figure
     };
 
