@@ -126,6 +126,8 @@ QString statusReason(FlickerStandards::Status status)
         return QStringLiteral("sampling rate below twice the 2 kHz limit");
     case FlickerStandards::StatusRecordTooShort:
         return QStringLiteral("record shorter than 1 s");
+    case FlickerStandards::StatusNoMemory:
+        return QStringLiteral("not enough memory");
     }
     return QString();
 }
@@ -160,6 +162,8 @@ QString pstReason(const LightFlickermeter &m)
         return QString();
     case LightFlickermeter::StatusNoSamples:
         return QStringLiteral("no samples");
+    case LightFlickermeter::StatusNoMemory:
+        return QStringLiteral("not enough memory");
     case LightFlickermeter::StatusNonFiniteSample:
         return QStringLiteral("a sample is not a number");
     case LightFlickermeter::StatusNonPositiveMean:

@@ -59,6 +59,8 @@ QString criErrorText(CRI::ErrorFlag flag)
         return QStringLiteral("spectrum ends below 700 nm");
     case CRI::DegenerateChromaticity:
         return QStringLiteral("chromaticity unusable for the adaptation");
+    case CRI::NoMemory:
+        return QStringLiteral("not enough memory");
     }
     return QStringLiteral("unknown error");
 }
@@ -286,6 +288,10 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
                                               "380–780 nm")
                              : QStringLiteral("equivalent daylight (D65) illuminance EDI and daylight efficacy ratio DER, "
                                               "380–780 nm");
+    if (a.flags() & AlphaOpic::NoMemory) {
+        s.none(QStringLiteral("edi"), QStringLiteral("α-opic EDI"), QStringLiteral("not enough memory"));
+        return s;
+    }
     QString coverage;
     if (a.flags() & AlphaOpic::MissingShortWavelengths)
         coverage = QStringLiteral("the grid starts above 380 nm");
@@ -342,6 +348,8 @@ QString fidelityErrorText(ColorFidelity::ErrorFlag flag)
         return QStringLiteral("no reference illuminant at this CCT");
     case ColorFidelity::EmptyHueBin:
         return QStringLiteral("a hue bin holds no sample");
+    case ColorFidelity::NoMemory:
+        return QStringLiteral("not enough memory");
     }
     return QStringLiteral("not computed");
 }

@@ -69,7 +69,7 @@ def cri(amplitudes, start, end, delta, reference_temperature=5000.0):
 
     Returns (ra, r, flag): Ra (n,), R1 ... R14 (n, 14) and the CRI error flag (n,)
     (0 success; -1 ReferenceUnavailable, -2 InvalidTemperature, -3 StartTooHigh,
-    -4 EndTooLow, -5 DegenerateChromaticity, with NaN figures).
+    -4 EndTooLow, -5 DegenerateChromaticity, -6 NoMemory, with NaN figures).
     """
     return _b.cri(amplitudes, start, end, delta, reference_temperature)
 
@@ -92,8 +92,8 @@ def color_fidelity(amplitudes, start, end, delta):
 
     Returns (rf, rg, flag), arrays of length n; flag is ColorFidelity's error flag
     (0 success; -2 InvalidSpectrum, -3 RangeNotCovered, -4 NonFiniteValue,
-    -5 NegativeValue, -6 NoLight, -7 TemperatureOutOfRange, -8 EmptyHueBin, with
-    NaN figures).
+    -5 NegativeValue, -6 NoLight, -7 TemperatureOutOfRange, -8 EmptyHueBin, -9 NoMemory,
+    with NaN figures).
     """
     return _b.color_fidelity(amplitudes, start, end, delta)
 

@@ -19,6 +19,7 @@
 #include <pybind11/operators.h>
 
 #include <limits>
+#include <new>
 
 namespace LumetraPython {
 
@@ -110,6 +111,7 @@ const char *criFlagName(CRI::ErrorFlag flag)
     case CRI::StartTooHigh: return "StartTooHigh";
     case CRI::EndTooLow: return "EndTooLow";
     case CRI::DegenerateChromaticity: return "DegenerateChromaticity";
+    case CRI::NoMemory: return "NoMemory";
     }
     return "Unknown";
 }
@@ -126,6 +128,7 @@ const char *fidelityFlagName(ColorFidelity::ErrorFlag flag)
     case ColorFidelity::NoLight: return "NoLight";
     case ColorFidelity::TemperatureOutOfRange: return "TemperatureOutOfRange";
     case ColorFidelity::EmptyHueBin: return "EmptyHueBin";
+    case ColorFidelity::NoMemory: return "NoMemory";
     }
     return "Unknown";
 }
@@ -200,6 +203,8 @@ holding NaN or infinite values (attribute flags).)doc");
                      py::gil_scoped_release release;
                      a = AlphaOpic(spectrum, type);
                  }
+                 if (a.flags() & AlphaOpic::NoMemory)
+                     throw std::bad_alloc(); // MemoryError
                  if (!a.isValid()) {
                      py::dict attributes;
                      attributes["flags"] = a.flags();
@@ -255,6 +260,7 @@ holding NaN or infinite values (attribute flags).)doc");
     alphaOpic.attr("MISSING_SHORT") = int(AlphaOpic::MissingShortWavelengths);
     alphaOpic.attr("MISSING_LONG") = int(AlphaOpic::MissingLongWavelengths);
     alphaOpic.attr("RATIO_UNDEFINED") = int(AlphaOpic::RatioUndefined);
+    alphaOpic.attr("NO_MEMORY") = int(AlphaOpic::NoMemory);
 }
 
 void registerColorimetry(py::module_ &m)

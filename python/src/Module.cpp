@@ -40,13 +40,13 @@ void registerErrors(py::module_ &m)
          "'NoLocusCrossing'."},
         {"CRIError", Error::Lumetra, PyExc_ValueError,
          "No colour rendering index. Attribute flag: 'ReferenceUnavailable', 'InvalidTemperature', "
-         "'StartTooHigh', 'EndTooLow' or 'DegenerateChromaticity'."},
+         "'StartTooHigh', 'EndTooLow', 'DegenerateChromaticity' or 'NoMemory'."},
         {"ComputationError", Error::Lumetra, PyExc_ArithmeticError,
          "A computation the library reports as failed (a singular matrix, no radiometric energy)."},
         {"ColorFidelityError", Error::Lumetra, PyExc_ValueError,
          "No CIE 2017 colour fidelity / TM-30 figures. Attribute flag: 'InvalidSpectrum', "
-         "'RangeNotCovered', 'NonFiniteValue', 'NegativeValue', 'NoLight', 'TemperatureOutOfRange' or "
-         "'EmptyHueBin'."},
+         "'RangeNotCovered', 'NonFiniteValue', 'NegativeValue', 'NoLight', 'TemperatureOutOfRange', "
+         "'EmptyHueBin' or 'NoMemory'."},
     };
     for (const ErrorClass &c : classes) {
         py::object bases;

@@ -105,7 +105,8 @@ that is not above 0).
         .value("SAMPLING_RATE_TOO_LOW", FlickerStandards::StatusSamplingRateTooLow,
                "computed, but the rate misses the metric's requirement")
         .value("RECORD_TOO_SHORT", FlickerStandards::StatusRecordTooShort,
-               "computed, but the record is shorter than the metric asks");
+               "computed, but the record is shorter than the metric asks")
+        .value("NO_MEMORY", FlickerStandards::StatusNoMemory);
     py::enum_<FlickerStandards::Ieee1789Region>(standards, "Ieee1789Region")
         .value("NOT_ASSESSED", FlickerStandards::Ieee1789NotAssessed)
         .value("NO_OBSERVABLE_EFFECT", FlickerStandards::Ieee1789NoObservableEffect)
@@ -162,7 +163,8 @@ fewer than two samples.
         .value("NON_POSITIVE_MEAN", LightFlickermeter::StatusNonPositiveMean)
         .value("SAMPLING_RATE_TOO_LOW", LightFlickermeter::StatusSamplingRateTooLow, "no figure")
         .value("RECORD_TOO_SHORT", LightFlickermeter::StatusRecordTooShort, "computed over the record")
-        .value("INVALID_SETTLING_TIME", LightFlickermeter::StatusInvalidSettlingTime, "no figure");
+        .value("INVALID_SETTLING_TIME", LightFlickermeter::StatusInvalidSettlingTime, "no figure")
+        .value("NO_MEMORY", LightFlickermeter::StatusNoMemory);
     meter
         .def(py::init([](const DoubleArray &samples, double samplingRate, double settlingTime) {
                  QVector<double> values = toVector(samples, "samples");

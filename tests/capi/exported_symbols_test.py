@@ -4,7 +4,11 @@
 - LumetraAPI1 exports exactly the C functions its header declares, nothing
   else of its own (no C++ helper, no template instance);
 - Lumetra1 exports nothing of its internal helpers: no class, namespace or
-  function of a header it does not install, and no private record.
+  function of a header it does not install, and no private record;
+- neither exports a symbol of the standard library (a weak template instance
+  such as std::vector<QString>::_M_realloc_insert, the type information of a
+  std:: class): Lumetra1 exports the namespace Lumetra and the global
+  linear-algebra classes and operators only (src/LumetraSymbols.map).
 
     python3 tests/capi/exported_symbols_test.py NM LumetraAPI1.so LumetraAPI.h \
         Lumetra1.so Lumetra.h SOURCE_DIR
@@ -76,6 +80,32 @@ class ExportedSymbols(unittest.TestCase):
         leaked = [name for name in dynamic_symbols(CLASS_LIBRARY, demangle=True)
                   if pattern.search(re.sub(r"^(?:typeinfo name for|typeinfo for|vtable for|VTT for) ", "", name))]
         self.assertEqual(leaked, [])
+
+    # A mangled name whose scope is the standard library: std:: (St and the
+    # abbreviations Sa, Sb, Ss, Si, So, Sd) or __gnu_cxx::, also as the
+    # vtable, type information, guard variable or local static of one.
+    STD_SCOPE = re.compile(r"^_Z(?:T[VIST]|TT|GV|Z+)?N?K?(?:St|S[abdios]|9__gnu_cxx)")
+    # What Lumetra1 means to export: the namespace Lumetra (with the vtables,
+    # type information, thunks, guards and local statics of its classes) and
+    # the global linear-algebra classes and their operators.
+    CLASS_LIBRARY_SCOPE = re.compile(
+        r"^_Z(?:T[VIST]|TT|GV|Z+|Th[n\d]+_|Tv[n\d]+_[n\d]+_)?N?K?"
+        r"(?:7Lumetra|6VectorILi|6MatrixILi|8Vector2D|8Vector3D|9Matrix2x2|9Matrix3x3)"
+        r"|^_ZmlRK9Matrix3x3S1_$|^_ZmlRK9Matrix3x3RK8Vector3D$")
+
+    def test_no_standard_library_symbol(self):
+        for library in (CLASS_LIBRARY, API_LIBRARY):
+            mangled = dynamic_symbols(library, demangle=False)
+            demangled = dynamic_symbols(library, demangle=True)
+            leaked = [plain for name, plain in zip(mangled, demangled) if self.STD_SCOPE.match(name)]
+            self.assertEqual(leaked, [], library)
+
+    def test_class_library_exports_its_interface_only(self):
+        mangled = dynamic_symbols(CLASS_LIBRARY, demangle=False)
+        demangled = dynamic_symbols(CLASS_LIBRARY, demangle=True)
+        self.assertIn("_ZmlRK9Matrix3x3S1_", mangled)
+        others = [plain for name, plain in zip(mangled, demangled) if not self.CLASS_LIBRARY_SCOPE.match(name)]
+        self.assertEqual(others, [])
 
 
 if __name__ == "__main__":

@@ -307,3 +307,57 @@ TEST(Interpolation, AgreesWithAnIndependentNumpyImplementation)
                 << name.constData() << " at " << start + i;
     }
 }
+
+namespace {
+
+// A step of 8.087e-320 nm is subnormal: its reciprocal overflows to
+// infinity, so a target's position on such a grid is NaN. Before, Sprague
+// then read far outside the source (a crash) and the Lagrange routines
+// converted NaN to int.
+constexpr double kSubnormal = 8.087e-320;
+
+struct UnusableGrid {
+    const char *name;
+    Lumetra::InterpolationFunction routine;
+    double sourceDelta; // the 30-node source spans 29 of these from 0
+    double start, end, delta;
+    bool emptySpectrum; // Spectrum() rather than the target grid without samples
+};
+
+class InterpolationOnUnusableGrid : public testing::TestWithParam<UnusableGrid> {};
+
+TEST_P(InterpolationOnUnusableGrid, RefusesWithAnEmptyResult)
+{
+    const UnusableGrid &c = GetParam();
+    const Spectrum source(0, 29 * c.sourceDelta, c.sourceDelta, QVector<double>(30, 1.0));
+    ASSERT_TRUE(source.isValid());
+    const Spectrum r = c.routine(source, c.start, c.end, c.delta);
+    EXPECT_TRUE(r.data().isEmpty());
+    EXPECT_FALSE(r.isValid());
+    if (c.emptySpectrum)
+        EXPECT_TRUE(r.isEmpty());
+    else
+        EXPECT_TRUE(r.isSimilar(c.start, c.end, c.delta));
+    // The source's own grid is still a copy of the source.
+    EXPECT_EQ(c.routine(source, source.start(), source.end(), source.delta()), source);
+}
+
+const UnusableGrid kUnusableGrids[] = {
+    {"LinearSubnormalSource", &Interpolation::linear, kSubnormal, 0, 29 * kSubnormal, kSubnormal / 3, true},
+    {"Lagrange2SubnormalSource", &Interpolation::lagrange2, kSubnormal, 0, 29 * kSubnormal, kSubnormal / 3, true},
+    {"Lagrange3SubnormalSource", &Interpolation::lagrange3, kSubnormal, 0, 29 * kSubnormal, kSubnormal / 3, true},
+    {"Lagrange5SubnormalSource", &Interpolation::lagrange5, kSubnormal, 0, 29 * kSubnormal, kSubnormal / 3, true},
+    {"SpragueSubnormalSource", &Interpolation::sprague, kSubnormal, 0, 29 * kSubnormal, kSubnormal / 3, true},
+    // A normal source, a target step whose reciprocal is infinite.
+    {"LinearSubnormalTarget", &Interpolation::linear, 1, 0, 10 * kSubnormal, kSubnormal, false},
+    {"Lagrange3SubnormalTarget", &Interpolation::lagrange3, 1, 0, 10 * kSubnormal, kSubnormal, false},
+    {"SpragueSubnormalTarget", &Interpolation::sprague, 1, 0, 10 * kSubnormal, kSubnormal, false},
+    // A target count that is not finite: the span overflows.
+    {"SpragueInfiniteCount", &Interpolation::sprague, 1, -1.7e308, 1.7e308, 1, false},
+    {"Lagrange5InfiniteCount", &Interpolation::lagrange5, 1, -1.7e308, 1.7e308, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interpolation, InterpolationOnUnusableGrid, testing::ValuesIn(kUnusableGrids),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+} // namespace

@@ -253,6 +253,28 @@ TEST(SpectrumReaderLimits, RefusesLongLinesAndStopsEarly)
     EXPECT_EQ(r.errorLine(), 1);
 }
 
+// The budget of Spectrum::maximumSampleCount counts amplitudes, not the
+// wavelength column: 65536 rows of 256 values are 2^24 amplitudes exactly.
+// Counting the wavelengths too refused them at row 65281.
+TEST(SpectrumReaderLimits, CountsOnlyAmplitudesTowardTheSampleBudget)
+{
+    constexpr int kRows = 1 << 16;
+    constexpr int kValues = 1 << 8;
+    static_assert(kRows * kValues == Spectrum::maximumSampleCount, "the table fills the budget");
+    QByteArray row;
+    for (int i = 0; i < kValues; ++i)
+        row += ",0";
+    row += '\n';
+    QByteArray text;
+    text.reserve(kRows * (row.size() + 6));
+    for (int i = 1; i <= kRows; ++i)
+        text += QByteArray::number(i) + row;
+    const SpectrumReader r = readBytes(text);
+    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.spectra().size(), kValues);
+    EXPECT_EQ(r.spectra().at(kValues - 1).data().size(), kRows);
+}
+
 TEST(SpectrumReaderLimits, ReadsFromAPipeUntilItEnds)
 {
     int fds[2];

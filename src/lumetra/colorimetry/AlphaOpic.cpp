@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace Lumetra {
@@ -108,6 +109,10 @@ struct GridWeights
         const double windowEnd = windowStart + (count - 0.5) * delta;
         for (int k = 0; k < kWeightCount; ++k) {
             const Spectrum resampled = Interpolation::linear(weightTable(k), windowStart, windowEnd, delta);
+            // The tables are valid: the one Spectrum() linear() gives for
+            // them is its memory failure, which the callers catch.
+            if (resampled.isEmpty())
+                throw std::bad_alloc();
             if (resampled.length() != count || resampled.data().size() < count) {
                 usable = false;
                 return;
@@ -400,6 +405,7 @@ AlphaOpic::AlphaOpic(const Spectrum &spectrum, RadiometricType type)
         // Out of memory (or a lock that could not be taken): no figures.
         *d = AlphaOpicPrivate();
         d->type = knownType(type);
+        d->flags = NoMemory | RatioUndefined;
     }
 }
 
@@ -450,7 +456,18 @@ QVector<AlphaOpic> AlphaOpic::calculate(const QVector<Spectrum> &spectra, Radiom
             results.append(std::move(result));
         }
     } catch (...) {
-        // Out of memory: as many results as were computed.
+        // Out of memory: the spectra from the one that failed on are
+        // NoMemory results, as far as there is room for them (the list was
+        // reserved, so appending needs only each result's small record).
+        try {
+            while (results.size() < spectra.size()) {
+                AlphaOpic result;
+                result.d->type = knownType(type);
+                result.d->flags = NoMemory | RatioUndefined;
+                results.append(std::move(result));
+            }
+        } catch (...) {
+        }
     }
     return results;
 }
@@ -467,7 +484,7 @@ int AlphaOpic::flags() const
 
 bool AlphaOpic::isValid() const
 {
-    return (d->flags & (EmptySpectrum | NotFinite)) == 0;
+    return (d->flags & (EmptySpectrum | NotFinite | NoMemory)) == 0;
 }
 
 bool AlphaOpic::isRatioDefined() const

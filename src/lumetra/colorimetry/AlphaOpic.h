@@ -87,9 +87,11 @@ public:
                                         ///< 380 nm to the grid's start
         MissingLongWavelengths = 0x08,  ///< the grid ends below 780 nm (likewise): the figures lack
                                         ///< the part from the grid's end to 780 nm
-        RatioUndefined = 0x10        ///< the illuminance is not positive (or below the smallest normal
+        RatioUndefined = 0x10,       ///< the illuminance is not positive (or below the smallest normal
                                      ///< double): efficacy() and daylightEfficacyRatio() are not
                                      ///< defined and read 0
+        NoMemory = 0x20              ///< the memory for the weights on the spectrum's grid could not be
+                                     ///< had (a very long grid): every figure 0, with RatioUndefined
     };
 
     /// No spectrum: zeros, EmptySpectrum | RatioUndefined, irradiance.
@@ -123,7 +125,7 @@ public:
     RadiometricType radiometricType() const;
     /// The or-ed Flag values of the computation.
     int flags() const;
-    /// Figures were computed: neither EmptySpectrum nor NotFinite is set.
+    /// Figures were computed: none of EmptySpectrum, NotFinite and NoMemory is set.
     bool isValid() const;
     /// efficacy() and daylightEfficacyRatio() are defined (RatioUndefined is not set).
     bool isRatioDefined() const;

@@ -167,8 +167,16 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
             R = Spectrum::blackbody(start, end, delta, cct);
         else
             R = daylightReference(start, end, delta, cct);
-        if (R.isEmpty())
-            return CRI::ReferenceUnavailable;
+        if (R.isEmpty()) {
+            // The generators give Spectrum() both for a grid or temperature
+            // they refuse and when the memory for the samples cannot be had:
+            // the same reference on two points of the grid tells which.
+            const bool refused = S.length() > Spectrum::maximumSampleCount
+                || (cct < d->referenceColorTemperature ? Spectrum::blackbody(start, start + delta, delta, cct)
+                                                       : daylightReference(start, start + delta, delta, cct))
+                       .isEmpty();
+            return refused ? CRI::ReferenceUnavailable : CRI::NoMemory;
+        }
     } else {
         // The library resamples onto no grid longer than this: the
         // observer, the reference and the samples would all be zero there,
@@ -265,7 +273,16 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
 CRI::ErrorFlag CRI::calculate()
 {
     CRIPrivate &p = *d;
-    p.error = computeIndices(&p);
+    try {
+        p.error = computeIndices(&p);
+    } catch (...) {
+        // std::bad_alloc for the observer, the spectra or the samples on the
+        // measurement's grid (ten buffers of its length): no indices.
+        p.average = 0.0;
+        p.indices = QVector<double>();
+        p.chromaticityDistance = std::numeric_limits<double>::quiet_NaN();
+        p.error = NoMemory;
+    }
     return p.error;
 }
 

@@ -45,11 +45,13 @@ public:
         InvalidTemperature = -2,    ///< the source's CCT is not positive (a zero or unreadable spectrum)
         StartTooHigh = -3,          ///< no reference given and the measurement starts above 420 nm
         EndTooLow = -4,             ///< no reference given and the measurement ends below 700 nm
-        DegenerateChromaticity = -5 ///< a chromaticity left the adaptation undefined (v = 0, a zero or
-                                    ///< non-finite coefficient), or an index came out undefined (a sample
-                                    ///< without light, a negative luminance, NaN in the input); also a
-                                    ///< given reference with a measurement grid longer than
-                                    ///< Spectrum::maximumSampleCount, onto which nothing is resampled
+        DegenerateChromaticity = -5, ///< a chromaticity left the adaptation undefined (v = 0, a zero or
+                                     ///< non-finite coefficient), or an index came out undefined (a sample
+                                     ///< without light, a negative luminance, NaN in the input); also a
+                                     ///< given reference with a measurement grid longer than
+                                     ///< Spectrum::maximumSampleCount, onto which nothing is resampled
+        NoMemory = -6               ///< the memory for the spectra on the measurement's grid could not be
+                                    ///< had (a very long grid): no indices
     };
 
     CRI(); ///< no spectra; calculate() fails

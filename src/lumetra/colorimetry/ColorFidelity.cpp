@@ -248,6 +248,11 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
         ? source
         : (source.delta() > 1.0 ? Interpolation::sprague(source, kStart, kEnd, 1.0)
                                 : Interpolation::linear(source, kStart, kEnd, 1.0));
+    // A valid source that covers 380-780 nm has a step the resampling can
+    // use: the one empty result it gives here is its memory failure (the
+    // working copy of a long source).
+    if (grid.isEmpty())
+        return ColorFidelity::NoMemory;
     if (grid.length() != kPoints)
         return ColorFidelity::InvalidSpectrum;
     const std::vector<double> test = values(grid);
@@ -367,7 +372,12 @@ ColorFidelity::ColorFidelity() = default;
 ColorFidelity::ColorFidelity(const Spectrum &source)
 {
     ColorFidelityPrivate result;
-    const ErrorFlag error = calculate(result, source);
+    ErrorFlag error = NoMemory;
+    try {
+        error = calculate(result, source);
+    } catch (...) {
+        // std::bad_alloc for the working buffers: no figures.
+    }
     // After a failure no partial figure stays; only the reason does.
     if (error != Success)
         result = ColorFidelityPrivate{};

@@ -57,7 +57,8 @@ public:
         NoLight = -6,              ///< black: no luminance under the CIE 1931 or 1964 observer
         TemperatureOutOfRange = -7, ///< no CCT (AccurateCCT out of range) or one above 25000 K,
                                     ///< where CIE daylight is not defined
-        EmptyHueBin = -8           ///< a TM-30 hue bin holds no sample (no Rg, no bin figures)
+        EmptyHueBin = -8,          ///< a TM-30 hue bin holds no sample (no Rg, no bin figures)
+        NoMemory = -9              ///< the memory for the source on 380–780 nm at 1 nm could not be had
     };
 
     static constexpr int sampleCount = 99; ///< colour evaluation samples CES01 … CES99

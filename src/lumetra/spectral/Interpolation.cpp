@@ -3,24 +3,28 @@
 #include "LinearResampler.h"
 #include "PolynomialResampler.h"
 
+#include <cmath>
+
 namespace Lumetra {
-
-Spectrum Interpolation::linear(const Spectrum &source, double start, double end, double delta)
-{
-    if (!source.isValid())
-        return Spectrum();
-    if (source.isSimilar(start, end, delta))
-        return source;
-
-    const int n = Spectrum::length(start, end, delta);
-    if (n <= 0 || n > Spectrum::maximumSampleCount)
-        return Spectrum(start, end, delta, QVector<double>());
-    return Spectrum(start, end, delta, LinearResampler::resample(source, start, delta, n));
-}
 
 namespace {
 
-// The grid checks of linear(), then the kernel.
+// A step the kernels can divide by: its reciprocal is a finite number. A
+// subnormal step (below 2^-1024 or so) has an infinite reciprocal, and the
+// position of a target on the grid, (w - start) / step, becomes NaN or
+// infinite; the window and segment indices taken from it are then garbage.
+bool usableStep(double delta)
+{
+    return std::isfinite(1.0 / delta);
+}
+
+// The grid checks every routine shares, then the kernel. An invalid source
+// gives Spectrum(), the source's own grid a copy of it, a source whose step
+// cannot be divided by Spectrum(); a target grid
+// without points, of more than maximumSampleCount or of a step that cannot
+// be divided by gives the target grid without samples. The kernel may throw
+// std::bad_alloc for its buffers: the result is then Spectrum() as well, so
+// that nothing leaves the library.
 template <typename Kernel>
 Spectrum resampled(const Spectrum &source, double start, double end, double delta, Kernel kernel)
 {
@@ -28,13 +32,25 @@ Spectrum resampled(const Spectrum &source, double start, double end, double delt
         return Spectrum();
     if (source.isSimilar(start, end, delta))
         return source;
+    if (!usableStep(source.delta()))
+        return Spectrum();
     const int n = Spectrum::length(start, end, delta);
-    if (n <= 0 || n > Spectrum::maximumSampleCount)
+    if (n <= 0 || n > Spectrum::maximumSampleCount || !usableStep(delta))
         return Spectrum(start, end, delta, QVector<double>());
-    return Spectrum(start, end, delta, kernel(n));
+    try {
+        return Spectrum(start, end, delta, kernel(n));
+    } catch (...) {
+        return Spectrum();
+    }
 }
 
 } // namespace
+
+Spectrum Interpolation::linear(const Spectrum &source, double start, double end, double delta)
+{
+    return resampled(source, start, end, delta,
+                     [&](int n) { return LinearResampler::resample(source, start, delta, n); });
+}
 
 Spectrum Interpolation::lagrange2(const Spectrum &source, double start, double end, double delta)
 {

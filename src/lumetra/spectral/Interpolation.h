@@ -19,6 +19,13 @@ public:
 
     /// Linear interpolation between neighbouring samples; 0 outside the
     /// source range (no extrapolation). An invalid source gives Spectrum().
+    ///
+    /// Every routine below refuses grids it cannot divide by: a source whose
+    /// step has no finite reciprocal (a subnormal step) gives Spectrum(), a
+    /// target step without a finite reciprocal, or a target grid of no points
+    /// or more than Spectrum::maximumSampleCount (an infinite span), the
+    /// target grid without samples. When the memory for the result cannot be
+    /// had the result is Spectrum(); no exception leaves them.
     static Spectrum linear(const Spectrum &source, double start, double end, double delta);
 
     /// Lagrange interpolation (CIE 15:2004, 7.2.1 recommends the cubic) of

@@ -123,8 +123,14 @@ Spectrum::Spectrum(double start, double end, double delta, double value)
     d->end = end;
     d->delta = delta;
     const int n = length(start, end, delta);
-    if (n > 0 && n <= maximumSampleCount)
-        d->amplitudes.fill(value, n);
+    try {
+        if (n > 0 && n <= maximumSampleCount)
+            d->amplitudes.fill(value, n);
+    } catch (...) {
+        // No memory for the samples (std::bad_alloc): no samples, invalid,
+        // as for a grid of more than maximumSampleCount points.
+        d->amplitudes = QVector<double>();
+    }
     refreshStatistics();
 }
 

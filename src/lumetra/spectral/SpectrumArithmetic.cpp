@@ -37,6 +37,34 @@ inline double sampleOrZero(const QVector<double> &values, int i)
     return i < values.size() ? values.at(i) : 0.0;
 }
 
+// The result of an operation that allocates (the resampled operand, the
+// result's or a detached copy's samples), or Spectrum() when the memory
+// cannot be had: std::bad_alloc does not leave the library.
+template <typename Operation>
+Spectrum orEmpty(Operation operation)
+{
+    try {
+        return operation();
+    } catch (...) {
+        return Spectrum();
+    }
+}
+
+// The same for the assignments: a spectrum whose operation cannot have its
+// memory becomes Spectrum() (its amplitudes are untouched until then), so
+// that the failure shows instead of an unchanged spectrum passing for the
+// result. Moving from it leaves it a default value without allocating.
+template <typename Operation>
+Spectrum &inPlaceOrEmpty(Spectrum &spectrum, Operation operation)
+{
+    try {
+        operation();
+    } catch (...) {
+        const Spectrum discarded(std::move(spectrum));
+    }
+    return spectrum;
+}
+
 enum class SampleOperation { Add, Subtract, Multiply };
 
 Spectrum combine(const Spectrum &a, const Spectrum &b, SampleOperation operation)
@@ -82,20 +110,22 @@ Spectrum combine(const Spectrum &a, const Spectrum &b, SampleOperation operation
 
 Spectrum operator+(const Spectrum &a, const Spectrum &b)
 {
-    return combine(a, b, SampleOperation::Add);
+    return orEmpty([&] { return combine(a, b, SampleOperation::Add); });
 }
 
 Spectrum operator-(const Spectrum &a, const Spectrum &b)
 {
-    return combine(a, b, SampleOperation::Subtract);
+    return orEmpty([&] { return combine(a, b, SampleOperation::Subtract); });
 }
 
 Spectrum operator*(const Spectrum &a, const Spectrum &b)
 {
-    return combine(a, b, SampleOperation::Multiply);
+    return orEmpty([&] { return combine(a, b, SampleOperation::Multiply); });
 }
 
-Spectrum operator/(const Spectrum &a, const Spectrum &b)
+namespace {
+
+Spectrum quotient(const Spectrum &a, const Spectrum &b)
 {
     // The quotient starts from the divisor on the first operand's grid (its
     // stored vector) and overwrites the grid samples the first operand
@@ -113,7 +143,7 @@ Spectrum operator/(const Spectrum &a, const Spectrum &b)
     return Spectrum(a.start(), a.end(), a.delta(), values);
 }
 
-Spectrum operator*(const Spectrum &spectrum, double value)
+Spectrum scaled(const Spectrum &spectrum, double value)
 {
     QVector<double> values = spectrum.data();
     const int n = std::min(spectrum.length(), values.size());
@@ -123,12 +153,7 @@ Spectrum operator*(const Spectrum &spectrum, double value)
     return Spectrum(spectrum.start(), spectrum.end(), spectrum.delta(), values);
 }
 
-Spectrum operator/(const Spectrum &spectrum, double value)
-{
-    return spectrum * (value == 0.0 ? 0.0 : 1.0 / value);
-}
-
-Spectrum pow(const Spectrum &spectrum, double exponent)
+Spectrum raised(const Spectrum &spectrum, double exponent)
 {
     QVector<double> values = spectrum.data();
     const int n = std::min(spectrum.length(), values.size());
@@ -138,70 +163,102 @@ Spectrum pow(const Spectrum &spectrum, double exponent)
     return Spectrum(spectrum.start(), spectrum.end(), spectrum.delta(), values);
 }
 
+} // namespace
+
+Spectrum operator/(const Spectrum &a, const Spectrum &b)
+{
+    return orEmpty([&] { return quotient(a, b); });
+}
+
+Spectrum operator*(const Spectrum &spectrum, double value)
+{
+    return orEmpty([&] { return scaled(spectrum, value); });
+}
+
+Spectrum operator/(const Spectrum &spectrum, double value)
+{
+    return spectrum * (value == 0.0 ? 0.0 : 1.0 / value);
+}
+
+Spectrum pow(const Spectrum &spectrum, double exponent)
+{
+    return orEmpty([&] { return raised(spectrum, exponent); });
+}
+
 Spectrum &Spectrum::operator+=(const Spectrum &other)
 {
-    const QVector<double> right = operandSamples(*this, other);
-    double *a = d->amplitudes.data();
-    for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
-        a[i] += sampleOrZero(right, i);
-    refreshStatistics();
-    return *this;
+    return inPlaceOrEmpty(*this, [&] {
+        const QVector<double> right = operandSamples(*this, other);
+        double *a = d->amplitudes.data();
+        for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
+            a[i] += sampleOrZero(right, i);
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator-=(const Spectrum &other)
 {
-    const QVector<double> right = operandSamples(*this, other);
-    double *a = d->amplitudes.data();
-    for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
-        a[i] -= sampleOrZero(right, i);
-    refreshStatistics();
-    return *this;
+    return inPlaceOrEmpty(*this, [&] {
+        const QVector<double> right = operandSamples(*this, other);
+        double *a = d->amplitudes.data();
+        for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
+            a[i] -= sampleOrZero(right, i);
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator*=(const Spectrum &other)
 {
-    const QVector<double> right = operandSamples(*this, other);
-    double *a = d->amplitudes.data();
-    for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
-        a[i] *= sampleOrZero(right, i);
-    refreshStatistics();
-    return *this;
+    return inPlaceOrEmpty(*this, [&] {
+        const QVector<double> right = operandSamples(*this, other);
+        double *a = d->amplitudes.data();
+        for (int i = 0, n = d->amplitudes.size(); i < n; ++i)
+            a[i] *= sampleOrZero(right, i);
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator/=(const Spectrum &other)
 {
-    const QVector<double> right = operandSamples(*this, other);
-    double *a = d->amplitudes.data();
-    for (int i = 0, n = d->amplitudes.size(); i < n; ++i) {
-        const double y = sampleOrZero(right, i);
-        a[i] = y == 0.0 ? 0.0 : a[i] / y;
-    }
-    refreshStatistics();
-    return *this;
+    return inPlaceOrEmpty(*this, [&] {
+        const QVector<double> right = operandSamples(*this, other);
+        double *a = d->amplitudes.data();
+        for (int i = 0, n = d->amplitudes.size(); i < n; ++i) {
+            const double y = sampleOrZero(right, i);
+            a[i] = y == 0.0 ? 0.0 : a[i] / y;
+        }
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator+=(double value)
 {
-    for (double &a : d->amplitudes)
-        a += value;
-    refreshStatistics();
-    return *this;
+    // Writing detaches the amplitudes a copy shares: that may allocate.
+    return inPlaceOrEmpty(*this, [&] {
+        for (double &a : d->amplitudes)
+            a += value;
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator-=(double value)
 {
-    for (double &a : d->amplitudes)
-        a -= value;
-    refreshStatistics();
-    return *this;
+    // Writing detaches the amplitudes a copy shares: that may allocate.
+    return inPlaceOrEmpty(*this, [&] {
+        for (double &a : d->amplitudes)
+            a -= value;
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator*=(double value)
 {
-    for (double &a : d->amplitudes)
-        a *= value;
-    refreshStatistics();
-    return *this;
+    // Writing detaches the amplitudes a copy shares: that may allocate.
+    return inPlaceOrEmpty(*this, [&] {
+        for (double &a : d->amplitudes)
+            a *= value;
+        refreshStatistics();
+    });
 }
 
 Spectrum &Spectrum::operator/=(double value)
@@ -212,10 +269,11 @@ Spectrum &Spectrum::operator/=(double value)
 
 Spectrum &Spectrum::pow(double exponent)
 {
-    for (double &a : d->amplitudes)
-        a = std::pow(a, exponent);
-    refreshStatistics();
-    return *this;
+    return inPlaceOrEmpty(*this, [&] {
+        for (double &a : d->amplitudes)
+            a = std::pow(a, exponent);
+        refreshStatistics();
+    });
 }
 
 Spectrum Spectrum::filter(const Spectrum &other) const

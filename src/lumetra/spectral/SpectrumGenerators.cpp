@@ -36,14 +36,20 @@ Spectrum Spectrum::blackbody(double start, double end, double delta, double temp
     if (n <= 0 || n > maximumSampleCount)
         return Spectrum();
 
-    QVector<double> samples(n);
+    QVector<double> samples;
+    try {
+        samples.resize(n);
+    } catch (...) {
+        return Spectrum(); // no memory for the samples (std::bad_alloc)
+    }
     double lambda = start * 1e-9;
     const double step = delta * 1e-9;
+    double *out = samples.data();
     for (int i = 0; i < n; ++i, lambda += step) {
         const double value = planck::kC1PerNanometre
             / ((std::exp(planck::kC2 / (lambda * temperature)) - 1.0) * std::pow(lambda, 5)) / planck::kScale;
         // Near 0 nm the formula reads inf · 0; the radiance tends to 0 there.
-        samples[i] = std::isnan(value) ? 0.0 : value;
+        out[i] = std::isnan(value) ? 0.0 : value;
     }
     return Spectrum(start, end, delta, samples);
 }

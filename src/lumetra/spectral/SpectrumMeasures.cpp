@@ -233,7 +233,11 @@ QVector<QPointF> Spectrum::spectralPoints(const Spectrum &spectrum, double xOffs
     const QVector<double> &a = spectrum.d->amplitudes;
     const int n = std::min(spectrum.length(), a.size());
     QVector<QPointF> points;
-    points.reserve(n);
+    try {
+        points.reserve(n);
+    } catch (...) {
+        return QVector<QPointF>(); // no memory for the points (std::bad_alloc)
+    }
     for (int i = 0; i < n; ++i)
         points.append(QPointF(spectrum.d->start + i * spectrum.d->delta + xOffset, a.at(i) + yOffset));
     return points;

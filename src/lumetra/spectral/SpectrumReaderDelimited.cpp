@@ -186,7 +186,8 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     for (int i : valueIndexes)
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
 
-    const size_t perRow = 1 + valueIndexes.size();
+    // The budget counts the amplitudes a row adds, not its wavelength.
+    const size_t perRow = std::max<size_t>(valueIndexes.size(), 1);
     const size_t maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / perRow;
     std::vector<double> wavelengths;
     std::vector<std::vector<double>> values(valueIndexes.size());

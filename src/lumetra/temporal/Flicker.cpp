@@ -99,8 +99,10 @@ void Flicker::analyse()
     // on it, or the results stay as far as they got.
     const int samples = size();
     // What stands unless the spectrum comes out below.
+    // Samples the series could not keep are a memory failure, not a record
+    // without samples.
     if (samples == 0)
-        d->spectrumStatus = SpectrumNoSamples;
+        d->spectrumStatus = isOutOfMemory() ? SpectrumNoMemory : SpectrumNoSamples;
     else if (samples > maximumSampleCount)
         d->spectrumStatus = SpectrumTooManySamples;
     else if (!allFinite(timeAmplitudes()))

@@ -72,7 +72,8 @@ public:
         SpectrumComputed = 0,       ///< computed (or given to fromFrequencyData)
         SpectrumNoSamples = 1,      ///< no samples: nothing to transform
         SpectrumTooManySamples = 2, ///< more than maximumSampleCount samples
-        SpectrumNoMemory = 3,       ///< the memory for the transform could not be had
+        SpectrumNoMemory = 3,       ///< the memory for the transform, or for the series' own time axis
+                                    ///< (Temporal::isOutOfMemory()), could not be had
         SpectrumNonFiniteSample = 4 ///< a sample is NaN or infinite: nothing is analysed
     };
 

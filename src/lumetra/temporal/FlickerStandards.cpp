@@ -229,8 +229,9 @@ void FlickerStandards::analyse(double givenFundamental)
     } catch (...) {
         full.ok = false;
     }
+    // The transform of a record with samples fails only for its memory.
     if (!full.ok) {
-        p.failAll(StatusNoSamples);
+        p.failAll(StatusNoMemory);
         return;
     }
 
@@ -290,7 +291,7 @@ void FlickerStandards::analyse(double givenFundamental)
             part.ok = false;
         }
         if (!part.ok) {
-            p.failAll(StatusNoSamples);
+            p.failAll(StatusNoMemory);
             return;
         }
     }

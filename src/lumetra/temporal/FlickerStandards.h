@@ -54,7 +54,8 @@ public:
         StatusNonPositiveMean = 3,    ///< mean level zero or negative: no relative modulation
         StatusNoCycle = 4,            ///< no fundamental, or the record holds less than one cycle of it
         StatusSamplingRateTooLow = 5, ///< computed, but the rate misses the metric's requirement
-        StatusRecordTooShort = 6      ///< computed, but the record is shorter than the metric asks
+        StatusRecordTooShort = 6,     ///< computed, but the record is shorter than the metric asks
+        StatusNoMemory = 7            ///< the memory for the record's spectrum could not be had
     };
 
     /// IEEE 1789-2015 regions of a modulation at a frequency (section 8,

@@ -423,7 +423,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.size = n;
         p.meanLevel = mean;
         p.settlingTime = settling;
-        p.status = StatusNoSamples;
+        p.status = StatusNoMemory;
     }
 }
 

@@ -80,7 +80,8 @@ public:
         StatusSamplingRateTooLow = 4, ///< rate below minimumSamplingRate: no figure
         StatusRecordTooShort = 5,     ///< shorter than observationTime: computed over the record
                                       ///< when it is longer than settlingTime(), else no figure
-        StatusInvalidSettlingTime = 6 ///< the settling time is negative, infinite or NaN: no figure
+        StatusInvalidSettlingTime = 6, ///< the settling time is negative, infinite or NaN: no figure
+        StatusNoMemory = 7            ///< the memory for the filter chain's working record could not be had
     };
 
     /// IEC 61000-4-15: the short-term observation time of Pst, in seconds.

@@ -27,6 +27,8 @@ public:
     double minimumAmplitude = 0.0;
     double maximumAmplitudeLimit = 0.0;
     double minimumAmplitudeLimit = 0.0;
+    // The samples given were dropped: no memory for their time axis.
+    bool outOfMemory = false;
 };
 
 Temporal::Temporal()
@@ -76,6 +78,7 @@ void Temporal::calculateTimeLimits()
     d->minimumAmplitude = 0.0;
     d->maximumAmplitudeIndex = 0;
     d->minimumAmplitudeIndex = 0;
+    d->outOfMemory = false;
     try {
         d->intervals.resize(d->amplitudes.size());
     } catch (...) {
@@ -83,6 +86,7 @@ void Temporal::calculateTimeLimits()
         // is kept without samples, so that the time axis still matches them.
         d->amplitudes = QVector<double>();
         d->intervals = QVector<double>();
+        d->outOfMemory = true;
     }
     const int n = d->amplitudes.size();
     if (n == 0)
@@ -131,6 +135,11 @@ void Temporal::calculateTimeLimits()
     d->minimumAmplitude = minimum;
     d->maximumAmplitudeIndex = maximumIndex;
     d->minimumAmplitudeIndex = minimumIndex;
+}
+
+bool Temporal::isOutOfMemory() const
+{
+    return d->outOfMemory;
 }
 
 bool Temporal::isEmpty() const

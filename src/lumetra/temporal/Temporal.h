@@ -55,6 +55,9 @@ public:
     /// True when the sampling interval is zero (either sign) and there are no
     /// samples.
     virtual bool isEmpty() const;
+    /// True when the samples last given were dropped because the memory for
+    /// their time axis could not be had: the series then holds no samples.
+    bool isOutOfMemory() const;
     /// The negation of the (possibly overridden) isEmpty().
     virtual bool isValid() const;
 
