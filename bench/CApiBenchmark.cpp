@@ -74,7 +74,7 @@ void BM_CApiFlickerDataEx_Baseline(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_CApiFlickerDataEx)->Arg(1024)->Arg(32768);
-BENCHMARK(BM_CApiFlickerDataEx_Baseline)->Arg(1024)->Arg(32768);
+BENCHMARK(BM_CApiFlickerDataEx)->Arg(1024)->Arg(4096)->Arg(32768);
+BENCHMARK(BM_CApiFlickerDataEx_Baseline)->Arg(1024)->Arg(4096)->Arg(32768);
 
 } // namespace

@@ -10,7 +10,12 @@
 //              made, used and freed every time (what the library did before
 //              it kept the configurations of recent lengths);
 //   _FFTW      the bare FFTW single-precision real transform, its plan made
-//              outside the timing loop (when FFTW is installed).
+//              outside the timing loop with FFTW_MEASURE (when FFTW is
+//              installed);
+//   _FFTWEstimate the same with a plan made by FFTW_ESTIMATE, the library's
+//              default planning in the FFTW build (LUMETRA_FFTW_PLANNER
+//              asks it for measured plans): what part of the FFTW ratio
+//              is the plan's.
 // The library keeps the KissFFT configuration (the twiddle table) of recent
 // lengths between calls; BM_KissSetup times what making one costs.
 
@@ -157,13 +162,13 @@ void BM_KissSetup(benchmark::State &state)
 }
 
 #ifdef LUMETRA_HAVE_FFTW
-void fftwTransform(benchmark::State &state)
+void fftwTransform(benchmark::State &state, unsigned flags = FFTW_MEASURE)
 {
     const int n = static_cast<int>(state.range(0));
     const QVector<double> samples = mainsWaveform(n);
     float *in = fftwf_alloc_real(n);
     fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, flags);
     // Planning with FFTW_MEASURE overwrites the buffer: fill it afterwards.
     for (int i = 0; i < n; ++i)
         in[i] = static_cast<float>(samples[i]);
@@ -186,6 +191,11 @@ void BM_FlickerAnalysis_FFTW(benchmark::State &state)
 void BM_AmplitudeSpectrum_FFTW(benchmark::State &state)
 {
     fftwTransform(state);
+}
+
+void BM_FlickerAnalysis_FFTWEstimate(benchmark::State &state)
+{
+    fftwTransform(state, FFTW_ESTIMATE);
 }
 #endif
 
@@ -248,6 +258,7 @@ BENCHMARK(BM_FlickerAnalysis_SequentialSums)->LUMETRA_FLICKER_LENGTHS;
 #ifdef LUMETRA_HAVE_FFTW
 BENCHMARK(BM_FlickerAnalysis_FFTW)->LUMETRA_FLICKER_LENGTHS;
 BENCHMARK(BM_AmplitudeSpectrum_FFTW)->LUMETRA_FLICKER_LENGTHS;
+BENCHMARK(BM_FlickerAnalysis_FFTWEstimate)->LUMETRA_FLICKER_LENGTHS;
 #endif
 BENCHMARK(BM_FlickerAnalysisParallel)
     ->LUMETRA_FLICKER_LENGTHS->UseRealTime()->Threads(1)->Threads(2)->Threads(8)->Threads(16);

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Lumetra;
 using namespace ColorimetryTestSupport;
@@ -59,6 +61,67 @@ void expectOutOfRange(double u, double v)
     CCT::WarningFlag flag = CCT::NoWarning;
     EXPECT_EQ(CCT::from_uv(u, v, &flag), 0.0);
     EXPECT_EQ(flag, CCT::OutOfRange);
+}
+
+// Robertson's search written as the plain walk down the table: the first
+// line whose distance (v - v_i) / t_i + (u_i - u) has the other sign than the
+// line before (zero counts as positive), interpolated between the two.
+CCT::WarningFlag plainSearch(double u, double v, double &cct, double &mired, double &duv)
+{
+    cct = mired = duv = 0.0;
+    const auto distance = [u, v](const Row &r) { return (v - r.v) / r.t + (r.u - u); };
+    double previous = distance(kRows[0]);
+    for (size_t i = 1; i < std::size(kRows); ++i) {
+        const double current = distance(kRows[i]);
+        if ((current < 0.0) != (previous < 0.0)) {
+            const Row &lower = kRows[i - 1];
+            const Row &upper = kRows[i];
+            const double f = std::fabs(current) / (std::fabs(current) + std::fabs(previous));
+            mired = upper.mired + f * (lower.mired - upper.mired);
+            cct = 1e6 / mired;
+            const double uL = upper.u + f * (lower.u - upper.u);
+            const double vL = upper.v + f * (lower.v - upper.v);
+            const double dist = std::sqrt((u - uL) * (u - uL) + (v - vL) * (v - vL));
+            const bool below = v < vL;
+            duv = below ? -dist : dist;
+            return dist > (below ? 0.014 : 0.0175) ? CCT::FarFromLocus : CCT::NoWarning;
+        }
+        previous = current;
+    }
+    return CCT::OutOfRange;
+}
+
+// The library's search finds the crossing without walking the table line by
+// line (every distance at once, the sign of a near-zero one checked by the
+// exact division): its results are the plain walk's to the bit, on a grid
+// over the diagram and on points lying on and a hair off every line, where
+// the sign of the distance is decided by its last bits.
+TEST(CCT, SearchIsThePlainWalkToTheBit)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int a = 0; a <= 60; ++a) {
+        for (int b = 0; b <= 60; ++b)
+            points.emplace_back(0.12 + a * 0.005, 0.22 + b * 0.003);
+    }
+    for (const Row &r : kRows) {
+        for (const double s : {-0.02, -1e-3, -1e-9, 0.0, 1e-9, 1e-3, 0.02}) {
+            const double u = r.u + s;
+            const double v = r.v + s * r.t;
+            points.emplace_back(u, v);
+            points.emplace_back(std::nextafter(u, 1.0), v);
+            points.emplace_back(u, std::nextafter(v, 0.0));
+        }
+    }
+    for (const auto &p : points) {
+        double cct = -1, mired = -1, duv = -1;
+        double cct0 = -1, mired0 = -1, duv0 = -1;
+        const CCT::WarningFlag flag = CCT::uv_to_CCT(p.first, p.second, cct, mired, duv);
+        const CCT::WarningFlag flag0 = plainSearch(p.first, p.second, cct0, mired0, duv0);
+        ASSERT_EQ(flag, flag0) << p.first << ", " << p.second;
+        ASSERT_EQ(cct, cct0) << p.first << ", " << p.second;
+        ASSERT_EQ(mired, mired0) << p.first << ", " << p.second;
+        ASSERT_EQ(duv, duv0) << p.first << ", " << p.second;
+    }
 }
 
 TEST(CCT, TablePointsGiveTheirOwnTemperatureOnTheLocus)

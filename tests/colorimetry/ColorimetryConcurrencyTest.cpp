@@ -177,6 +177,46 @@ TEST(ColorimetryConcurrency, AlphaOpicConstUse)
     concurrency::expectConcurrentConstUse<AlphaOpic>([] { return AlphaOpic(lamp()); }, alphaOpicProbe);
 }
 
+// Tristimulus values and colour rendering indices on more grids than the
+// grid-table cache keeps, from many threads at once: every result equals the
+// one computed alone while the cache's slots are made and replaced.
+TEST(ColorimetryConcurrency, TablesOnManyGridsAtOnce)
+{
+    std::vector<Spectrum> spectra;
+    for (int g = 0; g < 20; ++g)
+        spectra.push_back(Spectrum::blackbody(360.0 + g, 830.0 - g, g % 2 ? 1.0 : 5.0, 2700.0 + 200.0 * g));
+    const auto probe = [](const Spectrum &s) {
+        const Tristimulus t = s.toTristimulus(CIE1931);
+        const Tristimulus j = s.toTristimulus(JuddVos);
+        const CRI cri(s, Spectrum());
+        return Fingerprint{t.X(), t.Y(), t.Z(), j.X(), j.Y(), j.Z(), cri.average(), cri.data().value(13)};
+    };
+    std::vector<Fingerprint> expected;
+    for (const Spectrum &s : spectra)
+        expected.push_back(probe(s));
+
+    std::atomic<int> waiting{concurrency::kThreads};
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < concurrency::kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            for (int round = 0; round < 2; ++round) {
+                for (size_t i = 0; i < spectra.size(); ++i) {
+                    const size_t g = (i + t) % spectra.size();
+                    if (!concurrency::sameBits(probe(spectra[g]), expected[g]))
+                        mismatches.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
 // Threads computing on more grids than the weight cache keeps, all at once:
 // every result equals the one computed alone, and the cache's slots are
 // replaced under the threads' feet without a race.

@@ -1,20 +1,46 @@
-// The flicker analysis bit for bit against stored results, for a table of
-// lengths through every path of the transform: powers of two, mixed radix,
-// odd lengths, primes and lengths with a prime factor above 100 (Bluestein's
-// method), from 1 to 65537 samples. Any change to how the spectrum, the peak
-// search, the flicker frequency or the cycle metrics are computed that moves
-// a single bit of a result shows here.
+// The flicker analysis against stored results, within stated tolerances, for
+// a table of lengths through every path of the transform: powers of two,
+// mixed radix, odd lengths, primes and lengths with a prime factor above 100
+// (Bluestein's method), from 1 to 65537 samples.
 //
-// tests/temporal/data/flicker_reference.txt holds the results as the bit
-// patterns of the doubles (the spectra as a 64-bit FNV-1a hash of theirs).
-// To write it from the build at hand, after a deliberate change of results:
+// tests/temporal/data/flicker_reference.txt holds the results of the KissFFT
+// build as the bit patterns of the doubles, and the spectrum bins as the bit
+// patterns of the single-precision values they are: bins 0 ... 1024 of the
+// lower half (every bin of the records up to 2049 samples) and the 129 bins
+// around the peak of the longer ones. To write it from the build at hand,
+// after a deliberate change of results:
 //     LUMETRA_WRITE_FLICKER_REFERENCE=$PWD/tests/temporal/data/flicker_reference.txt
-//     build/dev/tests/temporal/lumetra_temporal_tests --gtest_filter='FlickerReference.*'
+//     build/dev/tests/temporal/lumetra_temporal_tests --gtest_filter='*FlickerReference*'
 // (the two as one command line).
 //
-// The stored results are those of the KissFFT transform; with the FFTW
-// transform (-DLUMETRA_FFT=fftw) the spectra differ by single-precision
-// rounding and this comparison is skipped.
+// The bounds, and why (ulp = single-precision unit in the last place, 2^-23
+// relative to the value's power of two):
+//  - spectrum bins, their extremes and the spectral total: 4 ulp of the
+//    record's largest amplitude. The bins are single-precision transform
+//    outputs, whose rounding error is absolute, of the order of an ulp of the
+//    largest bin, not relative to each (a bin near 0 may change by more than
+//    its own magnitude when the transform's operations change).
+//  - the DC level: within 1 ulp of the exact mean of the narrowed samples (an
+//    independent figure computed here), and within kDcUlps ulp of the stored
+//    one. The earlier build summed the narrowed samples in index order in
+//    single precision, which drifts from the exact mean as the records grow
+//    (56 ulp at 44100 samples of this waveform); kDcUlps covers that drift.
+//  - the flicker level and the modulation amplitude carry the DC level's
+//    relative change in this record (20 log10 of a ratio moves by 20 / ln 10
+//    times it, in dB), plus 4 ulp of their own magnitude.
+//  - flicker frequency, percent flicker, flicker index: 4 ulp of their
+//    magnitude; the half-area position of the peak within 1e-6 of a bin (it is
+//    counted in steps of 1/1000 of a bin, so this means the same step); bin
+//    indices and the status exactly; the single-cycle metrics within 1e-12
+//    relative (only the order of their double-precision sums may change).
+//  - the frequency axis exactly: each value is rate / n * k, computed once.
+//
+// The comparison covers the KissFFT transform, whose results were stored;
+// with the FFTW transform (-DLUMETRA_FFT=fftw) the transform's rounding
+// differs, and a bin near the half-area crossing can move the flicker
+// frequency by a step of the estimate, so there only the spectra are
+// compared (within the same bound of the largest amplitude, widened to 64
+// ulp for FFTW's different factorisation).
 
 #include <lumetra/temporal/Flicker.h>
 
@@ -26,11 +52,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +74,22 @@ const int kLengths[] = {1,    2,    3,    4,    5,     6,     7,     8,     9,  
                         31,   32,   64,   97,   100,   101,   127,   128,   202,   255,   256,  257,
                         303,  509,  512,  640,  997,   1000,  1009,  1024,  1031,  2018,  2048, 4096,
                         4099, 6000, 8192, 10007, 16384, 32768, 40000, 44100, 65536, 65537};
+
+// Bins stored: 0 ... kStoredLowBins - 1, and for longer records the bins
+// within kPeakReach of the peak.
+constexpr int kStoredLowBins = 1025;
+constexpr int kPeakReach = 64;
+
+// Single precision: one ulp of 1 (2^-23).
+constexpr double kUlp = 1.0 / (1 << 23);
+constexpr double kBinUlps = 4;
+constexpr double kFftwBinUlps = 64;
+constexpr double kFigureUlps = 4;
+constexpr double kDcUlps = 64;
+constexpr double kIndexTolerance = 1e-6;
+constexpr double kCycleRelative = 1e-12;
+// 20 / ln 10: dB per unit of relative change of a ratio under 20 log10.
+constexpr double kDecibelsPerRelative = 8.685889638065037;
 
 // A mains ripple with a slow tone and noise from a fixed linear congruential
 // generator, sampled at rate Hz.
@@ -69,6 +113,28 @@ uint64_t bits(double value)
     return b;
 }
 
+double fromBits(uint64_t b)
+{
+    double value;
+    std::memcpy(&value, &b, sizeof value);
+    return value;
+}
+
+uint32_t floatBits(double value)
+{
+    const float narrow = static_cast<float>(value);
+    uint32_t b;
+    std::memcpy(&b, &narrow, sizeof b);
+    return b;
+}
+
+double fromFloatBits(uint32_t b)
+{
+    float value;
+    std::memcpy(&value, &b, sizeof value);
+    return value;
+}
+
 uint64_t hashOf(const QVector<double> &values)
 {
     uint64_t h = 14695981039346656037ull;
@@ -82,12 +148,27 @@ uint64_t hashOf(const QVector<double> &values)
     return h ^ static_cast<uint64_t>(values.size());
 }
 
+// The mean of the samples narrowed to single precision, summed in long
+// double: exact to far below a single-precision ulp for these lengths.
+double exactNarrowedMean(const QVector<double> &samples)
+{
+    long double sum = 0;
+    for (const double v : samples)
+        sum += static_cast<float>(v);
+    return samples.isEmpty() ? 0.0 : static_cast<double>(sum / samples.size());
+}
+
 struct Case {
     std::string name;
     double interval;
     QVector<double> samples;
     double limit;
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<Case> cases()
 {
@@ -115,69 +196,113 @@ std::vector<Case> cases()
     return list;
 }
 
-// Every result of the analysis, in a fixed order.
-const char *const kFields[] = {"spectrum",
-                               "frequencies",
-                               "amplitudeSpectrum",
-                               "flickerDCLevel",
-                               "minimumFrequency",
-                               "minimumFrequencyIndex",
-                               "maximumFrequency",
-                               "maximumFrequencyIndex",
-                               "maximumFlickerLevelIndex",
-                               "totalFrequencyAmplitude",
-                               "flickerFrequency",
-                               "percentFlicker",
-                               "flickerIndex",
-                               "flickerModulationAmplitude",
-                               "flickerLevel",
-                               "status",
-                               "cyclePercentFlicker",
-                               "cycleFlickerIndex",
-                               "cycleModulationAmplitude"};
+// How each figure is compared with its stored value.
+enum class Bound { Exact, Figure, Amplitude, DcLevel, Index, DcRatio, Decibel, Cycle };
 
-std::vector<uint64_t> results(const Case &c)
+struct Field {
+    const char *name;
+    Bound bound;
+};
+
+// Every scalar result of the analysis, in the stored order.
+const Field kFields[] = {{"frequencies", Bound::Exact},
+                         {"flickerDCLevel", Bound::DcLevel},
+                         {"minimumFrequency", Bound::Amplitude},
+                         {"minimumFrequencyIndex", Bound::Exact},
+                         {"maximumFrequency", Bound::Amplitude},
+                         {"maximumFrequencyIndex", Bound::Index},
+                         {"maximumFlickerLevelIndex", Bound::Exact},
+                         {"totalFrequencyAmplitude", Bound::Amplitude},
+                         {"flickerFrequency", Bound::Figure},
+                         {"percentFlicker", Bound::Figure},
+                         {"flickerIndex", Bound::Figure},
+                         {"flickerModulationAmplitude", Bound::DcRatio},
+                         {"flickerLevel", Bound::Decibel},
+                         {"status", Bound::Exact},
+                         {"cyclePercentFlicker", Bound::Cycle},
+                         {"cycleFlickerIndex", Bound::Cycle},
+                         {"cycleModulationAmplitude", Bound::DcRatio}};
+constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+
+struct Results {
+    std::vector<double> figures;      // kFields order; hashes and status as their integers
+    std::map<int, double> bins;       // stored bins of the lower half
+    double largest = 0;               // largest amplitude, the DC level included
+};
+
+Results results(const Case &c)
 {
     const Flicker f(c.interval, c.samples, 0.0, 100.0, c.limit);
     const double frequency = f.flickerFrequency();
-    return {hashOf(f.frequencyAmplitudes()),
-            hashOf(f.frequencies()),
-            hashOf(Flicker::amplitudeSpectrum(c.samples)),
-            bits(f.flickerDCLevel()),
-            bits(f.minimumFrequency()),
-            bits(f.minimumFrequencyIndex()),
-            bits(f.maximumFrequency()),
-            bits(f.maximumFrequencyIndex()),
-            bits(f.maximumFlickerLevelIndex()),
-            bits(f.totalFrequencyAmplitude()),
-            bits(frequency),
-            bits(f.percentFlicker()),
-            bits(f.flickerIndex()),
-            bits(f.flickerModulationAmplitude()),
-            bits(f.flickerLevel()),
-            static_cast<uint64_t>(f.status()),
-            bits(f.percentFlicker(frequency, -1, 0)),
-            bits(f.flickerIndex(frequency, -1, 0)),
-            bits(f.flickerModulationAmplitude(frequency, -1, 0))};
+    Results r;
+    r.figures = {static_cast<double>(hashOf(f.frequencies())),
+                 f.flickerDCLevel(),
+                 f.minimumFrequency(),
+                 f.minimumFrequencyIndex(),
+                 f.maximumFrequency(),
+                 f.maximumFrequencyIndex(),
+                 f.maximumFlickerLevelIndex(),
+                 f.totalFrequencyAmplitude(),
+                 frequency,
+                 f.percentFlicker(),
+                 f.flickerIndex(),
+                 f.flickerModulationAmplitude(),
+                 f.flickerLevel(),
+                 static_cast<double>(f.status()),
+                 f.percentFlicker(frequency, -1, 0),
+                 f.flickerIndex(frequency, -1, 0),
+                 f.flickerModulationAmplitude(frequency, -1, 0)};
+    const QVector<double> spectrum = f.frequencyAmplitudes();
+    const int n = spectrum.size();
+    r.largest = std::abs(f.flickerDCLevel());
+    for (const double bin : spectrum)
+        r.largest = std::max(r.largest, std::abs(bin));
+    const int half = n / 2;
+    const int peak = static_cast<int>(std::lround(f.maximumFrequencyIndex()));
+    for (int k = 0; k <= half && k < n; ++k) {
+        if (k < kStoredLowBins || std::abs(k - peak) <= kPeakReach)
+            r.bins[k] = spectrum[k];
+    }
+    return r;
 }
 
-std::map<std::string, std::vector<uint64_t>> readReference()
+// The figures are kept as doubles; the hash of the frequencies is kept as
+// its bit pattern (written and read as such).
+struct Stored {
+    std::vector<uint64_t> figures;
+    std::map<int, double> bins;
+};
+
+std::map<std::string, Stored> readReference()
 {
-    std::map<std::string, std::vector<uint64_t>> stored;
+    std::map<std::string, Stored> stored;
     QFile file(QString::fromLatin1(kReferencePath));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return stored;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.size() < 2 || f[0] != QLatin1String("case"))
+        if (f.size() < 2)
             continue;
-        std::vector<uint64_t> values;
-        for (int i = 2; i < f.size(); ++i)
-            values.push_back(f[i].toULongLong(nullptr, 16));
-        stored[f[1].toStdString()] = values;
+        Stored &s = stored[f[1].toStdString()];
+        if (f[0] == QLatin1String("case")) {
+            for (int i = 2; i < f.size(); ++i)
+                s.figures.push_back(f[i].toULongLong(nullptr, 16));
+        } else if (f[0] == QLatin1String("bins") && f.size() >= 3) {
+            int k = f[2].toInt();
+            for (int i = 3; i < f.size(); ++i, ++k)
+                s.bins[k] = fromFloatBits(f[i].toUInt(nullptr, 16));
+        }
     }
     return stored;
+}
+
+uint64_t storedForm(const Field &field, double value)
+{
+    // The hash and the status are integers already.
+    if (std::strcmp(field.name, "frequencies") == 0 || std::strcmp(field.name, "status") == 0)
+        return static_cast<uint64_t>(value);
+    return bits(value);
 }
 
 bool writeReference(const char *path)
@@ -189,39 +314,149 @@ bool writeReference(const char *path)
     out << "# Flicker analysis results of tests/temporal/FlickerReferenceTest.cpp, written by\n"
            "# that test with LUMETRA_WRITE_FLICKER_REFERENCE set; do not edit.\n"
            "# case <name> then, in hexadecimal, the 64-bit FNV-1a hash of the bit patterns\n"
-           "# of each vector and the bit pattern of each double (status as an integer):\n#";
-    for (const char *field : kFields)
-        out << ' ' << field;
-    out << '\n';
+           "# of the frequencies, the bit pattern of each double (status as an integer):\n#";
+    for (const Field &field : kFields)
+        out << ' ' << field.name;
+    out << "\n# bins <name> <first bin> then the single-precision bit patterns of the\n"
+           "# consecutive bins from there.\n";
     for (const Case &c : cases()) {
+        const Results r = results(c);
         out << "case " << QString::fromStdString(c.name);
-        for (const uint64_t value : results(c))
-            out << ' ' << QString::number(value, 16);
+        for (size_t i = 0; i < kFieldCount; ++i)
+            out << ' ' << QString::number(storedForm(kFields[i], r.figures[i]), 16);
         out << '\n';
+        int next = -2;
+        for (const auto &bin : r.bins) {
+            if (bin.first != next)
+                out << (next == -2 ? "" : "\n") << "bins " << QString::fromStdString(c.name) << ' ' << bin.first;
+            out << ' ' << QString::number(floatBits(bin.second), 16);
+            next = bin.first + 1;
+        }
+        if (next != -2)
+            out << '\n';
     }
     return true;
 }
 
-TEST(FlickerReference, EveryResultIsBitForBitAsStored)
+double ulps(double magnitude, double count)
+{
+    return count * kUlp * std::abs(magnitude);
+}
+
+// The stored results, or the empty map when the file is missing or unreadable.
+const std::map<std::string, Stored> &reference()
+{
+    static const std::map<std::string, Stored> stored = readReference();
+    return stored;
+}
+
+class FlickerReference : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(FlickerReference, SpectrumWithinBoundsOfStored)
+{
+    if (const char *path = std::getenv("LUMETRA_WRITE_FLICKER_REFERENCE")) {
+        GTEST_SKIP() << "writing " << path;
+    }
+    const Case &c = GetParam();
+    const auto it = reference().find(c.name);
+    ASSERT_NE(it, reference().end()) << "no stored results for " << c.name;
+    const Stored &stored = it->second;
+    const Results now = results(c);
+#ifdef LUMETRA_FFT_FFTW
+    const double binUlps = kFftwBinUlps;
+#else
+    const double binUlps = kBinUlps;
+#endif
+    ASSERT_EQ(now.bins.size(), stored.bins.size());
+    for (const auto &bin : stored.bins) {
+        const auto found = now.bins.find(bin.first);
+        ASSERT_NE(found, now.bins.end()) << "bin " << bin.first;
+        EXPECT_NEAR(found->second, bin.second, ulps(now.largest, binUlps)) << "bin " << bin.first;
+    }
+
+    // The upper half mirrors the lower one, and the static spectrum is the
+    // analysis's with its DC bin.
+    const Flicker f(c.interval, c.samples, 0.0, 100.0, c.limit);
+    const QVector<double> spectrum = f.frequencyAmplitudes();
+    const int n = spectrum.size();
+    for (int k = 1; k < n; ++k)
+        ASSERT_EQ(spectrum[k], spectrum[n - k]) << "bin " << k;
+    QVector<double> withDc = spectrum;
+    if (n > 0)
+        withDc[0] = f.flickerDCLevel();
+    EXPECT_EQ(Flicker::amplitudeSpectrum(c.samples), withDc);
+    // The DC level is the mean of the narrowed samples, rounded once.
+    if (n > 0) {
+        EXPECT_NEAR(f.flickerDCLevel(), exactNarrowedMean(c.samples), ulps(f.flickerDCLevel(), 1));
+    }
+}
+
+TEST_P(FlickerReference, FiguresWithinBoundsOfStored)
 {
 #ifdef LUMETRA_FFT_FFTW
-    GTEST_SKIP() << "the stored results are those of the KissFFT transform";
+    GTEST_SKIP() << "the stored figures are those of the KissFFT transform";
 #endif
     if (const char *path = std::getenv("LUMETRA_WRITE_FLICKER_REFERENCE")) {
-        ASSERT_TRUE(writeReference(path)) << path;
-        GTEST_SKIP() << "wrote " << path;
+        GTEST_SKIP() << "writing " << path;
     }
-    const std::map<std::string, std::vector<uint64_t>> stored = readReference();
-    ASSERT_FALSE(stored.empty()) << kReferencePath;
-    const size_t fieldCount = sizeof kFields / sizeof kFields[0];
-    for (const Case &c : cases()) {
-        const auto it = stored.find(c.name);
-        ASSERT_NE(it, stored.end()) << "no stored results for " << c.name;
-        ASSERT_EQ(it->second.size(), fieldCount) << c.name;
-        const std::vector<uint64_t> now = results(c);
-        for (size_t i = 0; i < fieldCount; ++i)
-            EXPECT_EQ(now[i], it->second[i]) << c.name << ": " << kFields[i] << " differs";
+    const Case &c = GetParam();
+    const auto it = reference().find(c.name);
+    ASSERT_NE(it, reference().end()) << "no stored results for " << c.name;
+    const Stored &stored = it->second;
+    ASSERT_EQ(stored.figures.size(), kFieldCount);
+    const Results now = results(c);
+    const double storedDc = fromBits(stored.figures[1]);
+    const double nowDc = now.figures[1];
+    const double dcRelative = storedDc != 0 ? std::abs(nowDc - storedDc) / std::abs(storedDc) : 0.0;
+    for (size_t i = 0; i < kFieldCount; ++i) {
+        const Field &field = kFields[i];
+        const uint64_t kept = stored.figures[i];
+        const double value = now.figures[i];
+        const double was = fromBits(kept);
+        switch (field.bound) {
+        case Bound::Exact:
+            EXPECT_EQ(storedForm(field, value), kept) << field.name;
+            break;
+        case Bound::Figure:
+            EXPECT_NEAR(value, was, ulps(was, kFigureUlps)) << field.name;
+            break;
+        case Bound::Amplitude:
+            EXPECT_NEAR(value, was, ulps(now.largest, kBinUlps)) << field.name;
+            break;
+        case Bound::DcLevel:
+            EXPECT_NEAR(value, was, ulps(was, kDcUlps)) << field.name;
+            break;
+        case Bound::Index:
+            EXPECT_NEAR(value, was, kIndexTolerance) << field.name;
+            break;
+        case Bound::DcRatio:
+            EXPECT_NEAR(value, was, std::abs(was) * dcRelative + ulps(was, kFigureUlps)) << field.name;
+            break;
+        case Bound::Decibel:
+            EXPECT_NEAR(value, was, kDecibelsPerRelative * dcRelative + ulps(was, kFigureUlps)) << field.name;
+            break;
+        case Bound::Cycle:
+            EXPECT_NEAR(value, was, std::abs(was) * kCycleRelative) << field.name;
+            break;
+        }
     }
+    // The stored DC level is within its own summation drift of the exact mean.
+    EXPECT_NEAR(storedDc, exactNarrowedMean(c.samples), ulps(storedDc, kDcUlps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FlickerReference, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+// Writes the file when asked to (see the top of this file).
+TEST(FlickerReferenceFile, WrittenOnRequest)
+{
+    const char *path = std::getenv("LUMETRA_WRITE_FLICKER_REFERENCE");
+    if (!path) {
+        GTEST_SKIP() << "LUMETRA_WRITE_FLICKER_REFERENCE not set";
+    }
+    ASSERT_TRUE(writeReference(path)) << path;
 }
 
 } // namespace

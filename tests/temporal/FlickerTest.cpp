@@ -246,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Flicker, FlickerUnmeasurableCycle,
 // 512. Expected values: the single-cycle rule (middle cycle, windows, end
 // interpolation, the average area weighting the end by its fraction) run in
 // double precision by a short Python model over the same samples, interval
-// and single-precision DC level. At 1e300 Hz the middle cycle (about 1.25e298,
+// and single-precision DC level of the earlier build, kModelDcLevel (the
+// index-order single-precision mean); the modulation, taken against the DC
+// level, is compared after scaling it to the analysis's own (the mean rounded
+// once, a few ulp away). At 1e300 Hz the middle cycle (about 1.25e298,
 // not an int) starts on sample 512 and ends exactly on 511: no extent, all 0.
 struct ManyCyclesCase {
     const char *name;
@@ -257,6 +260,8 @@ struct ManyCyclesCase {
 
 class FlickerMoreCyclesThanSamples : public testing::TestWithParam<ManyCyclesCase> {};
 
+constexpr double kModelDcLevel = 49.999977111816406;
+
 TEST_P(FlickerMoreCyclesThanSamples, MeasuresTheFractionalCycle)
 {
     const ManyCyclesCase &c = GetParam();
@@ -265,7 +270,8 @@ TEST_P(FlickerMoreCyclesThanSamples, MeasuresTheFractionalCycle)
     EXPECT_NEAR(f.percentFlicker(c.frequency, c.cycle, 0), c.percentFlicker, kTolerance);
     EXPECT_NEAR(f.averageArea(c.frequency, c.cycle), c.averageArea, kTolerance);
     EXPECT_NEAR(f.flickerIndex(c.frequency, c.cycle, 0), c.flickerIndex, kTolerance);
-    EXPECT_NEAR(f.flickerModulationAmplitude(c.frequency, c.cycle, 0), c.modulation, kTolerance);
+    EXPECT_NEAR(f.flickerModulationAmplitude(c.frequency, c.cycle, 0),
+                c.modulation * kModelDcLevel / f.flickerDCLevel(), kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -530,12 +536,13 @@ TEST(Flicker, FromFrequencyDataAnalysesTheGivenSpectrum)
 
 // No memory for the buffers of a long series: every entry point falls back
 // to an empty result instead of throwing std::bad_alloc. Each buffer of the
-// 4 Mi samples (16 or 32 MiB) cannot be had under a limit of 8 MiB more.
+// 8 Mi samples (32 or 64 MiB, mapped on their own rather than taken from
+// memory the heap keeps) cannot be had under a limit of 8 MiB more.
 TEST(Flicker, WithoutMemoryFallsBackToEmptyResults)
 {
     if (!AddressSpaceLimit::available())
         GTEST_SKIP() << "no address space limit on this platform or build";
-    const QVector<double> samples = sine(1 << 22, 1000, 50, 50);
+    const QVector<double> samples = sine(1 << 23, 1000, 50, 50);
     bool threw = false;
     Flicker analysed;
     Flicker fromSpectrum;
@@ -553,8 +560,9 @@ TEST(Flicker, WithoutMemoryFallsBackToEmptyResults)
         }
     }
     ASSERT_FALSE(threw);
-    // The series keeps its interval but not the samples it had no time axis for.
-    EXPECT_EQ(analysed.size(), 0);
+    // The series keeps its samples (the time axis is made only when asked
+    // for), without a spectrum.
+    EXPECT_EQ(analysed.size(), samples.size());
     EXPECT_EQ(analysed.samplingInterval(), 1.0 / 40000);
     EXPECT_TRUE(analysed.frequencyAmplitudes().isEmpty());
     EXPECT_EQ(analysed.flickerFrequency(), 0.0);

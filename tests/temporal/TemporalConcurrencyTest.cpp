@@ -75,3 +75,21 @@ TEST(TemporalConcurrency, FlickerResultsReadFromManyThreads)
             return p;
         });
 }
+
+// The mirrored upper half of a computed spectrum is made on its first read:
+// threads reading it, its bins, copies and comparisons of one Flicker at
+// once all see the one spectrum, made once.
+TEST(TemporalConcurrency, MirroredSpectrumMadeOnceForManyReaders)
+{
+    concurrency::expectConcurrentConstUse<Flicker>(
+        [] { return Flicker(1.0 / 1000, ripple(), 0, 100, 0); },
+        [](const Flicker &f) {
+            const Flicker copy(f);
+            const QVector<double> bins = f.frequencyAmplitudes();
+            Fingerprint p(bins.begin(), bins.end());
+            const int n = f.size();
+            p.insert(p.end(), {f.at(n - 3), f[n - 7], copy.at(n - 3), double(copy == f),
+                               copy.frequencyAmplitudes().value(n - 1), f.intervals().value(n - 1)});
+            return p;
+        });
+}

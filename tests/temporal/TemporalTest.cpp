@@ -93,31 +93,34 @@ TEST(Temporal, TimeAxisIsIndexTimesInterval)
     EXPECT_TRUE(Temporal(0.5, QVector<double>(), 0, 0).intervals().isEmpty());
 }
 
-// No memory for the time axis: the series is built without samples (keeping
-// the time axis as long as the samples) instead of throwing std::bad_alloc.
-// The 32 MiB axis of 4 Mi samples cannot be had under a limit of 8 MiB more.
-TEST(Temporal, WithoutMemoryForTheTimeAxisHasNoSamples)
+// No memory for the time axis: the series keeps its samples and extremes
+// (the axis is made only when intervals() is called), and intervals() gives
+// an empty axis instead of throwing std::bad_alloc. The 64 MiB axis of 8 Mi
+// samples cannot be had under a limit of 8 MiB more.
+TEST(Temporal, WithoutMemoryForTheTimeAxisKeepsTheSamples)
 {
     if (!AddressSpaceLimit::available())
         GTEST_SKIP() << "no address space limit on this platform or build";
-    const QVector<double> samples(1 << 22, 2.0);
+    const QVector<double> samples(1 << 23, 2.0);
     bool threw = false;
     Temporal t;
+    QVector<double> axis{1.0};
     {
         const AddressSpaceLimit limit(8 << 20);
         if (!limit.active())
             GTEST_SKIP() << "the address space limit could not be set";
         try {
             t = Temporal(0.001, samples, -1, 5, 2.5, static_cast<PhotometricType>(3));
+            axis = t.intervals();
         } catch (...) {
             threw = true;
         }
     }
     EXPECT_FALSE(threw);
-    EXPECT_EQ(t.size(), 0);
-    EXPECT_TRUE(t.intervals().isEmpty());
-    EXPECT_EQ(t.maximumAmplitude(), 0.0);
-    EXPECT_EQ(t.minimumAmplitude(), 0.0);
+    EXPECT_EQ(t.size(), samples.size());
+    EXPECT_TRUE(axis.isEmpty());
+    EXPECT_EQ(t.maximumAmplitude(), 2.0);
+    EXPECT_EQ(t.minimumAmplitude(), 2.0);
     EXPECT_EQ(t.samplingInterval(), 0.001);
     EXPECT_EQ(t.minimumAmplitudeLimit(), -1.0);
     EXPECT_EQ(t.maximumAmplitudeLimit(), 5.0);

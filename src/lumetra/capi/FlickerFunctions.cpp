@@ -9,8 +9,10 @@
 #include <QVector>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 using namespace Lumetra;
 using namespace Lumetra::capi;
@@ -37,12 +39,13 @@ bool analysable(double samplingRate, const double *data, uint32_t count, double 
 }
 
 // The analysis of lm_flicker_create and lm_flicker_data_ex: interval
-// 1 / rate, both amplitude limits 0. Throws std::bad_alloc when the series
-// could not keep its samples.
-Flicker analyse(double samplingRate, const double *data, uint32_t count, double maximumSearchFrequency)
+// 1 / rate, both amplitude limits 0, on the samples given as a series.
+// Throws std::bad_alloc when the series could not keep its samples.
+Flicker analyse(double samplingRate, QVector<double> samples, double maximumSearchFrequency)
 {
-    Flicker flicker(1.0 / samplingRate, copySamples(data, count), 0.0, 0.0, maximumSearchFrequency);
-    if (flicker.size() != static_cast<int>(count))
+    const int count = samples.size();
+    Flicker flicker(1.0 / samplingRate, std::move(samples), 0.0, 0.0, maximumSearchFrequency);
+    if (flicker.size() != count)
         throw std::bad_alloc();
     return flicker;
 }
@@ -52,6 +55,25 @@ Flicker analyse(double samplingRate, const double *data, uint32_t count, double 
 int32_t analysisCode(const Flicker &flicker)
 {
     return flicker.spectrumStatus() == Flicker::SpectrumNonFiniteSample ? LM_ERR_NON_FINITE_SAMPLE : 0;
+}
+
+// The series of a one-shot analysis (lm_flicker_data_ex): the calling
+// thread keeps it between calls, so that repeated analyses copy the samples
+// into memory they have used before instead of mapping and faulting in
+// fresh pages each time; the analysis shares it for the length of the call.
+// Series above kKeptSampleBytes are the call's alone, and so is a series
+// still shared when the call begins (then the copy is a new one).
+constexpr std::size_t kKeptSampleBytes = std::size_t(1) << 20;
+
+QVector<double> oneShotSamples(const double *data, uint32_t count)
+{
+    if (static_cast<std::size_t>(count) * sizeof(double) > kKeptSampleBytes)
+        return copySamples(data, count);
+    thread_local QVector<double> kept;
+    kept.resize(static_cast<int>(count));
+    if (count > 0)
+        std::copy(data, data + count, kept.data());
+    return kept;
 }
 
 void fill(const Flicker &flicker, lm_flicker_data_t *out)
@@ -99,7 +121,8 @@ int32_t *lm_flicker_create(double sampling_rate, double *data, uint32_t count, d
         if (memory == nullptr)
             return nullptr;
         try {
-            auto *ctx = new (memory) FlickerContext{analyse(sampling_rate, data, count, maximumSearchFrequency)};
+            auto *ctx = new (memory)
+                FlickerContext{analyse(sampling_rate, copySamples(data, count), maximumSearchFrequency)};
             if (analysisCode(ctx->flicker) != 0) {
                 ctx->~FlickerContext();
                 std::free(memory);
@@ -141,7 +164,7 @@ int32_t lm_flicker_data_ex(lm_flicker_data_t **flicker_data, double sampling_rat
         // Without a record there is nothing to report: the analysis is skipped.
         if (*flicker_data == nullptr)
             return 0;
-        const Flicker flicker = analyse(sampling_rate, data, count, maximumSearchFrequency);
+        const Flicker flicker = analyse(sampling_rate, oneShotSamples(data, count), maximumSearchFrequency);
         if (const int32_t code = analysisCode(flicker))
             return code;
         fill(flicker, *flicker_data);

@@ -4,6 +4,11 @@
 #include <lumetra/colorimetry/Tristimulus.h>
 
 #include <cmath>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Lumetra {
 
@@ -88,6 +93,87 @@ constexpr double kA1 = 6831.0;
 constexpr double kA0 = 5517.0;
 } // namespace mccamy
 
+// The table as the search walks it: each column in its own array, padded to
+// an even count with a copy of the last line (its sign equals the last
+// line's, so it adds no change of sign), and the reciprocals of the slopes.
+struct SearchColumns {
+    static constexpr int kPadded = kLineCount + kLineCount % 2;
+    double u[kPadded];
+    double v[kPadded];
+    double t[kPadded];
+    double inverseT[kPadded];
+};
+
+constexpr SearchColumns searchColumns()
+{
+    SearchColumns c{};
+    for (int i = 0; i < SearchColumns::kPadded; ++i) {
+        const IsotemperatureLine &line = kIsotemperatureLines[i < kLineCount ? i : kLineCount - 1];
+        c.u[i] = line.u;
+        c.v[i] = line.v;
+        c.t[i] = line.t;
+        c.inverseT[i] = 1.0 / line.t;
+    }
+    return c;
+}
+
+constexpr SearchColumns kColumns = searchColumns();
+static_assert(SearchColumns::kPadded <= 64, "the signs of the lines fit one 64-bit mask");
+
+// Robertson's distance to line i, divided by t_i and not normalised by
+// sqrt(1 + t_i^2): the search only needs its sign, and the interpolation
+// uses exactly this quantity.
+inline double lineDistance(int i, double u, double v)
+{
+    return (v - kColumns.v[i]) / kColumns.t[i] + (kColumns.u[i] - u);
+}
+
+// Bit i set when the distance to line i is negative (zero counts with the
+// positive values), for every line at once. The distances are first taken
+// with the reciprocal slope, a multiplication, in vector lanes: that
+// product is within a few units in the last place of the quotient, so its
+// sign is the quotient's unless the distance is within kSignMargin of 0
+// relative to its terms; only such lines are divided out, one by one.
+constexpr double kSignMargin = 1.0 / (1ull << 48); // 2^-48: 32 units of 2^-53
+
+uint64_t negativeLines(double u, double v)
+{
+    uint64_t negative = 0;
+    uint64_t unsure = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128d uu = _mm_set1_pd(u);
+    const __m128d vv = _mm_set1_pd(v);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d margin = _mm_set1_pd(kSignMargin);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    for (; i < SearchColumns::kPadded; i += 2) {
+        const __m128d q = _mm_mul_pd(_mm_sub_pd(vv, _mm_loadu_pd(kColumns.v + i)), _mm_loadu_pd(kColumns.inverseT + i));
+        const __m128d du = _mm_sub_pd(_mm_loadu_pd(kColumns.u + i), uu);
+        const __m128d d = _mm_add_pd(q, du);
+        const __m128d bound = _mm_mul_pd(margin, _mm_add_pd(_mm_and_pd(q, magnitude), _mm_and_pd(du, magnitude)));
+        negative |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, zero))) << i;
+        unsure |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(d, magnitude), bound))) << i;
+    }
+#else
+    for (; i < SearchColumns::kPadded; ++i) {
+        const double q = (v - kColumns.v[i]) * kColumns.inverseT[i];
+        const double du = kColumns.u[i] - u;
+        const double d = q + du;
+        negative |= static_cast<uint64_t>(d < 0.0) << i;
+        unsure |= static_cast<uint64_t>(std::fabs(d) <= kSignMargin * (std::fabs(q) + std::fabs(du))) << i;
+    }
+#endif
+    while (unsure != 0) {
+        const int line = __builtin_ctzll(unsure);
+        unsure &= unsure - 1;
+        const uint64_t bit = uint64_t(1) << line;
+        negative = lineDistance(line < kLineCount ? line : kLineCount - 1, u, v) < 0.0 ? (negative | bit)
+                                                                                       : (negative & ~bit);
+    }
+    return negative;
+}
+
 bool inLocusRange(double cct)
 {
     return cct >= kLocusMinimumTemperature && cct < kLocusMaximumTemperature;
@@ -110,39 +196,35 @@ CCT::WarningFlag CCT::uv_to_CCT(double u, double v, double &cct, double &mired, 
     if (!std::isfinite(u) || !std::isfinite(v))
         return OutOfRange;
 
-    // Robertson's distance to line i, here divided by t_i and not normalised
-    // by sqrt(1 + t_i^2): the search only needs its sign, and the
-    // interpolation below uses exactly this quantity.
-    const auto distance = [u, v](const IsotemperatureLine &line) { return (v - line.v) / line.t + (line.u - u); };
+    // The first line whose distance has the other sign than the line before.
+    const uint64_t negative = negativeLines(u, v);
+    const uint64_t lines = (uint64_t(1) << kLineCount) - 1;
+    const uint64_t changes = ((negative ^ (negative >> 1)) & (lines >> 1));
+    if (changes != 0) {
+        const int i = __builtin_ctzll(changes) + 1;
+        const double previous = lineDistance(i - 1, u, v);
+        const double current = lineDistance(i, u, v);
+        const IsotemperatureLine &lower = kIsotemperatureLines[i - 1];
+        const IsotemperatureLine &upper = kIsotemperatureLines[i];
+        const double f = std::fabs(current) / (std::fabs(current) + std::fabs(previous));
+        mired = upper.mired + f * (lower.mired - upper.mired);
+        cct = kMiredPerKelvin / mired;
 
-    double previous = distance(kIsotemperatureLines[0]);
-    for (int i = 1; i < kLineCount; ++i) {
-        const double current = distance(kIsotemperatureLines[i]);
-        // Zero counts with the positive values.
-        if ((current < 0.0) != (previous < 0.0)) {
-            const IsotemperatureLine &lower = kIsotemperatureLines[i - 1];
-            const IsotemperatureLine &upper = kIsotemperatureLines[i];
-            const double f = std::fabs(current) / (std::fabs(current) + std::fabs(previous));
-            mired = upper.mired + f * (lower.mired - upper.mired);
-            cct = kMiredPerKelvin / mired;
-
-            const double uL = upper.u + f * (lower.u - upper.u);
-            const double vL = upper.v + f * (lower.v - upper.v);
-            const double dist = std::sqrt((u - uL) * (u - uL) + (v - vL) * (v - vL));
-            // Coordinates near the limits of double overflow the distances;
-            // such a point lies on no isotemperature line either.
-            if (!std::isfinite(cct) || !std::isfinite(dist)) {
-                cct = 0.0;
-                mired = 0.0;
-                duv = 0.0;
-                return OutOfRange;
-            }
-            const bool below = v < vL;
-            duv = below ? -dist : dist;
-            const double tolerance = below ? kToleranceBelowLocus : kToleranceAboveLocus;
-            return dist > tolerance ? FarFromLocus : NoWarning;
+        const double uL = upper.u + f * (lower.u - upper.u);
+        const double vL = upper.v + f * (lower.v - upper.v);
+        const double dist = std::sqrt((u - uL) * (u - uL) + (v - vL) * (v - vL));
+        // Coordinates near the limits of double overflow the distances;
+        // such a point lies on no isotemperature line either.
+        if (!std::isfinite(cct) || !std::isfinite(dist)) {
+            cct = 0.0;
+            mired = 0.0;
+            duv = 0.0;
+            return OutOfRange;
         }
-        previous = current;
+        const bool below = v < vL;
+        duv = below ? -dist : dist;
+        const double tolerance = below ? kToleranceBelowLocus : kToleranceAboveLocus;
+        return dist > tolerance ? FarFromLocus : NoWarning;
     }
     return OutOfRange;
 }

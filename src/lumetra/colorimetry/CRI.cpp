@@ -3,6 +3,7 @@
 #include "lumetra/internal/ObserverIntegral_p.h"
 
 #include "lumetra/internal/DaylightLocus_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/Tristimulus.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Lumetra {
@@ -56,6 +58,28 @@ constexpr double kLatestStart = 420.0;
 constexpr double kEarliestEnd = 700.0;
 
 using Xyz = Internal::ObserverXYZ;
+
+// The tables of the index on a measurement's grid, n values each in this
+// order: x̄, ȳ, z̄ of the CIE 1931 observer, then the test-colour samples
+// 1 ... 14, each resampled with Interpolation::linear.
+constexpr int kCriTablesKind = 200;
+constexpr size_t kCriTableCount = 3 + kMaximumIndices;
+
+std::shared_ptr<const Internal::GridTables> makeCriTables(const Internal::GridKey &key)
+{
+    const size_t n = static_cast<size_t>(key.n);
+    auto tables = std::make_shared<Internal::GridTables>();
+    tables->values.resize(kCriTableCount * n);
+    double *out = tables->values.data();
+    Internal::ObserverOnGrid::resample(key.start, key.end, key.delta, key.n, out, out + n, out + 2 * n);
+    for (size_t i = 0; i + 3 < kCriTableCount; ++i) {
+        const std::vector<double> sample = Internal::storedValues(
+            Interpolation::linear(StandardTables::testColorSample(static_cast<int>(i)), key.start, key.end, key.delta),
+            key.n);
+        std::copy(sample.begin(), sample.end(), out + (3 + i) * n);
+    }
+    return tables;
+}
 
 // von Kries adaptation and U*V*W* of CIE 13.3-1995, equations 6-8 and 9-10.
 constexpr double kWScale = 25.0;
@@ -192,7 +216,17 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
     // above: no CCT (the observer cannot be resampled onto it) or no
     // synthesized reference.
     const int n = S.isValid() ? S.length() : 0;
-    const Internal::ObserverOnGrid observer(start, end, delta, n);
+    // The observer and the test-colour samples on this grid, made once for
+    // it and shared (the grid of a measurement rarely changes).
+    std::shared_ptr<const Internal::GridTables> hold;
+    const Internal::GridTables *tables =
+        Internal::gridTables(Internal::GridKey{kCriTablesKind, start, end, delta, n},
+                             sizeof(double) * kCriTableCount * static_cast<size_t>(n), makeCriTables, hold, true);
+    if (!tables)
+        return CRI::DegenerateChromaticity;
+    const double *onGrid = tables->values.data();
+    const size_t stride = static_cast<size_t>(n);
+    const Internal::ObserverOnGrid observer(onGrid, onGrid + stride, onGrid + 2 * stride, delta, n);
     std::vector<double> source = Internal::storedValues(S, n);
     std::vector<double> reference = Internal::storedValues(R, n);
 
@@ -223,8 +257,7 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
 
     QVector<double> indices(kMaximumIndices);
     for (int i = 0; i < kMaximumIndices; ++i) {
-        const std::vector<double> sample =
-            Internal::storedValues(Interpolation::linear(StandardTables::testColorSample(i), start, end, delta), n);
+        const double *sample = onGrid + (3 + static_cast<size_t>(i)) * stride;
         Xyz underSource;
         Xyz underReference;
         observer.of(sample, source, reference, underSource, underReference);

@@ -6,26 +6,28 @@
 namespace Lumetra {
 namespace Internal {
 
-double halfAreaPosition(const double *values, int size, int first, int last, int halfWidth, HalfAreaTenth tenth,
-                        bool *found)
+bool halfAreaWindow(const double *values, int size, int first, int last, int halfWidth, int *lo, int *hi)
 {
-    if (found)
-        *found = false;
     if (static_cast<std::int64_t>(last) - first + 1 <= 0 || halfWidth < 0 || size <= 0)
-        return 0.0;
+        return false;
     const int start = std::max(first, 0);
     const int end = std::min(last, size - 1);
     if (start > end)
-        return 0.0;
+        return false;
 
     int peak = start;
     for (int i = start + 1; i <= end; ++i) {
         if (values[i] > values[peak])
             peak = i;
     }
-    const int lo = static_cast<int>(std::max<std::int64_t>(static_cast<std::int64_t>(peak) - halfWidth, start));
-    const int hi = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(peak) + halfWidth, end));
+    *lo = static_cast<int>(std::max<std::int64_t>(static_cast<std::int64_t>(peak) - halfWidth, start));
+    *hi = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(peak) + halfWidth, end));
+    return true;
+}
 
+HalfAreaCrossing halfAreaCrossing(const double *values, int lo, int hi, HalfAreaTenth tenth)
+{
+    HalfAreaCrossing crossing;
     double sum = 0.0;
     for (int i = lo; i <= hi; ++i)
         sum += values[i];
@@ -46,13 +48,32 @@ double halfAreaPosition(const double *values, int size, int first, int last, int
                     if (total >= half)
                         break;
                 }
-                if (found)
-                    *found = true;
-                return i - 0.5 + ((j - 1) * 10 + (k - 1)) / 1000.0;
+                crossing.found = true;
+                crossing.bin = i;
+                crossing.hundredth = j;
+                crossing.tenth = k;
+                return crossing;
             }
         }
     }
-    return 0.0;
+    return crossing;
+}
+
+double halfAreaPosition(const double *values, int size, int first, int last, int halfWidth, HalfAreaTenth tenth,
+                        bool *found)
+{
+    if (found)
+        *found = false;
+    int lo = 0;
+    int hi = 0;
+    if (!halfAreaWindow(values, size, first, last, halfWidth, &lo, &hi))
+        return 0.0;
+    const HalfAreaCrossing crossing = halfAreaCrossing(values, lo, hi, tenth);
+    if (!crossing.found)
+        return 0.0;
+    if (found)
+        *found = true;
+    return crossing.position();
 }
 
 } // namespace Internal

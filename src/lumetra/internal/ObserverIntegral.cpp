@@ -1,6 +1,7 @@
 #include "lumetra/internal/ObserverIntegral_p.h"
 
 #include "lumetra/internal/Constants_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <lumetra/spectral/Interpolation.h>
 #include <lumetra/spectral/Spectrum.h>
@@ -192,8 +193,65 @@ struct AlignedGrid {
     }
 };
 
-ObserverSums integrateAgainstObserver(const Spectrum &spectrum, const ObserverTables &tables)
+// The observer's x̄, ȳ, z̄ on the grid (start, delta, n), interleaved (3n
+// values), as the walk of the product path gives them: 0 outside the tables.
+void resampleObserver(const ObserverTables &tables, double start, double delta, int n, double *out)
 {
+    const TableGrid &grid = tables.grid;
+    const double *xs = tables.xs;
+    const double *ys = tables.ys;
+    const double *zs = tables.zs;
+    std::fill(out, out + 3 * static_cast<size_t>(n), 0.0);
+    if (const AlignedGrid aligned(start, delta, n, grid); aligned.valid) {
+        // Every target lies on a table node j: the walk stops one node below
+        // it with the weight (w - f) / step exactly 1, or at node 0 with 0.
+        int i = aligned.first;
+        std::int64_t j = aligned.firstNode;
+        if (i <= aligned.last && j == 0) {
+            out[3 * i] = xs[0] + 0.0 * (xs[1] - xs[0]);
+            out[3 * i + 1] = ys[0] + 0.0 * (ys[1] - ys[0]);
+            out[3 * i + 2] = zs[0] + 0.0 * (zs[1] - zs[0]);
+            ++i;
+            j += aligned.stride;
+        }
+        for (; i <= aligned.last; ++i, j += aligned.stride) {
+            out[3 * i] = xs[j - 1] + 1.0 * (xs[j] - xs[j - 1]);
+            out[3 * i + 1] = ys[j - 1] + 1.0 * (ys[j] - ys[j - 1]);
+            out[3 * i + 2] = zs[j - 1] + 1.0 * (zs[j] - zs[j - 1]);
+        }
+        return;
+    }
+    const double tableStart = grid.start();
+    const double tableEnd = grid.end();
+    double w = start;
+    double f = tableStart;
+    int l = 0;
+    for (int i = 0; i < n; ++i, w += delta) {
+        if (!(w < tableStart || w > tableEnd)) {
+            grid.advance(w, l, f);
+            const double t = grid.weight(w - f);
+            out[3 * i] = xs[l] + t * (xs[l + 1] - xs[l]);
+            out[3 * i + 1] = ys[l] + t * (ys[l + 1] - ys[l]);
+            out[3 * i + 2] = zs[l] + t * (zs[l + 1] - zs[l]);
+        }
+    }
+}
+
+// Grid table kinds of the observers: kObserverKind + the observer type.
+constexpr int kObserverKind = 100;
+
+std::shared_ptr<const GridTables> makeObserverOnGrid(const GridKey &key)
+{
+    const auto type = static_cast<ColorMatchingFunctionType>(key.kind - kObserverKind);
+    auto tables = std::make_shared<GridTables>();
+    tables->values.resize(3 * static_cast<size_t>(key.n));
+    resampleObserver(observerTables(type), key.start, key.delta, key.n, tables->values.data());
+    return tables;
+}
+
+ObserverSums integrateAgainstObserver(const Spectrum &spectrum, ColorMatchingFunctionType type)
+{
+    const ObserverTables &tables = observerTables(type);
     ObserverSums result;
     // An invalid spectrum gives an invalid product, whose integral is 0.
     if (!spectrum.isValid())
@@ -216,9 +274,6 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, const ObserverTa
         return result;
     }
     const double *a = &spectrum.at(0);
-    const double *xs = tables.xs;
-    const double *ys = tables.ys;
-    const double *zs = tables.zs;
 
     double sx = 0.0;
     double sy = 0.0;
@@ -226,6 +281,9 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, const ObserverTa
 
     if (start == grid.start() && spectrum.end() == grid.end() && delta == grid.step()) {
         // The tables' own grid: their stored values are used as they are.
+        const double *xs = tables.xs;
+        const double *ys = tables.ys;
+        const double *zs = tables.zs;
         for (int i = 0; i < n; ++i) {
             sx += a[i] * xs[i];
             sy += a[i] * ys[i];
@@ -238,53 +296,31 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, const ObserverTa
             sy += a[i] * 0.0;
             sz += a[i] * 0.0;
         }
-    } else if (const AlignedGrid aligned(start, delta, n, grid); aligned.valid) {
-        // Every target lies on a table node j: the walk stops one node below
-        // it with the weight (w - f) / step exactly 1, or at node 0 with 0.
-        int i = 0;
-        for (; i < aligned.first; ++i) {
-            sx += a[i] * 0.0;
-            sy += a[i] * 0.0;
-            sz += a[i] * 0.0;
-        }
-        std::int64_t j = aligned.firstNode;
-        if (i <= aligned.last && j == 0) {
-            sx += a[i] * (xs[0] + 0.0 * (xs[1] - xs[0]));
-            sy += a[i] * (ys[0] + 0.0 * (ys[1] - ys[0]));
-            sz += a[i] * (zs[0] + 0.0 * (zs[1] - zs[0]));
-            ++i;
-            j += aligned.stride;
-        }
-        for (; i <= aligned.last; ++i, j += aligned.stride) {
-            sx += a[i] * (xs[j - 1] + 1.0 * (xs[j] - xs[j - 1]));
-            sy += a[i] * (ys[j - 1] + 1.0 * (ys[j] - ys[j - 1]));
-            sz += a[i] * (zs[j - 1] + 1.0 * (zs[j] - zs[j - 1]));
-        }
-        for (; i < n; ++i) {
-            sx += a[i] * 0.0;
-            sy += a[i] * 0.0;
-            sz += a[i] * 0.0;
-        }
     } else {
-        const double tableStart = grid.start();
-        const double tableEnd = grid.end();
-        double w = start;
-        double f = tableStart;
-        int l = 0;
-        for (int i = 0; i < n; ++i, w += delta) {
-            double xv = 0.0;
-            double yv = 0.0;
-            double zv = 0.0;
-            if (!(w < tableStart || w > tableEnd)) {
-                grid.advance(w, l, f);
-                const double t = grid.weight(w - f);
-                xv = xs[l] + t * (xs[l + 1] - xs[l]);
-                yv = ys[l] + t * (ys[l + 1] - ys[l]);
-                zv = zs[l] + t * (zs[l + 1] - zs[l]);
-            }
-            sx += a[i] * xv;
-            sy += a[i] * yv;
-            sz += a[i] * zv;
+        // The tables on this grid, made once for it and shared (0 outside
+        // the tables, where the product path multiplies by 0 too): three dot
+        // products in index order, the sums of the product path.
+        const GridKey key{kObserverKind + static_cast<int>(type), start, spectrum.end(), delta, n};
+        std::shared_ptr<const GridTables> hold;
+        const GridTables *onGrid = nullptr;
+        try {
+            onGrid = gridTables(key, 3 * sizeof(double) * static_cast<size_t>(n), makeObserverOnGrid, hold);
+        } catch (...) {
+            // No memory for the tables (or the cache's lock failed).
+        }
+        if (!onGrid) {
+            // The literal products, which fall back as the spectrum
+            // arithmetic does when they cannot be had either.
+            result.x = Spectrum::integral(spectrum * *tables.x);
+            result.y = Spectrum::integral(spectrum * *tables.y);
+            result.z = Spectrum::integral(spectrum * *tables.z);
+            return result;
+        }
+        const double *t = onGrid->values.data();
+        for (int i = 0; i < n; ++i) {
+            sx += a[i] * t[3 * i];
+            sy += a[i] * t[3 * i + 1];
+            sz += a[i] * t[3 * i + 2];
         }
     }
     result.x = delta * sx;
@@ -297,7 +333,7 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, const ObserverTa
 
 ObserverSums observerIntegral(const Spectrum &spectrum, ColorMatchingFunctionType type)
 {
-    return integrateAgainstObserver(spectrum, observerTables(type));
+    return integrateAgainstObserver(spectrum, type);
 }
 
 ObserverXYZ observerTristimulus(const Spectrum &spectrum, ColorMatchingFunctionType type)
@@ -317,13 +353,24 @@ std::vector<double> storedValues(const Spectrum &s, int n)
     return values;
 }
 
-ObserverOnGrid::ObserverOnGrid(double start, double end, double delta, int n)
+ObserverOnGrid::ObserverOnGrid(const double *x, const double *y, const double *z, double delta, int n)
     : m_n(n)
     , m_delta(delta)
-    , m_x(storedValues(Interpolation::linear(StandardTables::xBar(CIE1931), start, end, delta), n))
-    , m_y(storedValues(Interpolation::linear(StandardTables::yBar(CIE1931), start, end, delta), n))
-    , m_z(storedValues(Interpolation::linear(StandardTables::zBar(CIE1931), start, end, delta), n))
+    , m_x(x)
+    , m_y(y)
+    , m_z(z)
 {
+}
+
+void ObserverOnGrid::resample(double start, double end, double delta, int n, double *x, double *y, double *z)
+{
+    const auto onGrid = [=](const Spectrum &table, double *out) {
+        const std::vector<double> values = storedValues(Interpolation::linear(table, start, end, delta), n);
+        std::copy(values.begin(), values.end(), out);
+    };
+    onGrid(StandardTables::xBar(CIE1931), x);
+    onGrid(StandardTables::yBar(CIE1931), y);
+    onGrid(StandardTables::zBar(CIE1931), z);
 }
 
 ObserverXYZ ObserverOnGrid::of(const std::vector<double> &a) const
@@ -339,7 +386,7 @@ ObserverXYZ ObserverOnGrid::of(const std::vector<double> &a) const
     return scaled(x, y, z);
 }
 
-void ObserverOnGrid::of(const std::vector<double> &s, const std::vector<double> &a, const std::vector<double> &b,
+void ObserverOnGrid::of(const double *s, const std::vector<double> &a, const std::vector<double> &b,
                         ObserverXYZ &sa, ObserverXYZ &sb) const
 {
     double xa = 0.0;

@@ -41,18 +41,25 @@ ObserverXYZ observerTristimulus(const Spectrum &spectrum, ColorMatchingFunctionT
 // a spectrum that is not valid.
 std::vector<double> storedValues(const Spectrum &s, int n);
 
-// The CIE 1931 tables resampled once onto one grid (start, end, delta, n
-// points), for many tristimulus values on that grid (the colour rendering
-// index: thirty products). Each is what Spectrum::toTristimulus gives for
-// the spectrum of those samples on the grid (Km Δλ Σ a x̄ and so on).
+// The CIE 1931 tables resampled onto one grid (delta apart, n points), for
+// many tristimulus values on that grid (the colour rendering index: thirty
+// products). Each is what Spectrum::toTristimulus gives for the spectrum of
+// those samples on the grid (Km Δλ Σ a x̄ and so on).
 class ObserverOnGrid
 {
 public:
-    ObserverOnGrid(double start, double end, double delta, int n);
+    // The three resampled tables, n values each: Interpolation::linear of
+    // the CIE 1931 tables onto the grid (observerOnGrid below); not copied,
+    // they must outlive this.
+    ObserverOnGrid(const double *x, const double *y, const double *z, double delta, int n);
+
+    // Writes the n values of x̄, ȳ and z̄ of the CIE 1931 observer resampled
+    // onto the grid (start, end, delta) to x, y and z. May throw std::bad_alloc.
+    static void resample(double start, double end, double delta, int n, double *x, double *y, double *z);
 
     ObserverXYZ of(const std::vector<double> &a) const;
     // Of the sample-wise products s[i] * a[i] and s[i] * b[i], in one pass.
-    void of(const std::vector<double> &s, const std::vector<double> &a, const std::vector<double> &b,
+    void of(const double *s, const std::vector<double> &a, const std::vector<double> &b,
             ObserverXYZ &sa, ObserverXYZ &sb) const;
 
 private:
@@ -60,9 +67,9 @@ private:
 
     int m_n;
     double m_delta;
-    std::vector<double> m_x;
-    std::vector<double> m_y;
-    std::vector<double> m_z;
+    const double *m_x;
+    const double *m_y;
+    const double *m_z;
 };
 
 } // namespace Internal

@@ -114,12 +114,11 @@ void Flicker::analyse()
     // steps find nothing to analyse.
     if (d->spectrumStatus != SpectrumNonFiniteSample) {
         try {
-            double total = 0.0;
-            d->frequencyAmplitudes = transformedSpectrum(timeAmplitudes(), &total);
-            d->spectrumTotal = total;
-            d->spectrumTotalKnown = !d->frequencyAmplitudes.isEmpty();
-            if (d->spectrumTotalKnown)
+            QVector<double> lower = transformedLowerHalf(timeAmplitudes());
+            if (!lower.isEmpty()) {
+                d->frequencyAmplitudes.setLowerHalf(std::move(lower), samples);
                 d->spectrumStatus = SpectrumComputed;
+            }
         } catch (...) {
         }
     }
@@ -138,12 +137,27 @@ bool Flicker::isEmpty() const
 
 QVector<double> Flicker::frequencies() const
 {
-    return d->frequencies;
+    // Made from what it depends on, bin k at rate / n * k (0 without an
+    // interval), for bins 0 ... n/2 - 1 of the n bins.
+    const int n = d->frequencyAmplitudes.size();
+    try {
+        QVector<double> axis(n / 2, 0.0);
+        if (samplingInterval() != 0) {
+            const double binWidth = samplingRate() / n;
+            double *f = axis.data();
+            for (int k = 1; k < n / 2; ++k)
+                f[k] = binWidth * k;
+        }
+        return axis;
+    } catch (...) {
+        // No memory for the axis.
+        return QVector<double>();
+    }
 }
 
 QVector<double> Flicker::frequencyAmplitudes() const
 {
-    return d->frequencyAmplitudes;
+    return d->frequencyAmplitudes.whole();
 }
 
 double Flicker::minimumFrequency() const
@@ -242,7 +256,7 @@ double Flicker::cycleCount(double frequency) const
 
 double &Flicker::operator[](int i)
 {
-    return d->frequencyAmplitudes[i];
+    return d->frequencyAmplitudes.writableAt(i);
 }
 
 const double &Flicker::operator[](int i) const

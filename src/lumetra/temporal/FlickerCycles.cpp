@@ -1,6 +1,7 @@
 #include <lumetra/temporal/Flicker.h>
 
 #include "FlickerPrivate.h"
+#include "SampleKernels_p.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,31 +21,13 @@ using namespace FlickerAnalysis;
 
 namespace {
 
-struct Extremes {
-    double maximum;
-    double minimum;
-};
+using SampleKernels::Extremes;
 
-// Extremes of start and v[first ... last]. The comparisons are strict, so a
-// NaN sample never replaces a number. Two running pairs halve the chain of
-// dependent comparisons; the extremes of a set do not depend on the order.
+// Extremes of start and v[first ... last], with strict comparisons (a NaN
+// sample never replaces a number).
 Extremes extremesOf(const double *v, int first, int last, double start)
 {
-    double max0 = start, min0 = start, max1 = start, min1 = start;
-    int i = first;
-    for (; i + 1 <= last; i += 2) {
-        const double a = v[i];
-        const double b = v[i + 1];
-        max0 = a > max0 ? a : max0;
-        min0 = a < min0 ? a : min0;
-        max1 = b > max1 ? b : max1;
-        min1 = b < min1 ? b : min1;
-    }
-    if (i <= last) {
-        max0 = v[i] > max0 ? v[i] : max0;
-        min0 = v[i] < min0 ? v[i] : min0;
-    }
-    return Extremes{max1 > max0 ? max1 : max0, min1 < min0 ? min1 : min0};
+    return SampleKernels::extremes(v, first, last, start);
 }
 
 // Takes one more value into the extremes.
@@ -94,36 +77,56 @@ RangeMetrics rangeMetrics(const double *v, int n, double s, double e, double lev
         values[extra++] = v[i1] + (v[i1 + 1] - v[i1]) * (e - i1);
 
     // The extremes and the flicker-index sums of the samples. With a
-    // positive level both come from one pass (the sums in index order, the
-    // extremes as extremesOf takes them); otherwise the level is the mean of
+    // positive level both come from one pass; otherwise the level is the mean of
     // the range, which needs a pass of its own first.
     Extremes range;
     double above = 0.0;
     double total = 0.0;
     double c = level;
     if (!(c <= 0)) {
-        double max0 = v[i0], min0 = v[i0], max1 = v[i0], min1 = v[i0];
+        // In vector lanes where there is SSE2: MAXPD / MINPD keep the strict
+        // comparisons of extremesOf (a NaN never replaces), MAXPD against 0
+        // is positivePart. The sums run in four interleaved partial sums.
         int i = i0;
-        for (; i + 1 <= i1; i += 2) {
-            const double x0 = v[i];
-            const double x1 = v[i + 1];
-            max0 = x0 > max0 ? x0 : max0;
-            min0 = x0 < min0 ? x0 : min0;
-            max1 = x1 > max1 ? x1 : max1;
-            min1 = x1 < min1 ? x1 : min1;
-            above += positivePart(x0 - c);
-            total += x0;
-            above += positivePart(x1 - c);
-            total += x1;
+        double maximum = v[i0];
+        double minimum = v[i0];
+#ifdef __SSE2__
+        const __m128d level = _mm_set1_pd(c);
+        const __m128d zero = _mm_setzero_pd();
+        __m128d hi0 = _mm_set1_pd(v[i0]), lo0 = hi0, hi1 = hi0, lo1 = hi0;
+        __m128d above0 = zero, above1 = zero, total0 = zero, total1 = zero;
+        for (; i + 3 <= i1; i += 4) {
+            const __m128d x0 = _mm_loadu_pd(v + i);
+            const __m128d x1 = _mm_loadu_pd(v + i + 2);
+            hi0 = _mm_max_pd(x0, hi0);
+            lo0 = _mm_min_pd(x0, lo0);
+            hi1 = _mm_max_pd(x1, hi1);
+            lo1 = _mm_min_pd(x1, lo1);
+            above0 = _mm_add_pd(above0, _mm_max_pd(zero, _mm_sub_pd(x0, level)));
+            above1 = _mm_add_pd(above1, _mm_max_pd(zero, _mm_sub_pd(x1, level)));
+            total0 = _mm_add_pd(total0, x0);
+            total1 = _mm_add_pd(total1, x1);
         }
-        if (i <= i1) {
-            const double x0 = v[i];
-            max0 = x0 > max0 ? x0 : max0;
-            min0 = x0 < min0 ? x0 : min0;
-            above += positivePart(x0 - c);
-            total += x0;
+        hi0 = _mm_max_pd(hi1, hi0);
+        lo0 = _mm_min_pd(lo1, lo0);
+        double h[2], l[2], a[2], t[2];
+        _mm_storeu_pd(h, hi0);
+        _mm_storeu_pd(l, lo0);
+        _mm_storeu_pd(a, _mm_add_pd(above0, above1));
+        _mm_storeu_pd(t, _mm_add_pd(total0, total1));
+        maximum = h[1] > h[0] ? h[1] : h[0];
+        minimum = l[1] < l[0] ? l[1] : l[0];
+        above = a[0] + a[1];
+        total = t[0] + t[1];
+#endif
+        for (; i <= i1; ++i) {
+            const double x = v[i];
+            maximum = x > maximum ? x : maximum;
+            minimum = x < minimum ? x : minimum;
+            above += positivePart(x - c);
+            total += x;
         }
-        range = Extremes{max1 > max0 ? max1 : max0, min1 < min0 ? min1 : min0};
+        range = Extremes{maximum, minimum};
     } else {
         range = extremesOf(v, i0, i1, v[i0]);
         // The mean over the whole samples of the range.
@@ -249,8 +252,8 @@ void Flicker::calculateCycleMetrics()
         return;
     const double *v = samples.constData();
 
-    const Extremes all = extremesOf(v, 0, n - 1, v[0]);
-    const double level = all.minimum + (all.maximum - all.minimum) / 2;
+    // The extremes of all samples are the series' own (Temporal keeps them).
+    const double level = minimumAmplitude() + (maximumAmplitude() - minimumAmplitude()) / 2;
 
     const double cycles = cycleCount(p.flickerFrequency);
     const double period = samplingRate() / p.flickerFrequency;

@@ -9,6 +9,9 @@
 
 #include <lumetra/temporal/Flicker.h>
 
+#include "FlickerBins_p.h"
+#include "lumetra/internal/HalfArea_p.h"
+
 #include <QVector>
 
 #include <cmath>
@@ -18,8 +21,9 @@ namespace Lumetra {
 class FlickerPrivate
 {
 public:
-    QVector<double> frequencies;
-    QVector<double> frequencyAmplitudes;
+    // The frequency axis is not stored: frequencies() makes it from the
+    // number of bins and the sampling rate when a caller asks for it.
+    FlickerBins frequencyAmplitudes;
     double minimumFrequency = 0.0;
     double maximumFrequency = 0.0;
     double totalFrequencyAmplitude = 0.0;
@@ -37,11 +41,11 @@ public:
     // Set by the flicker-frequency step: the bins around the peak hold no
     // modulation at all (steady light), so there is no flicker frequency.
     bool steady = false;
-    // Set by the spectrum step when it has summed bins 1 ... n/2 - 1 on its
-    // way (in index order, as the spectrum analysis would): taken, and
-    // cleared, by that analysis.
-    bool spectrumTotalKnown = false;
-    double spectrumTotal = 0.0;
+    // The half-area walk of the peak refinement and the bins it walked
+    // (-1 when there was none), for the flicker-frequency estimate.
+    Internal::HalfAreaCrossing refinement;
+    int refinementLo = -1;
+    int refinementHi = -1;
     Flicker::SpectrumStatus spectrumStatus = Flicker::SpectrumNoSamples;
 };
 
@@ -61,9 +65,9 @@ inline double weightedLevel(double bin, double weight, double dcLevel)
 }
 
 // Step 1 of the analysis: Flicker::amplitudeSpectrum without its guard (the
-// buffers allocated there may throw std::bad_alloc). With total given, also
-// the sum of bins 1 ... n/2 - 1 in index order, the spectral total of step 2.
-QVector<double> transformedSpectrum(const QVector<double> &samples, double *total);
+// buffers allocated there may throw std::bad_alloc), as bins 0 ... n/2 of
+// the n bins: the others mirror them. Empty when there is no spectrum.
+QVector<double> transformedLowerHalf(const QVector<double> &samples);
 
 } // namespace FlickerAnalysis
 

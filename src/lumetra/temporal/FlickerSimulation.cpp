@@ -91,7 +91,7 @@ Flicker Flicker::fromFrequencyData(double samplingInterval, QVector<double> spec
         return flicker;
     }
     flicker.d->maximumflickerSearchFrequency = maximumflickerSearchFrequency;
-    flicker.d->frequencyAmplitudes = std::move(spectrum);
+    flicker.d->frequencyAmplitudes.setWhole(std::move(spectrum));
     flicker.d->spectrumStatus = flicker.d->frequencyAmplitudes.isEmpty() ? SpectrumNoSamples : SpectrumComputed;
     // As in the constructors, the results stay as far as they got when the
     // analysis runs out of memory.

@@ -2,7 +2,12 @@
 
 #include "FlickerPrivate.h"
 #include "FlickerTransform.h"
+#include "SampleKernels_p.h"
 #include "lumetra/internal/HalfArea_p.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -34,81 +39,113 @@ namespace FlickerAnalysis {
 static_assert(Flicker::maximumSampleCount == FlickerTransform::maximumLength,
               "the public sample limit is the transform's");
 
-// Step 1 of the analysis: Flicker::amplitudeSpectrum without its guard (the
-// buffers allocated here may throw std::bad_alloc). With total given, also
-// the sum of bins 1 ... n/2 - 1 in index order, the spectral total of step 2.
-QVector<double> transformedSpectrum(const QVector<double> &samples, double *total)
+namespace {
+
+// The samples narrowed to single precision into re, and their sum in double
+// precision (exact to far below a single-precision unit for any length the
+// transform takes), in one pass; four partial sums keep the additions from
+// waiting on each other.
+double narrowAndSum(const double *v, int n, float *re)
+{
+    int i = 0;
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+#ifdef __SSE2__
+    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+    for (; i + 3 < n; i += 4) {
+        const __m128 a = _mm_cvtpd_ps(_mm_loadu_pd(v + i));
+        const __m128 b = _mm_cvtpd_ps(_mm_loadu_pd(v + i + 2));
+        _mm_storeu_ps(re + i, _mm_movelh_ps(a, b));
+        s01 = _mm_add_pd(s01, _mm_cvtps_pd(a));
+        s23 = _mm_add_pd(s23, _mm_cvtps_pd(b));
+    }
+    _mm_storeu_pd(s, s01);
+    _mm_storeu_pd(s + 2, s23);
+#endif
+    for (int lane = 0; i < n; ++i, lane = (lane + 1) % 4) {
+        re[i] = static_cast<float>(v[i]);
+        s[lane] += re[i];
+    }
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// Bins 1 ... m of the amplitude spectrum from the transform's output: for
+// real input X[n - k] = conj(X[k]), so the general formulas
+// a = (im[k] - im[n - k]) / 2n, b = (re[k] + re[n - k]) / 2n become
+// (im[k] + im[k]) / 2n and (re[k] + re[k]) / 2n, in single precision; the
+// amplitude is 2 sqrt(a² + b²), the root taken in double and rounded to
+// single precision before the doubling. The vector form does each of these
+// operations on two bins at once, so its bins are the scalar loop's.
+void amplitudes(const TransformBin *dft, int n, int m, double *out)
+{
+    const float twiceN = 2 * static_cast<float>(n);
+    int k = 1;
+#ifdef __SSE2__
+    const __m128 divisor = _mm_set1_ps(twiceN);
+    for (; k + 1 <= m; k += 2) {
+        // r0 i0 r1 i1 of bins k and k + 1.
+        const __m128 x = _mm_loadu_ps(&dft[k].r);
+        const __m128 scaled = _mm_div_ps(_mm_add_ps(x, x), divisor);
+        const __m128d first = _mm_cvtps_pd(scaled);                        // b0 a0
+        const __m128d second = _mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)); // b1 a1
+        const __m128d sq0 = _mm_mul_pd(first, first);
+        const __m128d sq1 = _mm_mul_pd(second, second);
+        // a² + b² of each bin: the imaginary squares plus the real ones.
+        const __m128d sums = _mm_add_pd(_mm_unpackhi_pd(sq0, sq1), _mm_unpacklo_pd(sq0, sq1));
+        const __m128 magnitude = _mm_cvtpd_ps(_mm_sqrt_pd(sums));
+        _mm_storeu_pd(out + k, _mm_cvtps_pd(_mm_add_ps(magnitude, magnitude)));
+    }
+#endif
+    for (; k <= m; ++k) {
+        const float a = (dft[k].i + dft[k].i) / twiceN;
+        const float b = (dft[k].r + dft[k].r) / twiceN;
+        const double ad = a;
+        const double bd = b;
+        const float magnitude = static_cast<float>(std::sqrt(ad * ad + bd * bd));
+        out[k] = 2 * magnitude;
+    }
+}
+
+} // namespace
+
+// Step 1 of the analysis, as bins 0 ... n/2 (the others mirror them).
+QVector<double> transformedLowerHalf(const QVector<double> &samples)
 {
     const int n = samples.size();
     if (n == 0 || n > FlickerTransform::maximumLength)
         return QVector<double>();
 
     // The spectrum is computed in single precision throughout, as its
-    // published values are: the samples are narrowed once here, and the mean
-    // is their single-precision sum in index order over n. The buffers are
-    // the call's and start unfilled: every element is written before it is
-    // read.
+    // published values are: the samples are narrowed once here. The mean is
+    // that of the narrowed samples, summed in double precision and rounded
+    // once to single precision. The working buffers are the thread's and
+    // start unfilled: every element is written before it is read.
     const ThreadScratch<float, 2> samplesScratch(static_cast<size_t>(n));
     float *re = samplesScratch.data();
-    const double *v = samples.constData();
-    for (int i = 0; i < n; ++i)
-        re[i] = static_cast<float>(v[i]);
+    const double sum = narrowAndSum(samples.constData(), n, re);
+    const float mean = static_cast<float>(sum / n);
     // A NaN first sample equals nothing: not constant.
     bool constant = true;
     for (int i = 0; i < n && constant; ++i)
         constant = re[i] == re[0];
 
+    const int m = n / 2;
     // The DFT of a constant series is exactly 0 above bin 0. A transform of
     // a length other than a power of two leaves rounding noise there (about
     // 1e-8 of the level), which the peak search would take for flicker.
     if (constant) {
-        float sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += re[i];
-        QVector<double> bins(n, 0.0);
-        bins[0] = sum / static_cast<float>(n);
-        if (total)
-            *total = 0.0;
+        QVector<double> bins(m + 1, 0.0);
+        bins[0] = mean;
         return bins;
     }
 
     const ThreadScratch<TransformBin, 3> dftScratch(static_cast<size_t>(n / 2 + 1));
-    const TransformBin *dft = dftScratch.data();
     if (!FlickerTransform::realForward(re, n, dftScratch.data()))
         return QVector<double>();
 
-    QVector<double> bins(n);
+    QVector<double> bins(m + 1);
     double *out = bins.data();
-    // For real input X[n - k] = conj(X[k]): the general formulas
-    // a = (im[k] - im[n - k]) / 2n, b = (re[k] + re[n - k]) / 2n become
-    // im[k] / n and re[k] / n, and the amplitude 2 sqrt(a² + b²) is the same
-    // for bins k and n - k. The sum of the mean runs in the same loop, two
-    // samples a bin, in index order: its chain of dependent additions then
-    // overlaps the work on the bins.
-    const float twiceN = 2 * static_cast<float>(n);
-    const float *x = re;
-    const int m = n / 2;
-    float sum = 0;
-    double binTotal = 0.0;
-    for (int k = 1; k <= m; ++k) {
-        sum += x[2 * k - 2];
-        sum += x[2 * k - 1];
-        const float a = (dft[k].i + dft[k].i) / twiceN;
-        const float b = (dft[k].r + dft[k].r) / twiceN;
-        const double ad = a;
-        const double bd = b;
-        const float magnitude = static_cast<float>(std::sqrt(ad * ad + bd * bd));
-        const float amplitude = 2 * magnitude;
-        out[k] = amplitude;
-        out[n - k] = amplitude;
-        if (k < m)
-            binTotal += out[k];
-    }
-    if (total)
-        *total = binTotal;
-    if (n % 2 != 0)
-        sum += x[n - 1];
-    out[0] = sum / static_cast<float>(n);
+    out[0] = mean;
+    amplitudes(dftScratch.data(), n, m, out);
     return bins;
 }
 
@@ -118,7 +155,12 @@ QVector<double> Flicker::amplitudeSpectrum(const QVector<double> &samples)
 {
     // The buffers of a long series may not be had: no spectrum then.
     try {
-        return transformedSpectrum(samples, nullptr);
+        const QVector<double> lower = transformedLowerHalf(samples);
+        if (lower.isEmpty())
+            return lower;
+        FlickerBins bins;
+        bins.setLowerHalf(lower, samples.size());
+        return bins.whole();
     } catch (...) {
         return QVector<double>();
     }
@@ -129,7 +171,6 @@ void Flicker::analyseSpectrum()
     FlickerPrivate &p = *d;
     const int n = p.frequencyAmplitudes.size();
     const int m = n / 2;
-    p.frequencies = QVector<double>(m, 0.0);
     p.minimumFrequency = 0.0;
     p.maximumFrequency = 0.0;
     p.totalFrequencyAmplitude = 0.0;
@@ -137,10 +178,12 @@ void Flicker::analyseSpectrum()
     p.minimumFrequencyIndex = 0.0;
     p.maximumFrequencyIndex = 0.0;
     p.maximumFlickerLevelIndex = 0.0;
+    p.refinement = Internal::HalfAreaCrossing();
+    p.refinementLo = p.refinementHi = -1;
     if (n == 0)
         return;
 
-    double *bins = p.frequencyAmplitudes.data();
+    double *bins = p.frequencyAmplitudes.writableLower();
     p.flickerDCLevel = bins[0];
     bins[0] = 0.0;
 
@@ -148,7 +191,6 @@ void Flicker::analyseSpectrum()
     const double interval = samplingInterval();
     const double binWidth = samplingRate() / n;
     const double limit = p.maximumflickerSearchFrequency;
-    double *frequency = p.frequencies.data();
 
     // The weighted level 20 log10(bin w / dc) rises with the ratio bin w / dc,
     // so bins are ranked by the ratio and the logarithm is taken only for a
@@ -164,63 +206,58 @@ void Flicker::analyseSpectrum()
     double bestRank = -1.0;
     if (m > 1) {
         p.maximumFrequency = bins[1];
-        p.minimumFrequency = bins[1];
         p.maximumFrequencyIndex = 1;
-        p.minimumFrequencyIndex = 1;
         p.maximumFlickerLevelIndex = 1;
         const double weight = scalingFactor(binWidth * 1);
         bestRank = levelRank(bins[1] * weight);
         if (bestRank >= 0)
             bestLevel = weightedLevel(bins[1], weight, dc);
+
+        // The smallest bin and the total of bins 1 ... m - 1 do not depend
+        // on the search limit: one vector pass for both. The first bin equal
+        // to the smallest is the one a walk with strict comparisons keeps.
+        const SampleKernels::Extremes spread = SampleKernels::extremes(bins, 1, m - 1, bins[1]);
+        int minimumIndex = 1;
+        if (spread.minimum < bins[1])
+            minimumIndex = SampleKernels::firstEqual(bins, 1, m - 1, spread.minimum);
+        p.minimumFrequency = bins[minimumIndex];
+        p.minimumFrequencyIndex = minimumIndex;
+        p.totalFrequencyAmplitude = SampleKernels::sum(bins, 1, m - 1);
     }
-    // The spectrum step may have summed the bins already, in the same order.
-    const bool totalKnown = p.spectrumTotalKnown;
-    p.spectrumTotalKnown = false;
-    double total = 0.0;
-    // The trackers live in locals during the scan: the frequencies written
-    // on the way could otherwise alias the record's fields.
+
+    // The peak and the loudest weighted bin are searched among the bins
+    // within the limit: the frequencies rise with the bin, so those are the
+    // bins up to the first one past the limit.
     double maximum = p.maximumFrequency;
     double maximumIndex = p.maximumFrequencyIndex;
-    double minimum = p.minimumFrequency;
-    double minimumIndex = p.minimumFrequencyIndex;
     double levelIndex = p.maximumFlickerLevelIndex;
     for (int k = 1; k < m; ++k) {
-        const double bin = bins[k];
         const double f = interval != 0 ? binWidth * k : 0.0;
-        frequency[k] = f;
-        if (!totalKnown)
-            total += bin;
-        const bool eligible = f <= limit + kSearchTolerance || limit <= 0;
-        if (eligible && bin > maximum) {
+        if (!(f <= limit + kSearchTolerance || limit <= 0))
+            break;
+        const double bin = bins[k];
+        if (bin > maximum) {
             maximum = bin;
             maximumIndex = k;
         }
-        if (eligible) {
-            const double weight = scalingFactor(binWidth * k);
-            const double rank = levelRank(bin * weight);
-            if (rank > bestRank) {
-                const double level = weightedLevel(bin, weight, dc);
-                if (level > bestLevel) {
-                    bestLevel = level;
-                    bestRank = rank;
-                    levelIndex = k;
-                }
+        const double weight = scalingFactor(binWidth * k);
+        const double rank = levelRank(bin * weight);
+        if (rank > bestRank) {
+            const double level = weightedLevel(bin, weight, dc);
+            if (level > bestLevel) {
+                bestLevel = level;
+                bestRank = rank;
+                levelIndex = k;
             }
-        }
-        if (bin < minimum) {
-            minimum = bin;
-            minimumIndex = k;
         }
     }
     p.maximumFrequency = maximum;
     p.maximumFrequencyIndex = maximumIndex;
-    p.minimumFrequency = minimum;
-    p.minimumFrequencyIndex = minimumIndex;
     p.maximumFlickerLevelIndex = levelIndex;
-    p.totalFrequencyAmplitude = totalKnown ? p.spectrumTotal : total;
 
     // Refine the peak bin to a fractional position, within the analysed bins
-    // 1 ... m - 1 (bin m and above mirror the lower half).
+    // 1 ... m - 1 (bin m and above mirror the lower half). The window and
+    // the walk are kept: the frequency estimate often walks the same bins.
     if (m > 0) {
         double lo = std::trunc(p.maximumFrequencyIndex - kRefinementReach);
         if (lo < 1)
@@ -228,9 +265,15 @@ void Flicker::analyseSpectrum()
         double hi = std::trunc(p.maximumFrequencyIndex + kRefinementReach);
         if (hi > m - 1)
             hi = m - 1;
-        if (hi - lo > 0)
-            p.maximumFrequencyIndex = Internal::halfAreaPosition(bins, n, static_cast<int>(lo), static_cast<int>(hi),
-                                                                 kHalfAreaWidth, Internal::HalfAreaTenth::StepOverTen);
+        int windowLo = 0;
+        int windowHi = 0;
+        if (hi - lo > 0 && Internal::halfAreaWindow(bins, n, static_cast<int>(lo), static_cast<int>(hi),
+                                                    kHalfAreaWidth, &windowLo, &windowHi)) {
+            p.refinement = Internal::halfAreaCrossing(bins, windowLo, windowHi, Internal::HalfAreaTenth::StepOverTen);
+            p.refinementLo = windowLo;
+            p.refinementHi = windowHi;
+            p.maximumFrequencyIndex = p.refinement.found ? p.refinement.position() : 0.0;
+        }
     }
 }
 
@@ -252,7 +295,7 @@ void Flicker::calculateFlickerFrequency()
     const int count = std::min(kFrequencyWindow, m - lo);
     if (count <= 0)
         return;
-    const double *window = p.frequencyAmplitudes.constData() + lo;
+    const double *window = p.frequencyAmplitudes.lower() + lo;
     // Steady light: every bin of the window is 0 (the peak search found no
     // modulation). Its half-area estimate would lie half a bin below the
     // window; there is no flicker frequency, and no cycle to evaluate.
@@ -260,12 +303,24 @@ void Flicker::calculateFlickerFrequency()
         p.steady = samplingRate() > 0;
         return;
     }
-    bool found = false;
-    const double position = Internal::halfAreaPosition(window, count, 0, count - 1, kHalfAreaWidth,
-                                                     Internal::HalfAreaTenth::StepOverTen, &found);
-    // Half the area is never reached when the bins are not numbers.
-    if (!found)
+    // The half-area estimate over the window, taken as values of its own.
+    // When its first maximum and bounds are those the refinement walked, the
+    // walk is the same (it reads only those bins): it is not repeated.
+    int windowLo = 0;
+    int windowHi = 0;
+    if (!Internal::halfAreaWindow(window, count, 0, count - 1, kHalfAreaWidth, &windowLo, &windowHi))
         return;
+    Internal::HalfAreaCrossing crossing;
+    if (windowLo + lo == p.refinementLo && windowHi + lo == p.refinementHi) {
+        crossing = p.refinement;
+    } else {
+        crossing = Internal::halfAreaCrossing(window - lo, windowLo + lo, windowHi + lo,
+                                              Internal::HalfAreaTenth::StepOverTen);
+    }
+    // Half the area is never reached when the bins are not numbers.
+    if (!crossing.found)
+        return;
+    const double position = crossing.position(lo);
     const double frequency = samplingRate() / n * (lo + position);
     p.flickerFrequency = (frequency > 0 && std::isfinite(frequency)) ? frequency : 0.0;
 }

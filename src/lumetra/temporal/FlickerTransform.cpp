@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,14 +46,62 @@ std::mutex &plannerMutex()
     return mutex;
 }
 
+// How the plans are made. FFTW_ESTIMATE by default: its plans depend on the
+// length only, so every run, machine and process computes the same spectrum.
+// A lab that wants the faster plans FFTW finds by timing asks for them with
+// LUMETRA_FFTW_PLANNER=measure (or patient, or exhaustive), and makes them
+// reproducible with LUMETRA_FFTW_WISDOM=<file>: the plans recorded there are
+// imported before the first plan is made (FFTW reuses them instead of
+// timing again), and, in a measuring mode, every new plan is written back.
+// Both are read once, when the first plan is made.
+struct PlannerSettings {
+    unsigned flags = FFTW_ESTIMATE;
+    bool measuring = false;
+    std::string wisdomPath;
+};
+
+PlannerSettings readPlannerSettings()
+{
+    PlannerSettings settings;
+    if (const char *mode = std::getenv("LUMETRA_FFTW_PLANNER")) {
+        const struct {
+            const char *name;
+            unsigned flags;
+        } modes[] = {{"measure", FFTW_MEASURE}, {"patient", FFTW_PATIENT}, {"exhaustive", FFTW_EXHAUSTIVE}};
+        for (const auto &m : modes) {
+            if (std::strcmp(mode, m.name) == 0) {
+                settings.flags = m.flags;
+                settings.measuring = true;
+            }
+        }
+    }
+    if (const char *path = std::getenv("LUMETRA_FFTW_WISDOM"))
+        settings.wisdomPath = path;
+    return settings;
+}
+
+// Read under the planner's lock, with the wisdom imported on the way.
+const PlannerSettings &plannerSettings()
+{
+    static const PlannerSettings settings = [] {
+        PlannerSettings s = readPlannerSettings();
+        // A missing or unreadable file leaves FFTW without wisdom: the plans
+        // are made as the mode says.
+        if (!s.wisdomPath.empty())
+            fftwf_import_wisdom_from_filename(s.wisdomPath.c_str());
+        return s;
+    }();
+    return settings;
+}
+
 struct FftwDeleter {
     void operator()(void *p) const { fftwf_free(p); }
 };
 using FftwReal = std::unique_ptr<float, FftwDeleter>;
 using FftwComplex = std::unique_ptr<fftwf_complex, FftwDeleter>;
 
-// The real transform of every length, planned without measuring
-// (FFTW_ESTIMATE: the arrays given to the planner are not touched).
+// The real transform of every length, planned as plannerSettings() says
+// (on arrays of the plan's own: a measuring planner overwrites them).
 class FftwPlan : public Plan
 {
 public:
@@ -64,7 +114,11 @@ public:
         fftwf_plan plan;
         {
             std::lock_guard<std::mutex> lock(plannerMutex());
-            plan = fftwf_plan_dft_r2c_1d(n, in.get(), out.get(), FFTW_ESTIMATE);
+            const PlannerSettings &settings = plannerSettings();
+            plan = fftwf_plan_dft_r2c_1d(n, in.get(), out.get(), settings.flags);
+            // A failed write (a read-only place) costs the next run its timing only.
+            if (plan && settings.measuring && !settings.wisdomPath.empty())
+                fftwf_export_wisdom_to_filename(settings.wisdomPath.c_str());
         }
         if (!plan)
             return nullptr;

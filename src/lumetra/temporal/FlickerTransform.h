@@ -25,7 +25,10 @@ struct TransformBin {
 // lengths with a prime factor too large for KissFFT's generic butterfly
 // (whose cost grows with the factor: a prime length would take O(n²))
 // through Bluestein's chirp-z convolution on a fast length. FFTW: its real
-// transform for every length, planned with FFTW_ESTIMATE (no measurement).
+// transform for every length, planned with FFTW_ESTIMATE (no measurement)
+// unless LUMETRA_FFTW_PLANNER asks for measured plans, with FFTW wisdom read
+// from and written to the file LUMETRA_FFTW_WISDOM names (see
+// FlickerTransform.cpp).
 //
 // What a length needs (twiddle factors, the Bluestein chirp and its
 // transform, the FFTW plan) is made once and kept, immutable, in a small

@@ -1,5 +1,6 @@
 #include <lumetra/temporal/Temporal.h>
 
+#include "SampleKernels_p.h"
 #include "lumetra/internal/VariantStreamReader_p.h"
 
 #include <QDataStream>
@@ -19,7 +20,6 @@ public:
     double calibrationFactor = 0.0;
     PhotometricType photometricType = PhotometricTypeNone;
     QVector<double> amplitudes;
-    QVector<double> intervals;
     double samplingInterval = 0.0;
     int minimumAmplitudeIndex = 0;
     int maximumAmplitudeIndex = 0;
@@ -27,7 +27,8 @@ public:
     double minimumAmplitude = 0.0;
     double maximumAmplitudeLimit = 0.0;
     double minimumAmplitudeLimit = 0.0;
-    // The samples given were dropped: no memory for their time axis.
+    // The samples given could not be kept (set by no path since the time
+    // axis is made on demand; kept so that isOutOfMemory() stays a query).
     bool outOfMemory = false;
 };
 
@@ -79,60 +80,23 @@ void Temporal::calculateTimeLimits()
     d->maximumAmplitudeIndex = 0;
     d->minimumAmplitudeIndex = 0;
     d->outOfMemory = false;
-    try {
-        d->intervals.resize(d->amplitudes.size());
-    } catch (...) {
-        // No memory for the time axis (Qt throws std::bad_alloc): the series
-        // is kept without samples, so that the time axis still matches them.
-        d->amplitudes = QVector<double>();
-        d->intervals = QVector<double>();
-        d->outOfMemory = true;
-    }
     const int n = d->amplitudes.size();
     if (n == 0)
         return;
     const double *v = d->amplitudes.constData();
-    double *t = d->intervals.data();
-    const double interval = d->samplingInterval;
-    for (int i = 0; i < n; ++i)
-        t[i] = i * interval;
     // The first occurrence of each extreme, as a walk with strict comparisons
     // finds it (a NaN never replaces a number; a NaN first sample stays):
-    // the extreme values first, in four interleaved chains of comparisons,
-    // then the first sample equal to each. That sample is the one the walk
-    // keeps, down to the sign of a zero.
-    double hi[4] = {v[0], v[0], v[0], v[0]};
-    double lo[4] = {v[0], v[0], v[0], v[0]};
-    int i = 1;
-    for (; i + 3 < n; i += 4) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const double x = v[i + lane];
-            hi[lane] = x > hi[lane] ? x : hi[lane];
-            lo[lane] = x < lo[lane] ? x : lo[lane];
-        }
-    }
-    for (; i < n; ++i) {
-        hi[0] = v[i] > hi[0] ? v[i] : hi[0];
-        lo[0] = v[i] < lo[0] ? v[i] : lo[0];
-    }
-    double top = hi[0];
-    double bottom = lo[0];
-    for (int lane = 1; lane < 4; ++lane) {
-        top = hi[lane] > top ? hi[lane] : top;
-        bottom = lo[lane] < bottom ? lo[lane] : bottom;
-    }
+    // the extreme values first, then the first sample equal to each. That
+    // sample is the one the walk keeps, down to the sign of a zero.
+    const SampleKernels::Extremes range = SampleKernels::extremes(v, 1, n - 1, v[0]);
     int maximumIndex = 0;
     int minimumIndex = 0;
-    if (top == top) {
-        while (!(v[maximumIndex] == top))
-            ++maximumIndex;
-        while (!(v[minimumIndex] == bottom))
-            ++minimumIndex;
+    if (range.maximum == range.maximum) {
+        maximumIndex = SampleKernels::firstEqual(v, 0, n - 1, range.maximum);
+        minimumIndex = SampleKernels::firstEqual(v, 0, n - 1, range.minimum);
     }
-    const double maximum = v[maximumIndex];
-    const double minimum = v[minimumIndex];
-    d->maximumAmplitude = maximum;
-    d->minimumAmplitude = minimum;
+    d->maximumAmplitude = v[maximumIndex];
+    d->minimumAmplitude = v[minimumIndex];
     d->maximumAmplitudeIndex = maximumIndex;
     d->minimumAmplitudeIndex = minimumIndex;
 }
@@ -212,7 +176,20 @@ QVector<double> Temporal::timeAmplitudes() const
 
 QVector<double> Temporal::intervals() const
 {
-    return d->intervals;
+    // The time axis is made when asked for, from what it depends on: sample
+    // i at i times the interval.
+    try {
+        const int n = d->amplitudes.size();
+        QVector<double> axis(n);
+        double *t = axis.data();
+        const double interval = d->samplingInterval;
+        for (int i = 0; i < n; ++i)
+            t[i] = i * interval;
+        return axis;
+    } catch (...) {
+        // No memory for the axis.
+        return QVector<double>();
+    }
 }
 
 int Temporal::size() const

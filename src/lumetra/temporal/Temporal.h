@@ -20,11 +20,10 @@ class TemporalPrivate;
 ///
 /// Holds the samples, the sampling interval in seconds, two amplitude limits
 /// and a calibration factor with its photometric type (all stored only), and
-/// derives the time axis (sample i at i * samplingInterval) and the extremes
-/// when constructed. Writing a sample through operator[] changes only that
-/// sample: the extremes are not refreshed. When the memory for the time axis
-/// cannot be had, the series is built without samples (the interval, limits
-/// and calibration are still stored) instead of throwing.
+/// derives the extremes when constructed. Writing a sample through operator[]
+/// changes only that sample: the extremes are not refreshed. The time axis
+/// (sample i at i * samplingInterval) is made when intervals() is called,
+/// and is empty when the memory for it cannot be had.
 ///
 /// Copies are deep and independent. A moved-from series is a default (empty)
 /// one.

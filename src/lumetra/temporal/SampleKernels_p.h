@@ -1,0 +1,106 @@
+#ifndef LUMETRA_TEMPORAL_SAMPLEKERNELS_P_H
+#define LUMETRA_TEMPORAL_SAMPLEKERNELS_P_H
+
+// Private to Lumetra1: not installed. The element-wise loops of the temporal
+// analysis, two doubles at a time where SSE2 is there (every x86-64): each
+// vector instruction does what the scalar operation does on each element,
+// so a result that depends on no order of additions (an extreme, the index
+// of its first occurrence) is the scalar loop's to the bit.
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace Lumetra {
+namespace SampleKernels {
+
+// The extremes of v[first ... last] and seed, as a walk with strict
+// comparisons takes them: a NaN never replaces a number (and a NaN seed
+// stays). MAXPD and MINPD return their second operand unless the first is
+// greater (smaller), which is that comparison.
+struct Extremes {
+    double maximum;
+    double minimum;
+};
+
+inline Extremes extremes(const double *v, int first, int last, double seed)
+{
+    int i = first;
+#ifdef __SSE2__
+    __m128d hi0 = _mm_set1_pd(seed), lo0 = hi0, hi1 = hi0, lo1 = hi0;
+    for (; i + 3 <= last; i += 4) {
+        const __m128d a = _mm_loadu_pd(v + i);
+        const __m128d b = _mm_loadu_pd(v + i + 2);
+        hi0 = _mm_max_pd(a, hi0);
+        lo0 = _mm_min_pd(a, lo0);
+        hi1 = _mm_max_pd(b, hi1);
+        lo1 = _mm_min_pd(b, lo1);
+    }
+    hi0 = _mm_max_pd(hi1, hi0);
+    lo0 = _mm_min_pd(lo1, lo0);
+    double h[2], l[2];
+    _mm_storeu_pd(h, hi0);
+    _mm_storeu_pd(l, lo0);
+    double maximum = h[1] > h[0] ? h[1] : h[0];
+    double minimum = l[1] < l[0] ? l[1] : l[0];
+#else
+    double maximum = seed, minimum = seed;
+#endif
+    for (; i <= last; ++i) {
+        maximum = v[i] > maximum ? v[i] : maximum;
+        minimum = v[i] < minimum ? v[i] : minimum;
+    }
+    return Extremes{maximum, minimum};
+}
+
+// The first i in [first, last] with v[i] == value; last + 1 when none.
+inline int firstEqual(const double *v, int first, int last, double value)
+{
+    int i = first;
+#ifdef __SSE2__
+    const __m128d target = _mm_set1_pd(value);
+    for (; i + 3 <= last; i += 4) {
+        const int mask = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i), target))
+                         | (_mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i + 2), target)) << 2);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (v[i] == value)
+            return i;
+    }
+    return last + 1;
+}
+
+// The sum of v[first ... last] in four interleaved partial sums (element i
+// goes to sum i mod 4 from first), added pairwise at the end.
+inline double sum(const double *v, int first, int last)
+{
+    int i = first;
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+#ifdef __SSE2__
+    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+    for (; i + 3 <= last; i += 4) {
+        s01 = _mm_add_pd(s01, _mm_loadu_pd(v + i));
+        s23 = _mm_add_pd(s23, _mm_loadu_pd(v + i + 2));
+    }
+    _mm_storeu_pd(s, s01);
+    _mm_storeu_pd(s + 2, s23);
+#else
+    for (; i + 3 <= last; i += 4) {
+        s[0] += v[i];
+        s[1] += v[i + 1];
+        s[2] += v[i + 2];
+        s[3] += v[i + 3];
+    }
+#endif
+    for (int lane = 0; i <= last; ++i, ++lane)
+        s[lane] += v[i];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+} // namespace SampleKernels
+} // namespace Lumetra
+
+#endif // LUMETRA_TEMPORAL_SAMPLEKERNELS_P_H
