@@ -1,5 +1,6 @@
-#include "LineReader.h"
 #include "Report.h"
+
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/rgb/ColorProfile.h>
@@ -12,6 +13,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Lumetra;
 
@@ -74,16 +76,19 @@ void analyseGamma(InputReport &report, const QString &path)
     // Read until no more data comes (a pipe is at its end before its data
     // arrives), and refuse a line that would be read split or cut short.
     constexpr int kMaximumLineLength = 4096;
-    LineReader reader(file, kMaximumLineLength);
-    for (LineReader::Result read; (read = reader.read()) != LineReader::End;) {
-        ++lineNumber;
-        if (read == LineReader::TooLong || reader.holdsNul()) {
-            report.error = read == LineReader::TooLong
+    TextLineSource lines(&file, kMaximumLineLength);
+    const char *b = nullptr;
+    const char *e = nullptr;
+    for (TextLineSource::Result read; (read = lines.next(b, e)) != TextLineSource::End;) {
+        lineNumber = lines.line();
+        const bool nul = std::memchr(b, '\0', static_cast<size_t>(e - b)) != nullptr;
+        if (read == TextLineSource::Part || nul) {
+            report.error = read == TextLineSource::Part
                                ? QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength)
                                : QStringLiteral("line %1 holds a NUL byte").arg(lineNumber);
             return;
         }
-        const QString line = reader.text().trimmed();
+        const QString line = QString::fromUtf8(b, static_cast<int>(e - b)).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList fields = line.split(separators, Qt::SkipEmptyParts);

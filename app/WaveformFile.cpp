@@ -1,6 +1,6 @@
 #include "WaveformFile.h"
 
-#include "LineReader.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <lumetra/temporal/Flicker.h>
 
@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -88,18 +89,20 @@ Waveform readWaveform(const QString &path)
     int lineNumber = 0;
     int columns = 0; // of the first row of numbers
     QVector<double> numbers;
-    LineReader reader(file, kMaximumLineLength);
-    for (LineReader::Result read; (read = reader.read()) != LineReader::End;) {
-        ++lineNumber;
-        if (read == LineReader::TooLong) {
+    Lumetra::TextLineSource lines(&file, kMaximumLineLength);
+    const char *b = nullptr;
+    const char *e = nullptr;
+    for (Lumetra::TextLineSource::Result read; (read = lines.next(b, e)) != Lumetra::TextLineSource::End;) {
+        lineNumber = lines.line();
+        if (read == Lumetra::TextLineSource::Part) {
             waveform.problem = QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength);
             return waveform;
         }
-        if (reader.holdsNul()) {
+        if (std::memchr(b, '\0', static_cast<size_t>(e - b))) {
             waveform.problem = QStringLiteral("line %1 holds a NUL byte").arg(lineNumber);
             return waveform;
         }
-        const QString line = reader.text().trimmed();
+        const QString line = QString::fromUtf8(b, static_cast<int>(e - b)).trimmed();
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('#'))) {

@@ -26,7 +26,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     if (!device->isReadable())
         return fail(SpectrumReader::Status::CannotOpen, 0, QStringLiteral("the device is not readable"));
 
-    LineSource lines(device, maximumLineLength);
+    TextLineSource lines(device, maximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
     // Lines before the first data row, kept for the column names, the name
     // of the library's format and the CGATS keywords. At most a few thousand
     // lines of a header block are kept.
@@ -35,11 +35,11 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     const char *e = nullptr;
     int contentLines = 0;
     for (;;) {
-        const LineSource::Result r = lines.next(b, e);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(b, e);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         if (isBinary(b, e))
             return fail(SpectrumReader::Status::BinaryData, lines.line(),
@@ -68,30 +68,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
-            std::vector<Field> fields;
-            bool data = false;
-            for (SpectrumReader::Separator s : {SpectrumReader::Separator::Tab, SpectrumReader::Separator::Semicolon,
-                                                SpectrumReader::Separator::Comma,
-                                                SpectrumReader::Separator::WhiteSpace}) {
-                if (separator != SpectrumReader::Separator::Automatic && s != separator)
-                    continue;
-                split(b, e, s, fields);
-                if (fields.size() < 2)
-                    continue;
-                bool all = true;
-                for (const Field &f : fields) {
-                    double v;
-                    MarkSeen seen;
-                    if (!parseNumber(f, s == SpectrumReader::Separator::Comma ? Mark::Point : Mark::Either, v, seen)) {
-                        all = false;
-                        break;
-                    }
-                }
-                if (all) {
-                    data = true;
-                    break;
-                }
-            }
+            const bool data = !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either).empty();
             if (data)
                 return readDelimited(lines, preamble, b, e, lines.line());
         }

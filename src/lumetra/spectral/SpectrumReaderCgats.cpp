@@ -27,7 +27,7 @@ double cgatsWavelength(const QString &field)
 
 } // namespace
 
-bool SpectrumReaderPrivate::readCgats(LineSource &lines, const std::vector<QByteArray> &preamble)
+bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble)
 {
     detectedSeparator = SpectrumReader::Separator::WhiteSpace;
     detectedDecimalMark = SpectrumReader::DecimalMark::Point;
@@ -61,11 +61,11 @@ bool SpectrumReaderPrivate::readCgats(LineSource &lines, const std::vector<QByte
     const char *e = nullptr;
     int dataLine = 0;
     while (state != Done) {
-        const LineSource::Result r = lines.next(b, e);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(b, e);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         const int current = lines.line();
         if (isBinary(b, e))

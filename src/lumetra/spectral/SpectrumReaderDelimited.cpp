@@ -19,7 +19,7 @@ bool looksLikeWavelengthName(const QString &name)
 
 } // namespace
 
-bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteArray> &preamble, const char *b,
+bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b,
                                           const char *e, int line)
 {
     using Sep = SpectrumReader::Separator;
@@ -30,43 +30,12 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     e = b + firstRow.size();
 
     // Every reading of the first data row; different ones are an ambiguity.
-    struct Reading
-    {
-        Sep separator;
-        std::vector<double> values;
-    };
-    std::vector<Reading> readings;
+    using TextFields::Reading;
     std::vector<Field> fields;
     const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point   ? Mark::Point
                             : decimalMark == SpectrumReader::DecimalMark::Comma ? Mark::Comma
                                                                                 : Mark::Either;
-    for (Sep s : {Sep::Tab, Sep::Semicolon, Sep::Comma, Sep::WhiteSpace}) {
-        if (separator != Sep::Automatic && s != separator)
-            continue;
-        if (s == Sep::Comma && wantedMark == Mark::Comma)
-            continue;
-        split(b, e, s, fields);
-        if (fields.size() < 2)
-            continue;
-        Reading reading{s, {}};
-        bool all = true;
-        for (const Field &f : fields) {
-            double v;
-            MarkSeen seen;
-            if (!parseNumber(f, s == Sep::Comma ? Mark::Point : wantedMark, v, seen)) {
-                all = false;
-                break;
-            }
-            reading.values.push_back(v);
-        }
-        if (!all)
-            continue;
-        bool same = false;
-        for (const Reading &r : readings)
-            same = same || r.values == reading.values;
-        if (!same)
-            readings.push_back(std::move(reading));
-    }
+    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
             return fail(SpectrumReader::Status::Malformed, line,
@@ -76,13 +45,13 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     }
     if (readings.size() > 1) {
         auto describe = [](const Reading &r) {
-            return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(SpectrumReader::separatorName(r.separator));
+            return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(TextFields::separatorName(r.separator));
         };
         return fail(SpectrumReader::Status::Ambiguous, line,
                     QStringLiteral("reads as %1 or as %2; choose the separator")
                         .arg(describe(readings[0]), describe(readings[1])));
     }
-    const Sep sep = readings[0].separator;
+    const Sep sep = static_cast<Sep>(readings[0].separator);
     const Mark mark = sep == Sep::Comma ? Mark::Point : wantedMark;
     detectedFormat = SpectrumReader::Format::Delimited;
     detectedSeparator = sep;
@@ -94,20 +63,20 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
         const std::vector<double> &t = readings[0].values;
         const char *nb = nullptr;
         const char *ne = nullptr;
-        LineSource::Result r;
+        TextLineSource::Result r;
         do {
             r = lines.next(nb, ne);
-        } while (r == LineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::Line && isBinary(nb, ne))
+        if (r == TextLineSource::Line && isBinary(nb, ne))
             return fail(SpectrumReader::Status::BinaryData, lines.line(),
                         QStringLiteral("NUL or control bytes: not a text file"));
         std::vector<Field> next;
-        if (r == LineSource::Line)
+        if (r == TextLineSource::Line)
             split(nb, ne, Sep::Comma, next);
-        if (r == LineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
+        if (r == TextLineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
             detectedFormat = SpectrumReader::Format::SpectrumFile;
             detectedDecimalMark = SpectrumReader::DecimalMark::Point;
             const QString name = preamble.empty() ? QString() : QString::fromUtf8(preamble[0]).trimmed();
@@ -263,11 +232,11 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
                 values[k].push_back(row[valueIndexes[k]]);
             lastLine = current;
         }
-        const LineSource::Result r = lines.next(lb, le);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(lb, le);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         current = lines.line();
         if (isBinary(lb, le))

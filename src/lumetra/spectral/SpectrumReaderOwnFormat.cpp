@@ -7,7 +7,7 @@ namespace Lumetra {
 
 using namespace SpectrumReading;
 
-bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name, double start, double endWavelength,
+bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &name, double start, double endWavelength,
                                           double delta, const std::vector<Field> &first, int firstLine)
 {
     const int headerLine = firstDataLine;
@@ -60,17 +60,17 @@ bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name
                             QStringLiteral("the wavelength %1 nm is not the grid's %2 nm").arg(v[0]).arg(expected));
         }
         amplitudes.append(width == 2 ? v[1] : v[0]);
-        LineSource::Result r;
+        TextLineSource::Result r;
         do {
             r = lines.next(b, e);
-            if (r == LineSource::Line && isBinary(b, e))
+            if (r == TextLineSource::Line && isBinary(b, e))
                 return fail(SpectrumReader::Status::BinaryData, lines.line(),
                             QStringLiteral("NUL or control bytes: not a text file"));
-        } while (r == LineSource::Line && isComment(b, e));
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        } while (r == TextLineSource::Line && isComment(b, e));
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        have = r == LineSource::Line;
+        have = r == TextLineSource::Line;
         if (have) {
             current = lines.line();
             split(b, e, SpectrumReader::Separator::Comma, fields);
