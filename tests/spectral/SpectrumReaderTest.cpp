@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -323,6 +324,94 @@ TEST(SpectrumReaderFiles, ReadsTheBundledSamplesInEveryFormat)
             for (int i = 0; i < t.length(); ++i)
                 ASSERT_NEAR(t.data()[i], reference.data()[i], 1e-5 * std::fabs(reference.data()[i]) + 1e-12);
         }
+    }
+}
+
+// Spectrum::fromFile and SpectrumReader on one file of the library's format:
+// the same grid (one rule for a file's grid) and the same samples. fromFile
+// reads in single precision, as it is described, and the reader in double,
+// so the reader's values narrowed to single precision are fromFile's.
+void expectSameReading(const QByteArray &bytes, int points)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QString name;
+    const Spectrum described = Spectrum::fromFile(&buffer, name);
+    const SpectrumReader r = readBytes(bytes);
+    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    const Spectrum read = r.spectra().value(0);
+    if (points >= 0) {
+        EXPECT_EQ(described.length(), points);
+        EXPECT_EQ(read.length(), points);
+    }
+    EXPECT_EQ(read.length(), described.length());
+    EXPECT_TRUE(described.isValid());
+    ASSERT_EQ(read.data().size(), described.data().size());
+    EXPECT_EQ(static_cast<float>(read.start()), static_cast<float>(described.start()));
+    EXPECT_EQ(static_cast<float>(read.end()), static_cast<float>(described.end()));
+    EXPECT_EQ(static_cast<float>(read.delta()), static_cast<float>(described.delta()));
+    for (int i = 0; i < read.data().size(); ++i)
+        ASSERT_EQ(static_cast<float>(read.data()[i]), static_cast<float>(described.data()[i])) << "sample " << i;
+    EXPECT_EQ(r.names().value(0), name);
+}
+
+struct OwnFormat
+{
+    const char *name;
+    const char *text;
+    int points;
+};
+
+void PrintTo(const OwnFormat &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SpectrumFileEntryPoints : public testing::TestWithParam<OwnFormat> {};
+
+TEST_P(SpectrumFileEntryPoints, ReadTheSameGridAndSamples)
+{
+    expectSameReading(GetParam().text, GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumReader, SpectrumFileEntryPoints,
+    testing::Values(
+        OwnFormat{"Amplitudes", "lamp\n380,390,5\n0.25\n0.5\n1\n", 3},
+        OwnFormat{"WrittenPairs", "lamp\n380,390,5\n380,0.25\n385,0.5\n390,1\n", 3},
+        OwnFormat{"NumericName", "2700\n380,390,5\n380,0.25\n385,0.5\n390,1\n", 3},
+        OwnFormat{"CrLf", "lamp\r\n380,390,5\r\n0.1234567\r\n2\r\n3\r\n", 3},
+        // An end between two points keeps its value; the grid is truncated.
+        OwnFormat{"EndBetweenPoints", "lamp\n380,392,5\n1\n2\n3\n", 3},
+        // 311 - 300 over 1.1 in single precision is 10.9999998: truncated, the
+        // grid lost its last point in fromFile while the reader kept it.
+        OwnFormat{"EndRoundingShort", "lamp\n300,311,1.1\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", 11},
+        // Written by toFile at 0.1 nm: 381 - 380 over 0.1 is 10.9999998 in
+        // single precision.
+        OwnFormat{"WrittenTenthNanometre",
+                  "lamp\n380,381,0.1\n380,0\n380.1,1\n380.2,2\n380.3,3\n380.4,4\n380.5,5\n380.6,6\n380.7,7\n"
+                  "380.8,8\n380.9,9\n381,10\n",
+                  11}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(SpectrumFileEntryPointsOnFiles, ReadTheBundledSamplesAndTheirWrittenFormTheSame)
+{
+    const QDir samples(QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples"));
+    const QStringList files = samples.entryList({QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile in(samples.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        expectSameReading(bytes, -1);
+        QString name;
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        QByteArray written;
+        QBuffer out(&written);
+        ASSERT_TRUE(Spectrum::toFile(Spectrum::fromFile(&buffer, name), &out, name));
+        expectSameReading(written, -1);
     }
 }
 

@@ -21,6 +21,12 @@ class SpectrumReaderPrivate;
 /// library's own spectrum text file (Spectrum::toFile, and the name /
 /// start,end,delta / amplitudes layout that Spectrum::fromFile reads).
 ///
+/// The library's own format is read to the grid Spectrum::fromFile gives:
+/// when (end - start) / delta + 1 falls a rounding error short of a whole
+/// number n (no more than a millionth of itself), the grid has n points and
+/// its end is raised to the last one, so that Spectrum::length counts them;
+/// the amplitudes must fill that grid.
+///
 /// Unlike Spectrum::fromFile, which keeps its fixed rules, the reader checks
 /// what it reads and says why a file is refused, with the line number; a file
 /// that could be read in two ways is refused with both readings named, never

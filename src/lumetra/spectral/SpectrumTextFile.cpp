@@ -257,7 +257,6 @@ bool SpectrumTextFile::pairLayout(double start, double end, double step, const f
         return false;
     const int pairs = count / 2;
     double delta = step;
-    end = FileGrid::end(start, end, step);
     if (Spectrum::length(start, end, delta) != pairs) {
         if (pairs < 2)
             return false;
