@@ -45,11 +45,11 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
                          "lx) or relative (default, no unit)."),
           QStringLiteral("quantity"), QStringLiteral("relative"))
     , separator(QStringLiteral("separator"),
-          QStringLiteral("Field separator of delimited spectra: comma, tab, "
+          QStringLiteral("Field separator of delimited spectra and waveforms: comma, tab, "
                          "semicolon or space (default: found from the file)."),
           QStringLiteral("separator"))
     , decimal(QStringLiteral("decimal"),
-          QStringLiteral("Decimal mark of delimited spectra: point or comma "
+          QStringLiteral("Decimal mark of delimited spectra and waveforms: point or comma "
                          "(default: found from the file)."),
           QStringLiteral("mark"))
     , wavelengthColumn(QStringLiteral("wavelength-column"),
@@ -256,4 +256,14 @@ bool parseReaderSettings(const QCommandLineParser &parser, SpectrumReader &reade
         reader.setStep(step);
     }
     return true;
+}
+
+WaveformSettings waveformSettings(const SpectrumReader &reader)
+{
+    WaveformSettings settings;
+    settings.separator = static_cast<Lumetra::TextFields::Separator>(reader.separator());
+    settings.mark = reader.decimalMark() == SpectrumReader::DecimalMark::Point   ? Lumetra::TextFields::Mark::Point
+                    : reader.decimalMark() == SpectrumReader::DecimalMark::Comma ? Lumetra::TextFields::Mark::Comma
+                                                                                 : Lumetra::TextFields::Mark::Either;
+    return settings;
 }

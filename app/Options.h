@@ -5,6 +5,7 @@
 // the usage-error message.
 
 #include "Report.h"
+#include "WaveformFile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -53,5 +54,8 @@ bool parseSettings(const QCommandLineParser &parser, AnalysisSettings &settings)
 // The SpectrumReader settings of the delimited-text options; false (after a
 // usage error) for a value not understood.
 bool parseReaderSettings(const QCommandLineParser &parser, Lumetra::SpectrumReader &reader);
+
+// The waveform reader's settings: --separator and --decimal as for spectra.
+WaveformSettings waveformSettings(const Lumetra::SpectrumReader &reader);
 
 #endif // LUMETRA_APP_OPTIONS_H

@@ -319,8 +319,8 @@ int main(int argc, char *argv[])
             report.kind = QStringLiteral("flicker");
             QVector<double> samples;
             double fileRate = 0;
-            if (readWaveformInput(report, openableName(parser.value(options.flicker), rawArguments), rate, samples,
-                                  fileRate))
+            if (readWaveformInput(report, openableName(parser.value(options.flicker), rawArguments), rate,
+                                  waveformSettings(readerSettings), samples, fileRate))
                 analyseFlicker(report, samples, fileRate, flickerLimits);
             report.path = report.name = parser.value(options.flicker);
             reports << report;
@@ -337,7 +337,8 @@ int main(int argc, char *argv[])
             QVector<double> samples;
             double fileRate = 0;
             if (readWaveformInput(report, openableName(responseFile, rawArguments),
-                                  parser.isSet(options.response) ? rate : 0.0, samples, fileRate))
+                                  parser.isSet(options.response) ? rate : 0.0, waveformSettings(readerSettings), samples,
+                                  fileRate))
                 analyseResponse(report, samples, fileRate);
             report.path = report.name = responseFile;
             if (!parser.isSet(options.response))

@@ -280,7 +280,8 @@ bool describedFloat(const Field &f, float &value)
     return ok;
 }
 
-std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark)
+std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark, size_t minimumFields,
+                                 bool distinct)
 {
     std::vector<Reading> readings;
     std::vector<Field> fields;
@@ -290,7 +291,7 @@ std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted,
         if (s == Separator::Comma && mark == Mark::Comma)
             continue;
         split(b, e, s, fields);
-        if (fields.size() < 2)
+        if (fields.size() < minimumFields || fields.empty())
             continue;
         Reading reading{s, {}};
         bool all = true;
@@ -307,7 +308,7 @@ std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted,
             continue;
         bool same = false;
         for (const Reading &r : readings)
-            same = same || r.values == reading.values;
+            same = same || (distinct && r.values == reading.values);
         if (!same)
             readings.push_back(std::move(reading));
     }

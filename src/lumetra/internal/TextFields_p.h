@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 namespace Lumetra {
@@ -68,14 +69,16 @@ bool describedFloat(const Field &f, float &value);
 
 // The rows of numbers a line reads as: one reading per separator (the wanted
 // one, or each of tab, semicolon, comma and white space) under which it has
-// at least two fields, every one a number with the wanted mark (a comma
-// separator takes the point only); readings with the same numbers count once.
+// at least minimumFields fields, every one a number with the wanted mark (a
+// comma separator takes the point only); with distinct, readings with the
+// same numbers count once (the first separator kept).
 struct Reading
 {
     Separator separator;
     std::vector<double> values;
 };
-std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark);
+std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark, size_t minimumFields = 2,
+                                 bool distinct = true);
 
 bool hasDigit(const char *b, const char *e);
 
