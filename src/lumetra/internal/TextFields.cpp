@@ -280,8 +280,36 @@ bool describedFloat(const Field &f, float &value)
     return ok;
 }
 
+bool parseNumberWithUnit(const Field &f, Mark mark, double &value, MarkSeen &seen)
+{
+    if (parseNumber(f, mark, value, seen))
+        return true;
+    // The unit: the last run of letters, bytes of UTF-8 sequences, '%', '/',
+    // '^', '(', ')', '.' and digits after '^' or within it, after the number.
+    const char *p = f.begin;
+    while (p < f.end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == ',' || *p == '-' || *p == '+'
+                         || ((*p == 'e' || *p == 'E') && p + 1 < f.end && ((p[1] >= '0' && p[1] <= '9') || p[1] == '-' || p[1] == '+'))))
+        ++p;
+    if (p == f.begin || p == f.end)
+        return false;
+    const Field number = trimmed(f.begin, p);
+    Field unit = trimmed(p, f.end);
+    if (unit.empty())
+        return false;
+    const QString u = unit.text();
+    static const QString nm = QStringLiteral("nm");
+    const bool known = u == nm || u == QStringLiteral("um") || u == QString(QChar(0x00B5)) + QLatin1Char('m')
+                       || u == QStringLiteral("%") || (u.contains(QLatin1Char('/')) && u.at(0).isLetter());
+    if (!known)
+        return false;
+    for (const QChar c : u)
+        if (!(c.isLetter() || c.isDigit() || c.unicode() == 0x00B2 || c.unicode() == 0x00B7 || QStringLiteral("%/^()*.").contains(c)))
+            return false;
+    return parseNumber(number, mark, value, seen);
+}
+
 std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark, size_t minimumFields,
-                                 bool distinct)
+                                 bool distinct, bool units)
 {
     std::vector<Reading> readings;
     std::vector<Field> fields;
@@ -298,7 +326,8 @@ std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted,
         for (const Field &f : fields) {
             double v;
             MarkSeen seen;
-            if (!parseNumber(f, s == Separator::Comma ? Mark::Point : mark, v, seen)) {
+            const Mark m = s == Separator::Comma ? Mark::Point : mark;
+            if (!(units ? parseNumberWithUnit(f, m, v, seen) : parseNumber(f, m, v, seen))) {
                 all = false;
                 break;
             }

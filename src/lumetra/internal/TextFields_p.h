@@ -59,6 +59,10 @@ void splitAt(const char *b, const char *e, const QByteArray &separator, bool kee
 // as 0.
 bool parseNumber(const Field &f, Mark mark, double &value, MarkSeen &seen);
 
+// parseNumber, or a number followed by a unit ("380nm", "380 nm", "12.5 %",
+// "0.25 W/m2/nm", "3 µW/cm²/nm"): nm, µm, %, or a unit with a '/'.
+bool parseNumberWithUnit(const Field &f, Mark mark, double &value, MarkSeen &seen);
+
 // A double narrowed to single precision as QString::toFloat narrows it:
 // false beyond the range of a float, or for a non-zero value that becomes 0.
 bool narrowToFloat(double value, float &result);
@@ -71,14 +75,15 @@ bool describedFloat(const Field &f, float &value);
 // one, or each of tab, semicolon, comma and white space) under which it has
 // at least minimumFields fields, every one a number with the wanted mark (a
 // comma separator takes the point only); with distinct, readings with the
-// same numbers count once (the first separator kept).
+// same numbers count once (the first separator kept); with units, cells may
+// carry a unit (parseNumberWithUnit).
 struct Reading
 {
     Separator separator;
     std::vector<double> values;
 };
 std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted, Mark mark, size_t minimumFields = 2,
-                                 bool distinct = true);
+                                 bool distinct = true, bool units = false);
 
 bool hasDigit(const char *b, const char *e);
 

@@ -48,6 +48,12 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
             continue;
         ++contentLines;
         const Field t = trimmed(b, e);
+        // An XML document ("<?xml ...", or its root element first).
+        if (contentLines == 1 && *t.begin == '<'
+            && (format == SpectrumReader::Format::Automatic || format == SpectrumReader::Format::Tm27))
+            return readXml(lines, b, e);
+        if (format == SpectrumReader::Format::Tm27)
+            return fail(SpectrumReader::Status::Malformed, lines.line(), QStringLiteral("not an XML file"));
         if (format != SpectrumReader::Format::Delimited && format != SpectrumReader::Format::SpectrumFile) {
             // CGATS.17 files start with "CGATS" and describe their fields
             // between BEGIN_DATA_FORMAT and END_DATA_FORMAT.
@@ -68,7 +74,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
-            const bool data = !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either).empty();
+            const bool data = !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either, 2, true, true).empty();
             if (data)
                 return readDelimited(lines, preamble, b, e, lines.line());
         }
@@ -140,6 +146,13 @@ QStringList SpectrumReader::names() const
         n << QString();
     return n;
 }
+QStringList SpectrumReader::units() const
+{
+    QStringList u = d->units;
+    while (u.size() < d->spectra.size())
+        u << QString();
+    return u;
+}
 int SpectrumReader::sourceSampleCount() const { return d->sourceCount; }
 double SpectrumReader::sourceMinimumStep() const { return d->sourceMinimumStep; }
 double SpectrumReader::sourceMaximumStep() const { return d->sourceMaximumStep; }
@@ -155,6 +168,7 @@ QString SpectrumReader::formatName(Format format)
     case Format::Delimited: return QStringLiteral("delimited text");
     case Format::Cgats: return QStringLiteral("CGATS");
     case Format::SpectrumFile: return QStringLiteral("spectrum file");
+    case Format::Tm27: return QStringLiteral("IES TM-27");
     }
     return QString();
 }

@@ -1,5 +1,7 @@
 #include "SpectrumReaderPrivate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,14 @@ bool looksLikeWavelengthName(const QString &name)
     return n.contains(QStringLiteral("wavelength")) || n.contains(QStringLiteral("lambda"))
         || n.contains(QChar(0x03BB)) || n == QStringLiteral("nm") || n == QStringLiteral("wl")
         || n == QStringLiteral("wave");
+}
+
+// The unit in the last brackets or parentheses of a column name.
+QString unitOf(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("[\\[(]\\s*([^\\[\\]()]*(?:\\([^()]*\\)[^\\[\\]()]*)*)\\s*[\\])]\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 } // namespace
@@ -35,7 +45,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point   ? Mark::Point
                             : decimalMark == SpectrumReader::DecimalMark::Comma ? Mark::Comma
                                                                                 : Mark::Either;
-    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark);
+    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true, true);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
             return fail(SpectrumReader::Status::Malformed, line,
@@ -118,7 +128,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         wavelengthIndex = wavelengthColumn;
         if (wavelengthIndex >= static_cast<int>(columns))
             return fail(SpectrumReader::Status::NoSuchColumn, line,
-                        QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex).arg(columns));
+                        QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex + 1).arg(columns));
     } else {
         QVector<int> named;
         for (int i = 0; i < header.size(); ++i)
@@ -144,7 +154,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         for (int i : valueColumns) {
             if (i < 0 || i >= static_cast<int>(columns))
                 return fail(SpectrumReader::Status::NoSuchColumn, line,
-                            QStringLiteral("no value column %1: the rows have %2 columns").arg(i).arg(columns));
+                            QStringLiteral("no value column %1: the rows have %2 columns").arg(i + 1).arg(columns));
             valueIndexes.push_back(i);
         }
     } else {
@@ -153,7 +163,13 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
                 valueIndexes.push_back(i);
     }
     for (int i : valueIndexes)
+        if (i == wavelengthIndex)
+            return fail(SpectrumReader::Status::NoSuchColumn, line,
+                        QStringLiteral("value column %1 is the wavelength column").arg(i + 1));
+    for (int i : valueIndexes) {
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
+        units << unitOf(names.last());
+    }
 
     const size_t perRow = 1 + valueIndexes.size();
     const size_t maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / perRow;
@@ -165,29 +181,68 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     int commaThreeOnly = 0; // a line with "1,250"-like numbers while no other comma is seen
     bool anyOtherComma = false;
     int footer = 0;
+    int blankCells = 0; // the first line with a blank value cell
+    constexpr size_t kNoBlank = static_cast<size_t>(-1);
+    std::vector<size_t> blankFrom(valueIndexes.size(), kNoBlank); // the first blank row of each value column
+    std::vector<int> valueOf(columns, -1);                         // a column's index among the value columns
+    for (size_t k = 0; k < valueIndexes.size(); ++k)
+        valueOf[static_cast<size_t>(valueIndexes[k])] = static_cast<int>(k);
     int lastLine = line;
     int direction = 0;
 
     const char *lb = b;
     const char *le = e;
     int current = line;
+    const char separatorChar = sep == Sep::Comma ? ',' : sep == Sep::Tab ? '\t' : sep == Sep::Semicolon ? ';' : 0;
+    auto isNumber = [mark](const Field &f) {
+        double v;
+        MarkSeen seen;
+        return TextFields::parseNumberWithUnit(f, mark, v, seen);
+    };
     for (;;) {
         split(lb, le, sep, fields);
-        if (fields.size() != columns) {
-            if (!hasDigit(lb, le)) {
-                if (!footer)
-                    footer = current;
-            } else {
+        // A blank last cell before a trailing separator ("401,3,").
+        if (separatorChar && fields.size() + 1 == columns) {
+            const Field t = trimmed(lb, le);
+            if (!t.empty() && t.end[-1] == separatorChar)
+                fields.push_back({t.end, t.end});
+        }
+        const bool startsWithNumber = !fields.empty() && isNumber(fields[0]);
+        if (footer) {
+            // After the table: a summary block or an end marker, read no
+            // further; a row of numbers there is refused.
+            bool all = fields.size() == columns;
+            for (size_t i = 0; all && i < columns; ++i)
+                all = isNumber(fields[i]);
+            if (all)
                 return fail(SpectrumReader::Status::Malformed, current,
-                            QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
-            }
-        } else if (footer) {
+                            QStringLiteral("data after the end of the table at line %1").arg(footer));
+        } else if (!hasDigit(lb, le) || !startsWithNumber) {
+            // A line of words, or one that starts with a word ("CCT;2700 K"):
+            // the table ends here.
+            footer = current;
+        } else if (fields.size() != columns) {
             return fail(SpectrumReader::Status::Malformed, current,
-                        QStringLiteral("data after the end of the table at line %1").arg(footer));
+                        QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
         } else {
             for (size_t i = 0; i < columns; ++i) {
-                MarkSeen seen;
-                if (!parseNumber(fields[i], mark, row[i], seen))
+                MarkSeen seen = MarkSeen::None;
+                const int k = valueOf[i];
+                if (fields[i].empty() && k >= 0) {
+                    // A blank cell: that measurement has no value here.
+                    row[i] = 0.0;
+                    if (blankFrom[k] == kNoBlank)
+                        blankFrom[k] = wavelengths.size();
+                    if (!blankCells)
+                        blankCells = current;
+                    continue;
+                }
+                if (k >= 0 && blankFrom[k] != kNoBlank)
+                    return fail(SpectrumReader::Status::Malformed, current,
+                                QStringLiteral("column %1 has a value after blank cells (only a measurement that "
+                                               "ended early may leave its last cells blank)")
+                                    .arg(i + 1));
+                if (!TextFields::parseNumberWithUnit(fields[i], mark, row[i], seen))
                     return fail(SpectrumReader::Status::Malformed, current,
                                 QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
                 if (seen == MarkSeen::Point && !sawPoint)
@@ -252,7 +307,30 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     detectedDecimalMark = sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
     if (wavelengths.size() < 2)
         return fail(SpectrumReader::Status::Empty, lastLine, QStringLiteral("one data row: a spectrum needs two"));
-    return build(wavelengths, values, lastLine);
+    if (!blankCells)
+        return build(wavelengths, values, lastLine);
+    // Blank cells: a measurement that ended early, its column blank from
+    // some row to the end. Each such column is its own spectrum over the
+    // rows it has.
+    const QStringList columnNames = names;
+    names.clear();
+    for (size_t k = 0; k < values.size(); ++k) {
+        const size_t filled = std::min(blankFrom[k], values[k].size());
+        if (filled < 2)
+            return fail(SpectrumReader::Status::Empty, blankCells,
+                        QStringLiteral("column %1 has fewer than two values").arg(valueIndexes[k] + 1));
+        std::vector<double> w(wavelengths.begin(), wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::vector<std::vector<double>> v{std::vector<double>(values[k].begin(),
+                                                                values[k].begin() + static_cast<std::ptrdiff_t>(filled))};
+        const bool wasResampled = resampled;
+        const int count = sourceCount;
+        if (!build(w, v, lastLine))
+            return false;
+        resampled = resampled || wasResampled;
+        sourceCount = std::max(sourceCount, count);
+        names << columnNames.value(static_cast<int>(k));
+    }
+    return true;
 }
 
 } // namespace Lumetra

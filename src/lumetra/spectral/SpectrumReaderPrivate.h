@@ -4,7 +4,7 @@
 // Private to Lumetra1: not installed. The record of SpectrumReader and what
 // the files implementing it share: SpectrumReader.cpp (settings, report and
 // the format detection), SpectrumReaderDelimited.cpp, SpectrumReaderOwnFormat.cpp and
-// SpectrumReaderCgats.cpp (one format each) and SpectrumReaderGrid.cpp (the
+// SpectrumReaderCgats.cpp and SpectrumReaderTm27.cpp (one format each) and SpectrumReaderGrid.cpp (the
 // wavelength scale and resampling).
 
 #include "SpectrumReader.h"
@@ -75,6 +75,7 @@ public:
     SpectrumReader::DecimalMark detectedDecimalMark = SpectrumReader::DecimalMark::Automatic;
     QVector<Spectrum> spectra;
     QStringList names;
+    QStringList units; // the unit each spectrum's file names ("" where it names none)
     int sourceCount = 0;
     double sourceMinimumStep = 0.0;
     double sourceMaximumStep = 0.0;
@@ -93,6 +94,7 @@ public:
         detectedDecimalMark = SpectrumReader::DecimalMark::Automatic;
         spectra.clear();
         names.clear();
+        units.clear();
         sourceCount = 0;
         sourceMinimumStep = sourceMaximumStep = 0.0;
         sourceDescending = resampled = false;
@@ -116,6 +118,7 @@ public:
     bool readOwnFormat(TextLineSource &lines, const QString &name, double start, double endWavelength, double delta,
                        const std::vector<SpectrumReading::Field> &next, int nextLine);
     bool readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble);
+    bool readXml(TextLineSource &lines, const char *b, const char *e);
     bool build(std::vector<double> &wavelengths, std::vector<std::vector<double>> &values, int lastLine);
 };
 
