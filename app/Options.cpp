@@ -62,6 +62,13 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     , step(QStringLiteral("step"),
           QStringLiteral("Step in nm onto which uneven or other grids are resampled."),
           QStringLiteral("nm"))
+    , unit(QStringLiteral("unit"),
+          QStringLiteral("Unit of the spectra's amplitudes, converted to W/(m²·nm) or W/(sr·m²·nm): W/m2/nm, "
+                         "mW/m2/nm, uW/cm2/nm, W/sr/m2/nm, ... (default: the unit the file names, else none)."),
+          QStringLiteral("unit"))
+    , scale(QStringLiteral("scale"),
+          QStringLiteral("Factor every amplitude is multiplied by (after --unit)."),
+          QStringLiteral("factor"))
     , flicker(QStringList{QStringLiteral("f"), QStringLiteral("flicker")},
           QStringLiteral("Report the flicker metrics of a waveform file."),
           QStringLiteral("file"))
@@ -89,6 +96,10 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     , html(QStringLiteral("html"),
           QStringLiteral("Write one self-contained HTML page with the tables and pictures."),
           QStringLiteral("file"))
+    , writeTm27(QStringLiteral("write-tm27"),
+          QStringLiteral("Write the spectra read as IES TM-27 XML spectral data (FILE, or FILE-N.xml for "
+                         "several)."),
+          QStringLiteral("file"))
 {
     parser.setApplicationDescription(QStringLiteral(
         "Prints a light and colour measurement report for spectrum files and photodetector waveforms.\n"
@@ -101,7 +112,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
          {plot, html, format, observer, white, quantity, separator, decimal,
-          wavelengthColumn, columns, step, flicker, response, gamma, rate,
+          wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);
     addGratingOptions(parser);
@@ -266,4 +277,27 @@ WaveformSettings waveformSettings(const SpectrumReader &reader)
                     : reader.decimalMark() == SpectrumReader::DecimalMark::Comma ? Lumetra::TextFields::Mark::Comma
                                                                                  : Lumetra::TextFields::Mark::Either;
     return settings;
+}
+
+bool parseAmplitudeSettings(const QCommandLineParser &parser, AmplitudeSettings &settings)
+{
+    if (parser.isSet(QStringLiteral("unit"))) {
+        settings.unit = parser.value(QStringLiteral("unit"));
+        if (!spectralUnitFactor(settings.unit, settings.unitFactor)) {
+            usageError(QStringLiteral("--unit is a spectral irradiance or radiance unit such as W/m2/nm, mW/m2/nm, "
+                                      "uW/cm2/nm or W/sr/m2/nm, not '%1'")
+                           .arg(settings.unit));
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("scale"))) {
+        bool ok = false;
+        settings.scale = parser.value(QStringLiteral("scale")).toDouble(&ok);
+        if (!ok || !(settings.scale > 0.0) || !std::isfinite(settings.scale)) {
+            usageError(QStringLiteral("--scale must be a positive number"));
+            return false;
+        }
+        settings.scaleGiven = true;
+    }
+    return true;
 }
