@@ -88,7 +88,8 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           QStringLiteral("Folder of the bundled sample data."),
           QStringLiteral("dir"), defaultSampleDir())
     , gamma(QStringLiteral("gamma"),
-          QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255)."),
+          QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255 "
+                         "equally spaced) or of level, X, Y, Z rows (any scale)."),
           QStringLiteral("file"))
     , plot(QStringLiteral("plot"),
           QStringLiteral("Write the pictures (SVG and PNG) of every input into a folder."),
