@@ -282,12 +282,12 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
 
 } // namespace
 
-bool readWaveformInput(InputReport &report, const QString &path, double rate, QVector<double> &samples,
-                       double &fileRate)
+bool readWaveformInput(InputReport &report, const QString &path, double rate, const WaveformSettings &settings,
+                       QVector<double> &samples, double &fileRate)
 {
     report.path = path;
     report.name = path;
-    Waveform waveform = readWaveform(path == QStringLiteral("-") ? QStringLiteral("/dev/stdin") : path);
+    Waveform waveform = readWaveform(path == QStringLiteral("-") ? QStringLiteral("/dev/stdin") : path, settings);
     if (!waveform.problem.isEmpty()) {
         report.error = waveform.problem;
         return false;

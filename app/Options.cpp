@@ -45,11 +45,11 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
                          "lx) or relative (default, no unit)."),
           QStringLiteral("quantity"), QStringLiteral("relative"))
     , separator(QStringLiteral("separator"),
-          QStringLiteral("Field separator of delimited spectra: comma, tab, "
+          QStringLiteral("Field separator of delimited spectra and waveforms: comma, tab, "
                          "semicolon or space (default: found from the file)."),
           QStringLiteral("separator"))
     , decimal(QStringLiteral("decimal"),
-          QStringLiteral("Decimal mark of delimited spectra: point or comma "
+          QStringLiteral("Decimal mark of delimited spectra and waveforms: point or comma "
                          "(default: found from the file)."),
           QStringLiteral("mark"))
     , wavelengthColumn(QStringLiteral("wavelength-column"),
@@ -62,6 +62,13 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     , step(QStringLiteral("step"),
           QStringLiteral("Step in nm onto which uneven or other grids are resampled."),
           QStringLiteral("nm"))
+    , unit(QStringLiteral("unit"),
+          QStringLiteral("Unit of the spectra's amplitudes, converted to W/(m²·nm) or W/(sr·m²·nm): W/m2/nm, "
+                         "mW/m2/nm, uW/cm2/nm, W/sr/m2/nm, ... (default: the unit the file names, else none)."),
+          QStringLiteral("unit"))
+    , scale(QStringLiteral("scale"),
+          QStringLiteral("Factor every amplitude is multiplied by (after --unit)."),
+          QStringLiteral("factor"))
     , flicker(QStringList{QStringLiteral("f"), QStringLiteral("flicker")},
           QStringLiteral("Report the flicker metrics of a waveform file."),
           QStringLiteral("file"))
@@ -81,7 +88,8 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           QStringLiteral("Folder of the bundled sample data."),
           QStringLiteral("dir"), defaultSampleDir())
     , gamma(QStringLiteral("gamma"),
-          QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255)."),
+          QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255 "
+                         "equally spaced) or of level, X, Y, Z rows (any scale)."),
           QStringLiteral("file"))
     , f1prime(QStringLiteral("f1prime"),
           QStringLiteral("Report the spectral mismatch index f1′ of a detector's relative responsivity file, by "
@@ -92,6 +100,10 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           QStringLiteral("dir"))
     , html(QStringLiteral("html"),
           QStringLiteral("Write one self-contained HTML page with the tables and pictures."),
+          QStringLiteral("file"))
+    , writeTm27(QStringLiteral("write-tm27"),
+          QStringLiteral("Write the spectra read as IES TM-27 XML spectral data (FILE, or FILE-N.xml for "
+                         "several)."),
           QStringLiteral("file"))
 {
     parser.setApplicationDescription(QStringLiteral(
@@ -105,7 +117,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
          {plot, html, format, observer, white, quantity, separator, decimal,
-          wavelengthColumn, columns, step, flicker, response, gamma, f1prime, rate,
+          wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, f1prime, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);
     addGratingOptions(parser);
@@ -258,6 +270,39 @@ bool parseReaderSettings(const QCommandLineParser &parser, SpectrumReader &reade
             return false;
         }
         reader.setStep(step);
+    }
+    return true;
+}
+
+WaveformSettings waveformSettings(const SpectrumReader &reader)
+{
+    WaveformSettings settings;
+    settings.separator = static_cast<Lumetra::TextFields::Separator>(reader.separator());
+    settings.mark = reader.decimalMark() == SpectrumReader::DecimalMark::Point   ? Lumetra::TextFields::Mark::Point
+                    : reader.decimalMark() == SpectrumReader::DecimalMark::Comma ? Lumetra::TextFields::Mark::Comma
+                                                                                 : Lumetra::TextFields::Mark::Either;
+    return settings;
+}
+
+bool parseAmplitudeSettings(const QCommandLineParser &parser, AmplitudeSettings &settings)
+{
+    if (parser.isSet(QStringLiteral("unit"))) {
+        settings.unit = parser.value(QStringLiteral("unit"));
+        if (!spectralUnitFactor(settings.unit, settings.unitFactor)) {
+            usageError(QStringLiteral("--unit is a spectral irradiance or radiance unit such as W/m2/nm, mW/m2/nm, "
+                                      "uW/cm2/nm or W/sr/m2/nm, not '%1'")
+                           .arg(settings.unit));
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("scale"))) {
+        bool ok = false;
+        settings.scale = parser.value(QStringLiteral("scale")).toDouble(&ok);
+        if (!ok || !(settings.scale > 0.0) || !std::isfinite(settings.scale)) {
+            usageError(QStringLiteral("--scale must be a positive number"));
+            return false;
+        }
+        settings.scaleGiven = true;
     }
     return true;
 }

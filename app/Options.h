@@ -5,6 +5,8 @@
 // the usage-error message.
 
 #include "Report.h"
+#include "SpectralUnits.h"
+#include "WaveformFile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -33,6 +35,8 @@ struct ProgramOptions {
     const QCommandLineOption wavelengthColumn;
     const QCommandLineOption columns;
     const QCommandLineOption step;
+    const QCommandLineOption unit;
+    const QCommandLineOption scale;
     const QCommandLineOption flicker;
     const QCommandLineOption response;
     const QCommandLineOption rate;
@@ -43,6 +47,7 @@ struct ProgramOptions {
     const QCommandLineOption f1prime;
     const QCommandLineOption plot;
     const QCommandLineOption html;
+    const QCommandLineOption writeTm27;
 };
 
 void usageError(const QString &message);
@@ -54,5 +59,12 @@ bool parseSettings(const QCommandLineParser &parser, AnalysisSettings &settings)
 // The SpectrumReader settings of the delimited-text options; false (after a
 // usage error) for a value not understood.
 bool parseReaderSettings(const QCommandLineParser &parser, Lumetra::SpectrumReader &reader);
+
+// The --unit and --scale settings; false (after a usage error) for a value
+// not understood.
+bool parseAmplitudeSettings(const QCommandLineParser &parser, AmplitudeSettings &settings);
+
+// The waveform reader's settings: --separator and --decimal as for spectra.
+WaveformSettings waveformSettings(const Lumetra::SpectrumReader &reader);
 
 #endif // LUMETRA_APP_OPTIONS_H

@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+struct WaveformSettings;
+
 class QCommandLineParser;
 
 namespace Lumetra {
@@ -121,10 +123,10 @@ InputReport flickerDemo();
 // Rise, fall and response times of the steps of a waveform.
 void analyseResponse(InputReport &report, const QVector<double> &samples, double rate);
 // Reads a waveform file (path, or "-" for standard input) with its rate
-// (rate > 0 overrides the file's); false with report.error set when it
+// (rate > 0 overrides the file's) and the --separator and --decimal settings; false with report.error set when it
 // cannot be read.
-bool readWaveformInput(InputReport &report, const QString &path, double rate, QVector<double> &samples,
-                       double &fileRate);
+bool readWaveformInput(InputReport &report, const QString &path, double rate, const WaveformSettings &settings,
+                       QVector<double> &samples, double &fileRate);
 // Display gamma of a gray-ramp file of X Y Z rows, the first black.
 void analyseGamma(InputReport &report, const QString &path);
 // The --f1prime mode: f1′ of a detector's relative responsivity by ISO/CIE

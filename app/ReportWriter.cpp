@@ -140,6 +140,10 @@ void writeText(QTextStream &out, const QList<InputReport> &reports)
             out << QStringLiteral("  %1%2\n")
                        .arg(QStringLiteral("read as"), -kLabelWidth)
                        .arg(report.source.value(QStringLiteral("description")).toString());
+        if (report.source.contains(QStringLiteral("unit_description")))
+            out << QStringLiteral("  %1%2\n")
+                       .arg(QStringLiteral("amplitudes"), -kLabelWidth)
+                       .arg(report.source.value(QStringLiteral("unit_description")).toString());
         for (const Section &section : report.sections) {
             if (!section.title.isEmpty())
                 out << "  -- " << section.title

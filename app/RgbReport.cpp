@@ -1,5 +1,7 @@
-#include "LineReader.h"
 #include "Report.h"
+
+#include "lumetra/internal/TextFields_p.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/rgb/ColorProfile.h>
@@ -8,10 +10,11 @@
 #include <lumetra/rgb/RGBCalculator.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Lumetra;
 
@@ -56,8 +59,24 @@ void addRgbSection(InputReport &report, const Spectrum &spectrum)
     report.sections << s;
 }
 
+namespace {
+
+// A column header naming the drive level: "level", "drive", "input",
+// "gray", "code", "%", with or without a unit.
+bool isLevelName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    for (const char *word : {"level", "drive", "input", "gray", "grey", "code", "stimulus", "%"})
+        if (n.startsWith(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void analyseGamma(InputReport &report, const QString &path)
 {
+    using namespace Lumetra::TextFields;
     report.kind = QStringLiteral("gamma");
     report.path = path;
     report.name = QStringLiteral("gamma");
@@ -67,49 +86,129 @@ void analyseGamma(InputReport &report, const QString &path)
         return;
     }
     QVector<Tristimulus> data;
-    int lineNumber = 0;
-    const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    QVector<double> levels;
     // A ramp file is a few hundred rows at most; refuse anything absurd.
     constexpr int kMaximumRows = 65536;
     // Read until no more data comes (a pipe is at its end before its data
     // arrives), and refuse a line that would be read split or cut short.
     constexpr int kMaximumLineLength = 4096;
-    LineReader reader(file, kMaximumLineLength);
-    for (LineReader::Result read; (read = reader.read()) != LineReader::End;) {
-        ++lineNumber;
-        if (read == LineReader::TooLong || reader.holdsNul()) {
-            report.error = read == LineReader::TooLong
+    TextLineSource lines(&file, kMaximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
+    QByteArray header;
+    Separator separator = Separator::Automatic;
+    int columns = 0;
+    int levelColumn = -1;
+    std::vector<Field> fields;
+    const char *b = nullptr;
+    const char *e = nullptr;
+    for (TextLineSource::Result read; (read = lines.next(b, e)) != TextLineSource::End;) {
+        const int lineNumber = lines.line();
+        const bool nul = std::memchr(b, '\0', static_cast<size_t>(e - b)) != nullptr;
+        if (read == TextLineSource::Part || nul) {
+            report.error = read == TextLineSource::Part
                                ? QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength)
                                : QStringLiteral("line %1 holds a NUL byte").arg(lineNumber);
             return;
         }
-        const QString line = reader.text().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        if (isComment(b, e))
             continue;
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
-        double v[3] = {0.0, 0.0, 0.0};
-        bool ok = fields.size() == 3;
-        for (int k = 0; ok && k < 3; ++k)
-            ok = (v[k] = fields.at(k).toDouble(&ok), ok) && std::isfinite(v[k]);
+        if (columns == 0) {
+            // The first row of three (X Y Z) or four (a level and X Y Z)
+            // numbers under one separator; a line of words before it names
+            // the columns.
+            std::vector<Reading> readings = rowReadings(b, e, Separator::Automatic, Mark::Point, 3, true);
+            readings.erase(std::remove_if(readings.begin(), readings.end(),
+                                          [](const Reading &r) { return r.values.size() != 3 && r.values.size() != 4; }),
+                           readings.end());
+            if (readings.empty()) {
+                if (!hasDigit(b, e) || data.isEmpty()) {
+                    bool words = true;
+                    split(b, e, Separator::WhiteSpace, fields);
+                    for (const Field &f : fields) {
+                        double v = 0.0;
+                        MarkSeen seen;
+                        words = words && !parseNumber(f, Mark::Point, v, seen);
+                    }
+                    if (words) {
+                        header = QByteArray(b, static_cast<int>(e - b));
+                        continue;
+                    }
+                }
+                report.error = QStringLiteral("line %1: not three numbers X Y Z (or a level and X Y Z)").arg(lineNumber);
+                return;
+            }
+            separator = readings.front().separator;
+            columns = static_cast<int>(readings.front().values.size());
+            if (columns == 4) {
+                levelColumn = 0;
+                std::vector<Field> names;
+                if (!header.isEmpty()) {
+                    for (Separator s : {separator, Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::WhiteSpace}) {
+                        split(header.constData(), header.constData() + header.size(), s, names);
+                        if (names.size() == 4)
+                            break;
+                    }
+                }
+                if (names.size() == 4)
+                    for (int i = 0; i < 4; ++i)
+                        if (isLevelName(names[static_cast<size_t>(i)].text()))
+                            levelColumn = i;
+            }
+        }
+        split(b, e, separator, fields);
+        double v[4] = {0.0, 0.0, 0.0, 0.0};
+        bool ok = static_cast<int>(fields.size()) == columns;
+        for (int k = 0; ok && k < columns; ++k) {
+            MarkSeen seen;
+            ok = parseNumber(fields[static_cast<size_t>(k)], Mark::Point, v[k], seen) && std::isfinite(v[k]);
+        }
         if (!ok) {
-            report.error = QStringLiteral("line %1: not three numbers X Y Z").arg(lineNumber);
+            report.error = columns == 3 ? QStringLiteral("line %1: not three numbers X Y Z").arg(lineNumber)
+                                        : QStringLiteral("line %1: not four numbers (a level and X Y Z)").arg(lineNumber);
             return;
         }
         if (data.size() == kMaximumRows) {
             report.error = QStringLiteral("more than %1 rows").arg(kMaximumRows);
             return;
         }
-        data.append(Tristimulus(v[0], v[1], v[2]));
+        if (columns == 4) {
+            double xyz[3];
+            for (int k = 0, j = 0; k < 4; ++k)
+                if (k != levelColumn)
+                    xyz[j++] = v[k];
+            levels.append(v[levelColumn]);
+            data.append(Tristimulus(xyz[0], xyz[1], xyz[2]));
+        } else {
+            data.append(Tristimulus(v[0], v[1], v[2]));
+        }
     }
     if (data.size() < 3) {
         report.error = QStringLiteral("too few rows: a black row and at least two levels are needed");
         return;
     }
-    const Gamma gamma = Gamma::gamma(data, 0, kRampMaximum, Gamma::LogLogRegression);
     Section s;
     s.key = QStringLiteral("gamma");
     s.title = QStringLiteral("display gamma");
-    s.description = QStringLiteral("log-log regression over the levels 0 … %1, the first row black").arg(kRampMaximum);
+    Gamma gamma;
+    if (levels.isEmpty()) {
+        gamma = Gamma::gamma(data, 0, kRampMaximum, Gamma::LogLogRegression);
+        s.description = QStringLiteral("log-log regression over the levels 0 … %1, the first row black").arg(kRampMaximum);
+    } else {
+        for (int i = 1; i < levels.size(); ++i) {
+            if (!(levels[i] > levels[0])) {
+                report.error = QStringLiteral("the level %1 of row %2 is not above the black row's %3")
+                                   .arg(levels[i]).arg(i + 1).arg(levels[0]);
+                return;
+            }
+        }
+        gamma = Gamma::gammaAtLevels(levels, data, Gamma::LogLogRegression);
+        const double top = *std::max_element(levels.constBegin(), levels.constEnd());
+        // The scale of the levels only names them; the slope does not depend on it.
+        const QString scale = top <= 1.0 ? QStringLiteral("0 … 1") : top <= 100.0 ? QStringLiteral("percent")
+                                                                                  : QStringLiteral("0 … %1").arg(top);
+        s.description = QStringLiteral("log-log regression on the levels of column %1 (%2), the first row black")
+                            .arg(levelColumn + 1)
+                            .arg(scale);
+    }
     s.add(QStringLiteral("levels"), QStringLiteral("levels"), data.size());
     s.add(QStringLiteral("black"), QStringLiteral("black XYZ"),
           QVariantList{data.first().X(), data.first().Y(), data.first().Z()});

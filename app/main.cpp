@@ -13,6 +13,8 @@
 
 #include "Options.h"
 #include "Report.h"
+#include "SpectralUnits.h"
+#include "Tm27File.h"
 
 #include <lumetra/LumetraVersion.h>
 #include <lumetra/spectral/SpectrumReader.h>
@@ -110,8 +112,48 @@ QString openableName(const QString &name, const QList<QByteArray> &rawArguments)
     return name;
 }
 
+// The spectra read, for --write-tm27: a name and the spectrum as analysed.
+using ReadSpectra = QList<QPair<QString, Spectrum>>;
+
+// The factor of a spectrum's amplitudes and its note for the report: --unit,
+// else the unit the file names when it is one the report knows, then
+// --scale.
+double amplitudeFactor(const AmplitudeSettings &amplitudes, const QString &fileUnit, QVariantMap &source)
+{
+    double factor = 1.0;
+    QString note;
+    if (!amplitudes.unit.isEmpty()) {
+        factor = amplitudes.unitFactor;
+        source.insert(QStringLiteral("unit"), amplitudes.unit);
+        source.insert(QStringLiteral("unit_source"), QStringLiteral("option"));
+        note = QStringLiteral("%1 (--unit)").arg(amplitudes.unit);
+    } else if (!fileUnit.isEmpty()) {
+        source.insert(QStringLiteral("unit"), fileUnit);
+        source.insert(QStringLiteral("unit_source"), QStringLiteral("file"));
+        double f = 1.0;
+        if (spectralUnitFactor(fileUnit, f)) {
+            factor = f;
+            note = QStringLiteral("%1 (named by the file)").arg(fileUnit);
+        } else {
+            note = QStringLiteral("%1 (named by the file; not a unit converted, amplitudes kept)").arg(fileUnit);
+        }
+    }
+    factor *= amplitudes.scale;
+    if (factor != 1.0 || amplitudes.scaleGiven) {
+        source.insert(QStringLiteral("scale"), factor);
+        note += QStringLiteral("%1amplitudes multiplied by %2").arg(note.isEmpty() ? QString() : QStringLiteral(", "))
+                    .arg(factor, 0, 'g', 6);
+        if (factor != amplitudes.scale || !amplitudes.unit.isEmpty())
+            note += QStringLiteral(" to W/(m²·nm) or W/(sr·m²·nm)");
+    }
+    if (!note.isEmpty())
+        source.insert(QStringLiteral("unit_description"), note);
+    return factor;
+}
+
 void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, const QByteArray &bytes,
-                         const SpectrumReader &settings, const AnalysisSettings &analysis)
+                         const SpectrumReader &settings, const AnalysisSettings &analysis,
+                         const AmplitudeSettings &amplitudes, ReadSpectra &read)
 {
     InputReport base;
     base.kind = QStringLiteral("spectrum");
@@ -144,7 +186,12 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
                               : name;
         else
             report.name = QStringLiteral("%1: %2").arg(fileName, name.isEmpty() ? QString::number(i + 1) : name);
-        analyseSpectrum(report, spectra.at(i), analysis);
+        Spectrum spectrum = spectra.at(i);
+        const double factor = amplitudeFactor(amplitudes, reader.units().value(i), report.source);
+        if (factor != 1.0)
+            spectrum = spectrum * factor;
+        analyseSpectrum(report, spectrum, analysis);
+        read << qMakePair(report.name, spectrum);
         reports << report;
     }
 }
@@ -221,7 +268,9 @@ int main(int argc, char *argv[])
     }
     AnalysisSettings analysis;
     SpectrumReader readerSettings;
-    if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings))
+    AmplitudeSettings amplitudes;
+    if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings)
+        || !parseAmplitudeSettings(parser, amplitudes))
         return kUsageError;
 
     double rate = 0.0;
@@ -290,6 +339,11 @@ int main(int argc, char *argv[])
     }
 
     QList<InputReport> reports;
+    ReadSpectra readSpectra;
+    if (parser.isSet(options.writeTm27) && (waveforms || parser.isSet(options.gamma) || spectra.isEmpty())) {
+        usageError(QStringLiteral("--write-tm27 writes the spectra of the files given"));
+        return kUsageError;
+    }
     if (parser.isSet(options.f1prime)) {
         if (!spectra.isEmpty() || waveforms || parser.isSet(options.gamma)) {
             usageError(QStringLiteral("--f1prime reports on the detector file alone, not on spectra, waveforms or a "
@@ -321,15 +375,15 @@ int main(int argc, char *argv[])
                 spectra << qMakePair(samples.filePath(file), QFile::encodeName(samples.filePath(file)));
         }
         for (const auto &input : spectra)
-            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis);
+            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, amplitudes, readSpectra);
 
         if (parser.isSet(options.flicker)) {
             InputReport report;
             report.kind = QStringLiteral("flicker");
             QVector<double> samples;
             double fileRate = 0;
-            if (readWaveformInput(report, openableName(parser.value(options.flicker), rawArguments), rate, samples,
-                                  fileRate))
+            if (readWaveformInput(report, openableName(parser.value(options.flicker), rawArguments), rate,
+                                  waveformSettings(readerSettings), samples, fileRate))
                 analyseFlicker(report, samples, fileRate, flickerLimits);
             report.path = report.name = parser.value(options.flicker);
             reports << report;
@@ -346,7 +400,8 @@ int main(int argc, char *argv[])
             QVector<double> samples;
             double fileRate = 0;
             if (readWaveformInput(report, openableName(responseFile, rawArguments),
-                                  parser.isSet(options.response) ? rate : 0.0, samples, fileRate))
+                                  parser.isSet(options.response) ? rate : 0.0, waveformSettings(readerSettings), samples,
+                                  fileRate))
                 analyseResponse(report, samples, fileRate);
             report.path = report.name = responseFile;
             if (!parser.isSet(options.response))
@@ -384,6 +439,25 @@ int main(int argc, char *argv[])
     if (parser.isSet(options.html) && !writeHtml(reports, settings, parser.value(options.html), problem)) {
         std::fprintf(stderr, "lumetra: --html: %s\n", qUtf8Printable(problem));
         ok = false;
+    }
+    if (parser.isSet(options.writeTm27)) {
+        const QString target = parser.value(options.writeTm27);
+        const QString quantity = analysis.quantity == Quantity::Radiance     ? QStringLiteral("W/(sr*m^2*nm)")
+                                 : analysis.quantity == Quantity::Irradiance ? QStringLiteral("W/(m^2*nm)")
+                                                                             : QStringLiteral("relative");
+        for (int i = 0; i < readSpectra.size(); ++i) {
+            // Several spectra: FILE-1.xml, FILE-2.xml, ... beside FILE.
+            QString path = target;
+            if (readSpectra.size() > 1) {
+                const QFileInfo info(target);
+                const QString suffix = info.suffix().isEmpty() ? QStringLiteral("xml") : info.suffix();
+                path = info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(suffix));
+            }
+            if (!writeTm27(path, readSpectra[i].second, readSpectra[i].first, quantity, problem)) {
+                std::fprintf(stderr, "lumetra: --write-tm27: %s\n", qUtf8Printable(problem));
+                ok = false;
+            }
+        }
     }
     if (format == QStringLiteral("json")) {
         writeJson(out, reports, settings);

@@ -300,7 +300,8 @@ when the file is refused.
         .value("AUTOMATIC", SpectrumReader::Format::Automatic)
         .value("DELIMITED", SpectrumReader::Format::Delimited)
         .value("CGATS", SpectrumReader::Format::Cgats)
-        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile);
+        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile)
+        .value("TM27", SpectrumReader::Format::Tm27);
     py::enum_<SpectrumReader::Separator>(reader, "Separator")
         .value("AUTOMATIC", SpectrumReader::Separator::Automatic)
         .value("COMMA", SpectrumReader::Separator::Comma)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,31 @@ std::string slowFlicker(double depth)
     std::string text = "# rate: 1000\nvalue\n";
     for (int i = 0; i < 22000; ++i)
         text += std::to_string(1 + depth * std::sin(2 * 3.141592653589793 * 8.8 * i / 1000.0)) + "\n";
+    return text;
+}
+
+// 2000 samples at 20 kHz of 400 (1 + 0.1 sin(2 pi 100 t)): a 100 Hz sine at
+// percent flicker 10 %, as a flicker meter exports it. After the head
+// lines, each row holds the time in units of timeUnit seconds (no time
+// column for 0) and the sample, with the separator and the decimal mark.
+std::string meterExport(const std::string &head, char separator, bool decimalComma, double timeUnit)
+{
+    std::string text = head;
+    char buffer[64];
+    for (int i = 0; i < 2000; ++i) {
+        const double t = i / 20000.0;
+        std::string row;
+        if (timeUnit > 0) {
+            std::snprintf(buffer, sizeof buffer, "%.6f", t / timeUnit);
+            row = buffer + std::string(1, separator);
+        }
+        std::snprintf(buffer, sizeof buffer, "%.4f", 400 * (1 + 0.1 * std::sin(2 * 3.141592653589793 * 100 * t)));
+        row += buffer;
+        if (decimalComma)
+            for (char &c : row)
+                c = c == '.' ? ',' : c;
+        text += row + "\n";
+    }
     return text;
 }
 
@@ -115,12 +141,57 @@ INSTANTIATE_TEST_SUITE_P(
                    {"line 4 is longer than 65536 bytes", kUnreadable},
                    {"flicker frequency"}},
         // A decimal comma split each sample into two columns without a word
-        // (a DC level of 626575 from the last column).
-        ReportCase{"decimal_comma_under_a_header", "# rate: 1000\nvalue\n100,5\n200,25\n100,5\n", "", 1,
-                   {"line 3 has 2 fields where the header names 1 columns", kUnreadable}, {"flicker frequency"}},
+        // (a DC level of 626575 from the last column); the header's one
+        // column settles it.
+        ReportCase{"decimal_comma_under_a_header", "# rate: 1000\nvalue\n100,5\n200,25\n100,5\n", "", 0,
+                   {"mean (DC level)     133.75"}, {kUnreadable}},
         ReportCase{"decimal_comma_without_header", "# rate: 1000\n100,5\n200,25\n100,5\n", "", 1,
-                   {"reads as two columns or as one number with a decimal comma", kUnreadable},
+                   {"line 2, \"100,5\", reads as one number (100.5) or as 2 numbers separated by comma", kUnreadable},
                    {"flicker frequency"}},
+        ReportCase{"decimal_comma_chosen", "# rate: 1000\n100,5\n200,25\n100,5\n", "--decimal comma", 0,
+                   {"mean (DC level)     133.75"}, {kUnreadable}},
+        ReportCase{"comma_separator_chosen", "# rate: 1000\n100,5\n200,25\n100,5\n", "--separator comma", 0,
+                   {"mean (DC level)     11.6667"}, {kUnreadable}},
+        // Flicker meters' exports. The German one was read as 4700 Hz at
+        // 69.6 % without a word; the headers with units were refused.
+        ReportCase{"semicolon_decimal_comma_units",
+                   meterExport("Zeit [s];Beleuchtungsst\xC3\xA4rke [lx]\n", ';', true, 1), "", 0,
+                   {"sampling rate       20000 Hz", "percent flicker     10.000 %", "mean (DC level)     400"},
+                   {kUnreadable}},
+        ReportCase{"windows_1252_header", meterExport("Zeit [s];Beleuchtungsst\xE4rke [lx]\n", ';', true, 1), "", 0,
+                   {"sampling rate       20000 Hz", "percent flicker     10.000 %"}, {kUnreadable}},
+        ReportCase{"units_in_brackets", meterExport("Time [s],Illuminance [lx]\n", ',', false, 1), "", 0,
+                   {"sampling rate       20000 Hz", "percent flicker     10.000 %"}, {kUnreadable}},
+        ReportCase{"unit_without_blank", meterExport("Time[s]\tvalue\n", '\t', false, 1), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"milliseconds_in_parentheses", meterExport("t (ms);Wert\n", ';', true, 1e-3), "", 0,
+                   {"sampling rate       20000 Hz", "percent flicker     10.000 %"}, {kUnreadable}},
+        ReportCase{"unit_after_slash", meterExport("Zeit/s;E/lx\n", ';', true, 1), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"microseconds", meterExport("t (\xC2\xB5s)\tE\n", '\t', false, 1e-6), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"microseconds_us", meterExport("time_us,amplitude\n", ',', false, 1e-6), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"rate_line_with_unit", meterExport("Sampling rate [Hz];20000\nWert\n", ';', true, 0), "", 0,
+                   {"sampling rate       20000 Hz", "percent flicker     10.000 %"}, {kUnreadable}},
+        ReportCase{"rate_line_german", meterExport("Abtastrate: 20000\nWert\n", ';', true, 0), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"rate_line_in_kilohertz", meterExport("Sample rate: 20 kHz\nvalue\n", ',', false, 0), "", 0,
+                   {"sampling rate       20000 Hz"}, {kUnreadable}},
+        ReportCase{"rate_option_first", meterExport("Sample rate: 20 kHz\nvalue\n", ',', false, 0), "--rate 10000",
+                   0, {"sampling rate       10000 Hz"}, {kUnreadable}},
+        ReportCase{"thousands_or_decimal", "# rate: 1000\nvalue\n1,250\n2,500\n1,250\n", "", 1,
+                   {"line 3: every comma has three digits after it", kUnreadable}, {"flicker frequency"}},
+        ReportCase{"thousands_settled", "# rate: 1000\nvalue\n1,250\n2,500\n1,250\n", "--decimal comma", 0,
+                   {"mean (DC level)     1.66667"}, {kUnreadable}},
+        ReportCase{"mixed_decimal_marks", "# rate: 1000\nWert\n1,5\n2.5\n", "", 1,
+                   {"line 4: a decimal point at line 4 and a decimal comma at line 3", kUnreadable}, {}},
+        ReportCase{"header_names_more_columns", "# rate: 1000\nt;a;b\n1;2\n2;3\n", "", 1,
+                   {"line 3 has 2 fields where the header names 3 columns", kUnreadable}, {}},
+        ReportCase{"rate_thousands_or_decimal", "Abtastrate;20,000\nWert\n1\n2\n", "", 1,
+                   {"line 1: the sampling rate \"20,000\" reads as a decimal comma or a thousands separator",
+                    kUnreadable},
+                   {}},
         ReportCase{"rows_of_different_width", "# rate: 1000\n1 2 3\n4 5\n", "", 1,
                    {"line 3 has 2 fields where the rows before have 3", kUnreadable}, {"flicker frequency"}},
         // The figures of the lighting standards beside the described ones,

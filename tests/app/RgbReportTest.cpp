@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -18,6 +20,30 @@ using LumetraTest::ProgramRun;
 using LumetraTest::runProgram;
 
 using namespace std::string_literals;
+
+// A gray ramp of Y = 0.5 + 100 (L / top)^2.2 at the drive levels L (X and Z
+// of the same law at 0.95 and 1.09 times), after the header; with the level
+// in the first column when withLevels. The data follow gamma 2.2 exactly.
+std::string ramp(const std::vector<double> &levels, double top, bool withLevels, const std::string &header = "")
+{
+    std::string text = header;
+    char row[160];
+    for (const double level : levels) {
+        const double y = 100 * std::pow(level / top, 2.2);
+        if (withLevels)
+            std::snprintf(row, sizeof row, "%.6g,%.17g,%.17g,%.17g\n", level, 0.45 + 0.95 * y, 0.5 + y, 0.55 + 1.09 * y);
+        else
+            std::snprintf(row, sizeof row, "%.17g %.17g %.17g\n", 0.45 + 0.95 * y, 0.5 + y, 0.55 + 1.09 * y);
+        text += row;
+    }
+    return text;
+}
+
+// 0-100 % in 10 % steps as an 8-bit display is driven: rounded, not the
+// (i · 255) div 10 of the equally spaced rule.
+const std::vector<double> kRounded{0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255};
+const std::vector<double> kPercent{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+const std::vector<double> kFraction{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
 
 struct ReportCase {
     const char *name;
@@ -77,6 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "0 0 0\n1 1 1\0 9\n2 2 2\n4 4 4\n"s},
         ReportCase{"overlong_line", "--gamma {file}", 1, {"line 2 is longer than 4096 bytes"},
                    "0 0 0\n" + std::string(4089, ' ') + "1 1 125 5 5\n2 2 2\n"},
+        // A level column gives the levels the fit uses (it read 2.175 for
+        // these rounded levels by the equally spaced rule); three columns
+        // keep that rule.
+        ReportCase{"rounded_levels", "--gamma {file}", 0,
+                   {"gamma X             2.200", "gamma Y             2.200", "gamma Z             2.200",
+                    "levels of column 1 (0 … 255)"},
+                   ramp(kRounded, 255, true, "level,X,Y,Z\n")},
+        ReportCase{"rounded_levels_without_level_column", "--gamma {file}", 0,
+                   {"gamma Y             2.173", "over the levels 0 … 255"}, ramp(kRounded, 255, false)},
+        ReportCase{"percent_levels", "--gamma {file}", 0, {"gamma Y             2.200", "(percent)"},
+                   ramp(kPercent, 100, true, "level (%),X,Y,Z\n")},
+        ReportCase{"fraction_levels_without_header", "--gamma {file}", 0, {"gamma Y             2.200", "(0 … 1)"},
+                   ramp(kFraction, 1, true)},
+        ReportCase{"level_column_last", "--gamma {file}", 0, {"gamma Y             2.200", "column 4"},
+                   "X;Y;Z;Level\n0.45000000000000001;0.5;0.55000000000000004;0\n4.9886965878362108;5.2775753556170644;5.7575571376226007;64\n21.304373217112449;22.451971807486789;24.477649270160601;128\n95.450000000000003;100.5;109.55000000000001;255\n"},
+        ReportCase{"level_not_above_black", "--gamma {file}", 1, {"the level 0 of row 2 is not above the black row's 0"},
+                   "0,0,0,0\n0,1,1,1\n255,2,2,2\n"},
+        ReportCase{"four_columns_then_three", "--gamma {file}", 1, {"line 2: not four numbers (a level and X Y Z)"},
+                   "0,0,0,0\n1,1,1\n"},
         ReportCase{"gamma_with_spectra", "--gamma x.xyz '" + kSamples + "cie_illuminant_a.spd'", 2,
                    {"--gamma reports on the gray ramp alone"}, ""},
         // D65 is the sRGB white: (1, 1, 1) within the spectral D65's

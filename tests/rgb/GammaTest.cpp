@@ -53,6 +53,37 @@ TEST(Gamma, LevelsComeFromIntegerDivision)
     EXPECT_NEAR(Gamma::gammaY(data, 0, 10, Gamma::LogLogRegression), 2.0, 1e-12);
 }
 
+// Measured levels in any scale: the same slope as the equally spaced rule
+// gives on its own levels, and the true exponent on levels it cannot take.
+TEST(Gamma, FitsOnGivenLevels)
+{
+    const QVector<Tristimulus> spaced = ramp(11, 255, 1.8, 2.2, 2.6);
+    QVector<double> levels;
+    for (int i = 0; i < 11; ++i)
+        levels << (i * 255) / 10;
+    const Gamma at = Gamma::gammaAtLevels(levels, spaced, Gamma::LogLogRegression);
+    const Gamma described = Gamma::gamma(spaced, 0, 255, Gamma::LogLogRegression);
+    EXPECT_NEAR(at.X(), described.X(), 1e-12);
+    EXPECT_NEAR(at.Y(), described.Y(), 1e-12);
+    EXPECT_NEAR(at.Z(), described.Z(), 1e-12);
+
+    // Percent levels 0, 10, ..., 100; black at level 0.
+    QVector<double> percent;
+    QVector<Tristimulus> data;
+    for (int p = 0; p <= 100; p += 10) {
+        percent << p;
+        data << Tristimulus(0.1 + std::pow(p / 100.0, 2.4), 0.2 + std::pow(p / 100.0, 2.2), 0.3 + std::pow(p / 100.0, 2.0));
+    }
+    const Gamma g = Gamma::gammaAtLevels(percent, data, Gamma::LogLogRegression);
+    EXPECT_NEAR(g.X(), 2.4, 1e-12);
+    EXPECT_NEAR(g.Y(), 2.2, 1e-12);
+    EXPECT_NEAR(g.Z(), 2.0, 1e-12);
+
+    EXPECT_TRUE(Gamma::gammaAtLevels(percent.mid(1), data, Gamma::LogLogRegression).isEmpty());
+    EXPECT_TRUE(Gamma::gammaAtLevels({}, {}, Gamma::LogLogRegression).isEmpty());
+    EXPECT_TRUE(Gamma::gammaAtLevels(percent, data, static_cast<Gamma::GammaMethod>(1)).isEmpty());
+}
+
 TEST(Gamma, TooLittleOrBadData)
 {
     const QVector<Tristimulus> none;

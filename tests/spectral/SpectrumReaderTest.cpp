@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -119,7 +120,41 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"CgatsSpectralShortNames",
              "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SPECTRAL_400 SPECTRAL_405 SPECTRAL_410\nEND_DATA_FORMAT\n"
              "BEGIN_DATA\nA1 1 2 3\nEND_DATA\n",
-             Format::Cgats, Sep::WhiteSpace, 400, 410, 5, 1, 1, 3, false, "A1"}),
+             Format::Cgats, Sep::WhiteSpace, 400, 410, 5, 1, 1, 3, false, "A1"},
+        // Cells with units were not numbers: "no data rows".
+        Good{"UnitsInCells", "nm;E\n380nm;0.5\n385 nm;0.75\n390nm;1\n", Format::Delimited, Sep::Semicolon, 380, 390,
+             5, 1, 0.5, 1, false, "E"},
+        // A summary block after the data ("2 fields where the data rows have 3").
+        Good{"SummaryAfterData", "nm\tE\tS\n380\t1\t2\n381\t2\t3\nCCT\t2700 K\nRa\t82\n", Format::Delimited,
+             Sep::Tab, 380, 381, 1, 2, 1, 2, false, "E"},
+        // A measurement that ended early leaves its last cells blank.
+        Good{"BlankCellsEndedEarly", "nm,a,b\n380,1,10\n385,2,20\n390,3,\n", Format::Delimited, Sep::Comma, 380, 390, 5,
+             2, 1, 3, false, "a"},
+        // Windows-1252 header text kept as such (it read as U+FFFD).
+        Good{"Windows1252Header", "nm;Bestrahlungsst\xE4rke [\xB5W/cm\xB2/nm]\n380;1\n381;2\n", Format::Delimited,
+             Sep::Semicolon, 380, 381, 1, 1, 1, 2, false, "Bestrahlungsst\xC3\xA4rke [\xC2\xB5W/cm\xC2\xB2/nm]"},
+        // ArgyllCMS rounds the field names (SPEC_383 for 383.33 nm): the
+        // grid was read as 3 to 4 nm and resampled.
+        Good{"ArgyllExactGrid",
+             "SPECT\n\nDESCRIPTOR \"Argyll CMS spectral data\"\nSPECTRAL_BANDS \"4\"\nSPECTRAL_START_NM \"380.000000\"\n"
+             "SPECTRAL_END_NM \"390.000000\"\nSPECTRAL_NORM \"1.000000\"\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\n"
+             "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
+             Format::Cgats, Sep::WhiteSpace, 380, 390, 10.0 / 3.0, 1, 1, 4, false, ""},
+        // IES TM-27 XML ("no data rows").
+        Good{"Tm27",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IESTM2714 xmlns=\"iestm2714\" version=\"1.0\">\n"
+             "  <Header>\n    <Manufacturer>ACME</Manufacturer>\n    <CatalogNumber>L-1</CatalogNumber>\n"
+             "    <Description>warm white LED</Description>\n  </Header>\n  <SpectralDistribution>\n"
+             "    <SpectralQuantity>W/nm</SpectralQuantity>\n    <SpectralData wavelength=\"380\">0.5</SpectralData>\n"
+             "    <SpectralData wavelength=\"385\">0.75</SpectralData>\n    <SpectralData wavelength=\"390\">1</SpectralData>\n"
+             "  </SpectralDistribution>\n</IESTM2714>\n",
+             Format::Tm27, Sep::Automatic, 380, 390, 5, 1, 0.5, 1, false, "warm white LED"},
+        Good{"Tm27OneLineNoDescription",
+             "<IESTM2714 xmlns=\"iestm2714\" version=\"2.0\"><Header><CatalogNumber>L-2</CatalogNumber></Header>"
+             "<SpectralDistribution><SpectralQuantity>relative</SpectralQuantity>"
+             "<SpectralData wavelength=\"400\">2</SpectralData><SpectralData wavelength=\"401\">3</SpectralData>"
+             "</SpectralDistribution></IESTM2714>",
+             Format::Tm27, Sep::Automatic, 400, 401, 1, 1, 2, 3, false, "L-2"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // A file refused: the status, the line to blame and words of the reason.
@@ -178,7 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
             "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\nEND_DATA\n",
             Status::NoSuchColumn, 4, "SPECTRAL_"},
         Bad{"CgatsUnterminated", "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
-            Status::Malformed, 6, "before END_DATA"}),
+            Status::Malformed, 6, "before END_DATA"},
+        Bad{"XmlNotTm27", "<?xml version=\"1.0\"?>\n<spectrum><point nm=\"380\">1</point></spectrum>\n",
+            Status::Malformed, 2, "XML spectral file: only IES TM-27 is read"},
+        Bad{"Tm27Broken", "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>\n</IESTM2714>",
+            Status::Malformed, 2, "XML: "},
+        Bad{"Tm27NotANumber",
+            "<IESTM2714><SpectralDistribution>\n<SpectralData wavelength=\"380\">1</SpectralData>\n"
+            "<SpectralData wavelength=\"385\">high</SpectralData>\n</SpectralDistribution></IESTM2714>",
+            Status::Malformed, 3, "at 385 nm is not a number"},
+        Bad{"BlankCellBetweenValues", "nm,a,b\n380,1,10\n385,2,20\n390,3,\n395,4,40\n", Status::Malformed, 5,
+            "column 3 has a value after blank cells"},
+        Bad{"DataAfterSummary", "nm;E\n380;1\n381;2\nCCT;2700\n382;3\n", Status::Malformed, 5,
+            "data after the end of the table at line 4"},
+        Bad{"ArgyllBandsDisagree",
+            "SPECT\nSPECTRAL_BANDS \"3\"\nSPECTRAL_START_NM \"380\"\nSPECTRAL_END_NM \"390\"\nBEGIN_DATA_FORMAT\n"
+            "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
+            Status::BadWavelengths, 8, "do not make a grid of the 4 spectral fields"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
@@ -229,11 +280,65 @@ TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
     EXPECT_EQ(own.status(), Status::Malformed);
     EXPECT_EQ(own.errorLine(), 2);
 
+    // Column numbers in messages count from 1, as the program's options do;
+    // the wavelength column is no value column.
+    SpectrumReader beyond;
+    beyond.setValueColumns({8});
+    beyond = readBytes("380,1\n381,2\n", beyond);
+    EXPECT_EQ(beyond.status(), Status::NoSuchColumn);
+    EXPECT_TRUE(beyond.errorString().contains(QStringLiteral("no value column 9: the rows have 2 columns")))
+        << beyond.errorString().toStdString();
+    SpectrumReader wavelengthAsValue;
+    wavelengthAsValue.setValueColumns({0});
+    wavelengthAsValue = readBytes("380,1\n381,2\n", wavelengthAsValue);
+    EXPECT_EQ(wavelengthAsValue.status(), Status::NoSuchColumn);
+    EXPECT_TRUE(wavelengthAsValue.errorString().contains(QStringLiteral("value column 1 is the wavelength column")));
+
     SpectrumReader commaTwice;
     commaTwice.setSeparator(Sep::Comma);
     commaTwice.setDecimalMark(SpectrumReader::DecimalMark::Comma);
     commaTwice = readBytes("380,1\n381,2\n", commaTwice);
     EXPECT_EQ(commaTwice.status(), Status::Malformed);
+}
+
+// What the Good table does not show: the second, shorter spectrum of a
+// column that ended early, the units the files name, UTF-16 text.
+TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
+{
+    const SpectrumReader early = readBytes("nm,a,b [W/m2/nm]\n380,1,10\n385,2,20\n390,3,\n");
+    ASSERT_EQ(early.status(), Status::Ok) << early.errorString().toStdString();
+    ASSERT_EQ(early.spectra().size(), 2);
+    EXPECT_EQ(early.spectra().at(1).start(), 380.0);
+    EXPECT_EQ(early.spectra().at(1).length(), 2);
+    EXPECT_EQ(early.spectra().at(1).data(), (QVector<double>{10.0, 20.0}));
+    EXPECT_EQ(early.units(), (QStringList{QString(), QStringLiteral("W/m2/nm")}));
+
+    const SpectrumReader latin = readBytes("nm;E (\xB5W/cm\xB2/nm)\n380;1\n381;2\n");
+    EXPECT_EQ(latin.units(), QStringList{QStringLiteral("\u00B5W/cm\u00B2/nm")});
+
+    const SpectrumReader tm27 = readBytes("<IESTM2714><SpectralDistribution><SpectralQuantity>W/(m^2*nm)"
+                                          "</SpectralQuantity><SpectralData wavelength=\"380\">1</SpectralData>"
+                                          "<SpectralData wavelength=\"381\">2</SpectralData></SpectralDistribution>"
+                                          "</IESTM2714>");
+    EXPECT_EQ(tm27.units(), QStringList{QStringLiteral("W/(m^2*nm)")});
+
+    // A spreadsheet's "Unicode text": UTF-16 with a byte order mark, tabs,
+    // CR LF. It read as a binary file.
+    const QString text = QStringLiteral("nm\tWert \u00B5W\r\n380\t1,5\r\n381\t2,5\r\n");
+    for (const bool bigEndian : {false, true}) {
+        QByteArray bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        const SpectrumReader r = readBytes(bytes);
+        ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+        EXPECT_EQ(r.detectedSeparator(), Sep::Tab);
+        EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{1.5, 2.5}));
+        EXPECT_EQ(r.names(), QStringList{QStringLiteral("Wert \u00B5W")});
+    }
 }
 
 TEST(SpectrumReaderLimits, RefusesLongLinesAndStopsEarly)
@@ -345,6 +450,94 @@ TEST(SpectrumReaderFiles, ReadsTheBundledSamplesInEveryFormat)
             for (int i = 0; i < t.length(); ++i)
                 ASSERT_NEAR(t.data()[i], reference.data()[i], 1e-5 * std::fabs(reference.data()[i]) + 1e-12);
         }
+    }
+}
+
+// Spectrum::fromFile and SpectrumReader on one file of the library's format:
+// the same grid (one rule for a file's grid) and the same samples. fromFile
+// reads in single precision, as it is described, and the reader in double,
+// so the reader's values narrowed to single precision are fromFile's.
+void expectSameReading(const QByteArray &bytes, int points)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QString name;
+    const Spectrum described = Spectrum::fromFile(&buffer, name);
+    const SpectrumReader r = readBytes(bytes);
+    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    const Spectrum read = r.spectra().value(0);
+    if (points >= 0) {
+        EXPECT_EQ(described.length(), points);
+        EXPECT_EQ(read.length(), points);
+    }
+    EXPECT_EQ(read.length(), described.length());
+    EXPECT_TRUE(described.isValid());
+    ASSERT_EQ(read.data().size(), described.data().size());
+    EXPECT_EQ(static_cast<float>(read.start()), static_cast<float>(described.start()));
+    EXPECT_EQ(static_cast<float>(read.end()), static_cast<float>(described.end()));
+    EXPECT_EQ(static_cast<float>(read.delta()), static_cast<float>(described.delta()));
+    for (int i = 0; i < read.data().size(); ++i)
+        ASSERT_EQ(static_cast<float>(read.data()[i]), static_cast<float>(described.data()[i])) << "sample " << i;
+    EXPECT_EQ(r.names().value(0), name);
+}
+
+struct OwnFormat
+{
+    const char *name;
+    const char *text;
+    int points;
+};
+
+void PrintTo(const OwnFormat &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SpectrumFileEntryPoints : public testing::TestWithParam<OwnFormat> {};
+
+TEST_P(SpectrumFileEntryPoints, ReadTheSameGridAndSamples)
+{
+    expectSameReading(GetParam().text, GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumReader, SpectrumFileEntryPoints,
+    testing::Values(
+        OwnFormat{"Amplitudes", "lamp\n380,390,5\n0.25\n0.5\n1\n", 3},
+        OwnFormat{"WrittenPairs", "lamp\n380,390,5\n380,0.25\n385,0.5\n390,1\n", 3},
+        OwnFormat{"NumericName", "2700\n380,390,5\n380,0.25\n385,0.5\n390,1\n", 3},
+        OwnFormat{"CrLf", "lamp\r\n380,390,5\r\n0.1234567\r\n2\r\n3\r\n", 3},
+        // An end between two points keeps its value; the grid is truncated.
+        OwnFormat{"EndBetweenPoints", "lamp\n380,392,5\n1\n2\n3\n", 3},
+        // 311 - 300 over 1.1 in single precision is 10.9999998: truncated, the
+        // grid lost its last point in fromFile while the reader kept it.
+        OwnFormat{"EndRoundingShort", "lamp\n300,311,1.1\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", 11},
+        // Written by toFile at 0.1 nm: 381 - 380 over 0.1 is 10.9999998 in
+        // single precision.
+        OwnFormat{"WrittenTenthNanometre",
+                  "lamp\n380,381,0.1\n380,0\n380.1,1\n380.2,2\n380.3,3\n380.4,4\n380.5,5\n380.6,6\n380.7,7\n"
+                  "380.8,8\n380.9,9\n381,10\n",
+                  11}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(SpectrumFileEntryPointsOnFiles, ReadTheBundledSamplesAndTheirWrittenFormTheSame)
+{
+    const QDir samples(QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples"));
+    const QStringList files = samples.entryList({QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile in(samples.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        expectSameReading(bytes, -1);
+        QString name;
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        QByteArray written;
+        QBuffer out(&written);
+        ASSERT_TRUE(Spectrum::toFile(Spectrum::fromFile(&buffer, name), &out, name));
+        expectSameReading(written, -1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <lumetra/colorimetry/ColorMatchingFunction.h>
 
-#include "lumetra/internal/TextLineReader_p.h"
+#include "lumetra/internal/TextFields_p.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,35 +32,29 @@ constexpr int kColumns = 4;
 // the file instead of being buffered whole.
 constexpr int kMaximumLineLength = 64 * 1024;
 
-// Splits a cleaned line into the row's four values, each read in single
-// precision (QString::toFloat, C locale) and held as double. False when the
-// line is not such a row.
-bool parseRow(const QString &line, QChar separator, double (&row)[kColumns])
+// Splits a line into the row's four values, each read in single precision
+// (QString::toFloat, C locale) and held as double. Every CR is removed and
+// the line trimmed first; a line holding a NUL byte is no text (Qt's
+// conversion would stop there and shorten it) and is not a row. False when
+// the line is not such a row.
+bool parseRow(const char *b, const char *e, const QByteArray &separator, std::vector<TextFields::Field> &parts,
+              double (&row)[kColumns])
 {
-    const QStringList parts = line.split(separator, Qt::SkipEmptyParts);
+    if (std::memchr(b, '\0', static_cast<size_t>(e - b)))
+        return false;
+    QByteArray line(b, static_cast<int>(e - b));
+    line.replace('\r', QByteArray());
+    line = QString::fromUtf8(line).trimmed().toUtf8();
+    TextFields::splitAt(line.constData(), line.constData() + line.size(), separator, false, parts);
     if (parts.size() != kColumns)
         return false;
     for (int i = 0; i < kColumns; ++i) {
-        bool ok = false;
-        const float value = parts.at(i).toFloat(&ok);
-        if (!ok)
+        float value = 0.0f;
+        if (!TextFields::describedFloat(parts[i], value))
             return false;
         row[i] = static_cast<double>(value);
     }
     return true;
-}
-
-// Removes every CR and LF character and the surrounding white space. A line
-// holding a NUL byte is no text (Qt's conversion would stop there and
-// shorten it): it gives an empty line, which is not a row.
-QString cleanLine(const char *bytes, int size)
-{
-    if (std::memchr(bytes, '\0', static_cast<size_t>(size)))
-        return QString();
-    QString line = QString::fromUtf8(bytes, size);
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
-    return line.trimmed();
 }
 
 } // namespace
@@ -158,13 +153,17 @@ ColorMatchingFunction ColorMatchingFunction::fromFile(QIODevice *device, const Q
     // cannot grow the three lists without bound.
     // Lines are read until no more data comes, not while atEnd() is false: a
     // pipe or standard input is at its end before its first data arrives.
-    TextLineReader reader(device, kMaximumLineLength);
+    TextLineSource lines(device, kMaximumLineLength);
+    const QByteArray separatorBytes = QString(separator).toUtf8();
+    std::vector<TextFields::Field> parts;
+    const char *b = nullptr;
+    const char *e = nullptr;
     while (readable && k < Spectrum::maximumSampleCount) {
-        if (reader.read() != TextLineReader::Line)
+        if (lines.next(b, e) != TextLineSource::Line)
             break; // the end, or an over-long line
 
         double row[kColumns];
-        if (!parseRow(cleanLine(reader.data(), reader.size()), separator, row))
+        if (!parseRow(b, e, separatorBytes, parts, row))
             break;
 
         const double wavelength = row[0];

@@ -151,6 +151,25 @@ double Gamma::gammaX(QVector<Tristimulus> data, int offset, int maximum, GammaMe
     return fitChannel(data, offset, maximum, method, &Tristimulus::X);
 }
 
+Gamma Gamma::gammaAtLevels(const QVector<double> &levels, const QVector<Tristimulus> &data, GammaMethod method)
+{
+    const int n = data.size();
+    if (n == 0 || levels.size() != n || method != LogLogRegression)
+        return Gamma();
+    const Tristimulus &black = data.at(0);
+    Regression x;
+    Regression y;
+    Regression z;
+    for (int i = 1; i < n; ++i) {
+        const double u = std::log10(levels.at(i) - levels.at(0));
+        const Tristimulus &t = data.at(i);
+        x.add(u, std::log10(t.X() - black.X()));
+        y.add(u, std::log10(t.Y() - black.Y()));
+        z.add(u, std::log10(t.Z() - black.Z()));
+    }
+    return Gamma(x.slope(), y.slope(), z.slope());
+}
+
 double Gamma::gammaY(QVector<Tristimulus> data, int offset, int maximum, GammaMethod method)
 {
     return fitChannel(data, offset, maximum, method, &Tristimulus::Y);

@@ -60,6 +60,13 @@ public:
     static double gammaY(QVector<Tristimulus> data, int offset, int maximum, GammaMethod method);
     static double gammaZ(QVector<Tristimulus> data, int offset, int maximum, GammaMethod method);
     ///@}
+    /// All three channels fitted on the drive levels measured with the data
+    /// (levels[i] belongs to data[i]; element 0 is black): the same
+    /// log-log regression, with u = log10(levels[i] - levels[0]) for the
+    /// equally spaced levels of gamma(). The levels' scale (0-255, 0-1,
+    /// percent) does not change the slope. (0, 0, 0) for no data, a method
+    /// other than LogLogRegression or levels and data of different counts.
+    static Gamma gammaAtLevels(const QVector<double> &levels, const QVector<Tristimulus> &data, GammaMethod method);
 };
 
 } // namespace Lumetra

@@ -180,7 +180,10 @@ public:
     static Spectrum daylight(double start, double end, double delta, double temperature); ///< daylight(temperature) resampled linearly onto the grid
 
     /// Spectrum text files: a name, "start,end,delta", then the amplitudes.
-    /// Numbers are read in single precision. Files written by toFile (a
+    /// Numbers are read in single precision. An end that falls a rounding
+    /// error short of a grid point ((end - start) / delta + 1 within a
+    /// millionth below a whole number) is raised to that point, so that
+    /// length() counts it, as SpectrumReader does. Files written by toFile (a
     /// wavelength before every amplitude) are recognised and read back as
     /// written; toFile writes every amplitude with all its digits.
     /// fromFile reads until no more data comes, so pipes, FIFOs, standard

@@ -26,7 +26,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     if (!device->isReadable())
         return fail(SpectrumReader::Status::CannotOpen, 0, QStringLiteral("the device is not readable"));
 
-    LineSource lines(device, maximumLineLength);
+    TextLineSource lines(device, maximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
     // Lines before the first data row, kept for the column names, the name
     // of the library's format and the CGATS keywords. At most a few thousand
     // lines of a header block are kept.
@@ -35,11 +35,11 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     const char *e = nullptr;
     int contentLines = 0;
     for (;;) {
-        const LineSource::Result r = lines.next(b, e);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(b, e);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         if (isBinary(b, e))
             return fail(SpectrumReader::Status::BinaryData, lines.line(),
@@ -48,6 +48,12 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
             continue;
         ++contentLines;
         const Field t = trimmed(b, e);
+        // An XML document ("<?xml ...", or its root element first).
+        if (contentLines == 1 && *t.begin == '<'
+            && (format == SpectrumReader::Format::Automatic || format == SpectrumReader::Format::Tm27))
+            return readXml(lines, b, e);
+        if (format == SpectrumReader::Format::Tm27)
+            return fail(SpectrumReader::Status::Malformed, lines.line(), QStringLiteral("not an XML file"));
         if (format != SpectrumReader::Format::Delimited && format != SpectrumReader::Format::SpectrumFile) {
             // CGATS.17 files start with "CGATS" and describe their fields
             // between BEGIN_DATA_FORMAT and END_DATA_FORMAT.
@@ -68,30 +74,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
-            std::vector<Field> fields;
-            bool data = false;
-            for (SpectrumReader::Separator s : {SpectrumReader::Separator::Tab, SpectrumReader::Separator::Semicolon,
-                                                SpectrumReader::Separator::Comma,
-                                                SpectrumReader::Separator::WhiteSpace}) {
-                if (separator != SpectrumReader::Separator::Automatic && s != separator)
-                    continue;
-                split(b, e, s, fields);
-                if (fields.size() < 2)
-                    continue;
-                bool all = true;
-                for (const Field &f : fields) {
-                    double v;
-                    MarkSeen seen;
-                    if (!parseNumber(f, s == SpectrumReader::Separator::Comma ? Mark::Point : Mark::Either, v, seen)) {
-                        all = false;
-                        break;
-                    }
-                }
-                if (all) {
-                    data = true;
-                    break;
-                }
-            }
+            const bool data = !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either, 2, true, true).empty();
             if (data)
                 return readDelimited(lines, preamble, b, e, lines.line());
         }
@@ -163,6 +146,13 @@ QStringList SpectrumReader::names() const
         n << QString();
     return n;
 }
+QStringList SpectrumReader::units() const
+{
+    QStringList u = d->units;
+    while (u.size() < d->spectra.size())
+        u << QString();
+    return u;
+}
 int SpectrumReader::sourceSampleCount() const { return d->sourceCount; }
 double SpectrumReader::sourceMinimumStep() const { return d->sourceMinimumStep; }
 double SpectrumReader::sourceMaximumStep() const { return d->sourceMaximumStep; }
@@ -178,6 +168,7 @@ QString SpectrumReader::formatName(Format format)
     case Format::Delimited: return QStringLiteral("delimited text");
     case Format::Cgats: return QStringLiteral("CGATS");
     case Format::SpectrumFile: return QStringLiteral("spectrum file");
+    case Format::Tm27: return QStringLiteral("IES TM-27");
     }
     return QString();
 }

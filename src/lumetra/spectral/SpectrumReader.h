@@ -17,9 +17,17 @@ class SpectrumReaderPrivate;
 
 /// Reads the spectrum files that instruments and programs write: delimited
 /// text (comma, tab, semicolon or white space) with a wavelength column and
-/// one or more value columns, CGATS.17 files with SPECTRAL_* fields, and the
+/// one or more value columns, CGATS.17 files with SPECTRAL_* fields (and the
+/// exact grid of ArgyllCMS's SPECTRAL_START_NM, SPECTRAL_END_NM and
+/// SPECTRAL_BANDS), IES TM-27-14/-20 XML spectral data, and the
 /// library's own spectrum text file (Spectrum::toFile, and the name /
 /// start,end,delta / amplitudes layout that Spectrum::fromFile reads).
+///
+/// The library's own format is read to the grid Spectrum::fromFile gives:
+/// when (end - start) / delta + 1 falls a rounding error short of a whole
+/// number n (no more than a millionth of itself), the grid has n points and
+/// its end is raised to the last one, so that Spectrum::length counts them;
+/// the amplitudes must fill that grid.
 ///
 /// Unlike Spectrum::fromFile, which keeps its fixed rules, the reader checks
 /// what it reads and says why a file is refused, with the line number; a file
@@ -33,9 +41,15 @@ class SpectrumReaderPrivate;
 ///  - lines before the first data row (a header block, a row of column names)
 ///    are kept as the preamble; the last of them with as many fields as the
 ///    data rows names the columns;
-///  - a data row is a line of at least two fields that are all numbers; every
-///    later row must have as many; a line without any digit after the data
-///    (such as ">>>>>End Processed Spectral Data<<<<<") ends it;
+///  - a data row is a line of at least two fields that are all numbers (a
+///    number may carry a unit: "380nm", "12 %", "0.5 W/m2/nm"); every later
+///    row must have as many; a line without any digit or starting with a word
+///    after the data (">>>>>End Processed Spectral Data<<<<<", a summary
+///    block such as "CCT;2700 K") ends it, and a row of numbers after that
+///    is refused; a value column may end early in blank cells (a measurement
+///    that stopped), its spectrum then covering the rows it has;
+///  - text is UTF-8, Windows-1252 where it is not valid UTF-8, or UTF-16 with
+///    a byte order mark;
 ///  - the separator and the decimal mark are found from the first data row
 ///    unless set; a decimal comma is possible only where commas do not
 ///    separate (tab, semicolon, white space); fields may be in double quotes.
@@ -62,6 +76,7 @@ public:
         Delimited,    ///< columns of numbers
         Cgats,        ///< CGATS.17 with SPECTRAL_* fields, one spectrum per data set
         SpectrumFile, ///< the library's own spectrum text file
+        Tm27,         ///< IES TM-27-14 or TM-27-20 XML spectral data, one spectrum per SpectralDistribution
     };
     /// Field separator of delimited text; Automatic finds it from the first data row.
     enum class Separator {
@@ -169,6 +184,10 @@ public:
     QVector<Spectrum> spectra() const;
     QStringList names() const;
     ///@}
+    /// The unit of each spectrum as the file names it, empty where it names
+    /// none: a column name's unit in brackets or parentheses
+    /// ("Irradiance [µW/cm²/nm]"), the SpectralQuantity of IES TM-27.
+    QStringList units() const;
     /// The wavelength scale as read: its number of samples, the smallest and
     /// largest spacing, whether it fell, and whether the spectra were
     /// resampled (then step() of the spectra is the step used).
@@ -185,7 +204,7 @@ public:
     int firstDataLine() const;
     ///@}
 
-    static QString formatName(Format format);          ///< "automatic", "delimited text", "CGATS", "spectrum file"
+    static QString formatName(Format format);          ///< "automatic", "delimited text", "CGATS", "spectrum file", "IES TM-27"
     static QString separatorName(Separator separator); ///< "automatic", "comma", "tab", "semicolon", "white space"
 
 private:

@@ -27,20 +27,40 @@ double cgatsWavelength(const QString &field)
 
 } // namespace
 
-bool SpectrumReaderPrivate::readCgats(LineSource &lines, const std::vector<QByteArray> &preamble)
+bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble)
 {
     detectedSeparator = SpectrumReader::Separator::WhiteSpace;
     detectedDecimalMark = SpectrumReader::DecimalMark::Point;
     std::vector<Field> tokens;
     QStringList fieldNames;
     int declaredSets = -1;
+    // ArgyllCMS .sp and .cmf files give the exact grid beside field names of
+    // rounded wavelengths (SPEC_383 for 383.33 nm).
+    double gridStart = std::nan("");
+    double gridEnd = std::nan("");
+    int gridBands = 0;
     enum { Header, DataFormat, Data, Done } state = Header;
-    auto keyword = [&declaredSets](const std::vector<Field> &t) {
-        if (t.size() >= 2 && t[0].text() == QStringLiteral("NUMBER_OF_SETS")) {
-            bool ok = false;
+    auto keyword = [&](const std::vector<Field> &t) {
+        if (t.size() < 2)
+            return;
+        const QString name = t[0].text();
+        bool ok = false;
+        if (name == QStringLiteral("NUMBER_OF_SETS")) {
             const int n = t[1].text().toInt(&ok);
             if (ok)
                 declaredSets = n;
+        } else if (name == QStringLiteral("SPECTRAL_START_NM")) {
+            const double v = t[1].text().toDouble(&ok);
+            if (ok)
+                gridStart = v;
+        } else if (name == QStringLiteral("SPECTRAL_END_NM")) {
+            const double v = t[1].text().toDouble(&ok);
+            if (ok)
+                gridEnd = v;
+        } else if (name == QStringLiteral("SPECTRAL_BANDS")) {
+            const int n = t[1].text().toInt(&ok);
+            if (ok)
+                gridBands = n;
         }
     };
     for (const QByteArray &line : preamble) {
@@ -61,11 +81,11 @@ bool SpectrumReaderPrivate::readCgats(LineSource &lines, const std::vector<QByte
     const char *e = nullptr;
     int dataLine = 0;
     while (state != Done) {
-        const LineSource::Result r = lines.next(b, e);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(b, e);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         const int current = lines.line();
         if (isBinary(b, e))
@@ -173,6 +193,25 @@ bool SpectrumReaderPrivate::readCgats(LineSource &lines, const std::vector<QByte
     std::vector<double> wavelengths;
     for (size_t i : order)
         wavelengths.push_back(fieldWavelengths[i]);
+    if (gridBands > 0 || std::isfinite(gridStart) || std::isfinite(gridEnd)) {
+        const size_t bands = wavelengths.size();
+        if (gridBands != static_cast<int>(bands) || !(gridStart < gridEnd) || !std::isfinite(gridEnd))
+            return fail(SpectrumReader::Status::BadWavelengths, dataLine,
+                        QStringLiteral("SPECTRAL_START_NM %1, SPECTRAL_END_NM %2 and SPECTRAL_BANDS %3 do not make a "
+                                       "grid of the %4 spectral fields")
+                            .arg(gridStart).arg(gridEnd).arg(gridBands).arg(bands));
+        const double h = (gridEnd - gridStart) / static_cast<double>(bands - 1);
+        for (size_t k = 0; k < bands; ++k) {
+            const double exact = k + 1 == bands ? gridEnd : gridStart + static_cast<double>(k) * h;
+            // The field names round the wavelengths; they must name the same band.
+            if (!(std::fabs(wavelengths[k] - exact) <= std::max(1.0, 0.5 * h)))
+                return fail(SpectrumReader::Status::BadWavelengths, dataLine,
+                            QStringLiteral("the field for %1 nm is not band %2 of SPECTRAL_START_NM %3 to "
+                                           "SPECTRAL_END_NM %4 (%5 nm)")
+                                .arg(wavelengths[k]).arg(k + 1).arg(gridStart).arg(gridEnd).arg(exact));
+            wavelengths[k] = exact;
+        }
+    }
     for (size_t i = 1; i < wavelengths.size(); ++i)
         if (wavelengths[i] == wavelengths[i - 1])
             return fail(SpectrumReader::Status::BadWavelengths, dataLine,

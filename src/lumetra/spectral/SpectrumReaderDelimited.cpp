@@ -1,5 +1,7 @@
 #include "SpectrumReaderPrivate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,9 +19,17 @@ bool looksLikeWavelengthName(const QString &name)
         || n == QStringLiteral("wave");
 }
 
+// The unit in the last brackets or parentheses of a column name.
+QString unitOf(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("[\\[(]\\s*([^\\[\\]()]*(?:\\([^()]*\\)[^\\[\\]()]*)*)\\s*[\\])]\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 } // namespace
 
-bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteArray> &preamble, const char *b,
+bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b,
                                           const char *e, int line)
 {
     using Sep = SpectrumReader::Separator;
@@ -30,43 +40,12 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     e = b + firstRow.size();
 
     // Every reading of the first data row; different ones are an ambiguity.
-    struct Reading
-    {
-        Sep separator;
-        std::vector<double> values;
-    };
-    std::vector<Reading> readings;
+    using TextFields::Reading;
     std::vector<Field> fields;
     const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point   ? Mark::Point
                             : decimalMark == SpectrumReader::DecimalMark::Comma ? Mark::Comma
                                                                                 : Mark::Either;
-    for (Sep s : {Sep::Tab, Sep::Semicolon, Sep::Comma, Sep::WhiteSpace}) {
-        if (separator != Sep::Automatic && s != separator)
-            continue;
-        if (s == Sep::Comma && wantedMark == Mark::Comma)
-            continue;
-        split(b, e, s, fields);
-        if (fields.size() < 2)
-            continue;
-        Reading reading{s, {}};
-        bool all = true;
-        for (const Field &f : fields) {
-            double v;
-            MarkSeen seen;
-            if (!parseNumber(f, s == Sep::Comma ? Mark::Point : wantedMark, v, seen)) {
-                all = false;
-                break;
-            }
-            reading.values.push_back(v);
-        }
-        if (!all)
-            continue;
-        bool same = false;
-        for (const Reading &r : readings)
-            same = same || r.values == reading.values;
-        if (!same)
-            readings.push_back(std::move(reading));
-    }
+    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true, true);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
             return fail(SpectrumReader::Status::Malformed, line,
@@ -76,13 +55,13 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     }
     if (readings.size() > 1) {
         auto describe = [](const Reading &r) {
-            return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(SpectrumReader::separatorName(r.separator));
+            return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(TextFields::separatorName(r.separator));
         };
         return fail(SpectrumReader::Status::Ambiguous, line,
                     QStringLiteral("reads as %1 or as %2; choose the separator")
                         .arg(describe(readings[0]), describe(readings[1])));
     }
-    const Sep sep = readings[0].separator;
+    const Sep sep = static_cast<Sep>(readings[0].separator);
     const Mark mark = sep == Sep::Comma ? Mark::Point : wantedMark;
     detectedFormat = SpectrumReader::Format::Delimited;
     detectedSeparator = sep;
@@ -94,20 +73,20 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
         const std::vector<double> &t = readings[0].values;
         const char *nb = nullptr;
         const char *ne = nullptr;
-        LineSource::Result r;
+        TextLineSource::Result r;
         do {
             r = lines.next(nb, ne);
-        } while (r == LineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::Line && isBinary(nb, ne))
+        if (r == TextLineSource::Line && isBinary(nb, ne))
             return fail(SpectrumReader::Status::BinaryData, lines.line(),
                         QStringLiteral("NUL or control bytes: not a text file"));
         std::vector<Field> next;
-        if (r == LineSource::Line)
+        if (r == TextLineSource::Line)
             split(nb, ne, Sep::Comma, next);
-        if (r == LineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
+        if (r == TextLineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
             detectedFormat = SpectrumReader::Format::SpectrumFile;
             detectedDecimalMark = SpectrumReader::DecimalMark::Point;
             const QString name = preamble.empty() ? QString() : QString::fromUtf8(preamble[0]).trimmed();
@@ -149,7 +128,7 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
         wavelengthIndex = wavelengthColumn;
         if (wavelengthIndex >= static_cast<int>(columns))
             return fail(SpectrumReader::Status::NoSuchColumn, line,
-                        QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex).arg(columns));
+                        QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex + 1).arg(columns));
     } else {
         QVector<int> named;
         for (int i = 0; i < header.size(); ++i)
@@ -175,7 +154,7 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
         for (int i : valueColumns) {
             if (i < 0 || i >= static_cast<int>(columns))
                 return fail(SpectrumReader::Status::NoSuchColumn, line,
-                            QStringLiteral("no value column %1: the rows have %2 columns").arg(i).arg(columns));
+                            QStringLiteral("no value column %1: the rows have %2 columns").arg(i + 1).arg(columns));
             valueIndexes.push_back(i);
         }
     } else {
@@ -184,7 +163,13 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
                 valueIndexes.push_back(i);
     }
     for (int i : valueIndexes)
+        if (i == wavelengthIndex)
+            return fail(SpectrumReader::Status::NoSuchColumn, line,
+                        QStringLiteral("value column %1 is the wavelength column").arg(i + 1));
+    for (int i : valueIndexes) {
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
+        units << unitOf(names.last());
+    }
 
     // The budget counts the amplitudes a row adds, not its wavelength.
     const size_t perRow = std::max<size_t>(valueIndexes.size(), 1);
@@ -197,29 +182,68 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     int commaThreeOnly = 0; // a line with "1,250"-like numbers while no other comma is seen
     bool anyOtherComma = false;
     int footer = 0;
+    int blankCells = 0; // the first line with a blank value cell
+    constexpr size_t kNoBlank = static_cast<size_t>(-1);
+    std::vector<size_t> blankFrom(valueIndexes.size(), kNoBlank); // the first blank row of each value column
+    std::vector<int> valueOf(columns, -1);                         // a column's index among the value columns
+    for (size_t k = 0; k < valueIndexes.size(); ++k)
+        valueOf[static_cast<size_t>(valueIndexes[k])] = static_cast<int>(k);
     int lastLine = line;
     int direction = 0;
 
     const char *lb = b;
     const char *le = e;
     int current = line;
+    const char separatorChar = sep == Sep::Comma ? ',' : sep == Sep::Tab ? '\t' : sep == Sep::Semicolon ? ';' : 0;
+    auto isNumber = [mark](const Field &f) {
+        double v;
+        MarkSeen seen;
+        return TextFields::parseNumberWithUnit(f, mark, v, seen);
+    };
     for (;;) {
         split(lb, le, sep, fields);
-        if (fields.size() != columns) {
-            if (!hasDigit(lb, le)) {
-                if (!footer)
-                    footer = current;
-            } else {
+        // A blank last cell before a trailing separator ("401,3,").
+        if (separatorChar && fields.size() + 1 == columns) {
+            const Field t = trimmed(lb, le);
+            if (!t.empty() && t.end[-1] == separatorChar)
+                fields.push_back({t.end, t.end});
+        }
+        const bool startsWithNumber = !fields.empty() && isNumber(fields[0]);
+        if (footer) {
+            // After the table: a summary block or an end marker, read no
+            // further; a row of numbers there is refused.
+            bool all = fields.size() == columns;
+            for (size_t i = 0; all && i < columns; ++i)
+                all = isNumber(fields[i]);
+            if (all)
                 return fail(SpectrumReader::Status::Malformed, current,
-                            QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
-            }
-        } else if (footer) {
+                            QStringLiteral("data after the end of the table at line %1").arg(footer));
+        } else if (!hasDigit(lb, le) || !startsWithNumber) {
+            // A line of words, or one that starts with a word ("CCT;2700 K"):
+            // the table ends here.
+            footer = current;
+        } else if (fields.size() != columns) {
             return fail(SpectrumReader::Status::Malformed, current,
-                        QStringLiteral("data after the end of the table at line %1").arg(footer));
+                        QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
         } else {
             for (size_t i = 0; i < columns; ++i) {
-                MarkSeen seen;
-                if (!parseNumber(fields[i], mark, row[i], seen))
+                MarkSeen seen = MarkSeen::None;
+                const int k = valueOf[i];
+                if (fields[i].empty() && k >= 0) {
+                    // A blank cell: that measurement has no value here.
+                    row[i] = 0.0;
+                    if (blankFrom[k] == kNoBlank)
+                        blankFrom[k] = wavelengths.size();
+                    if (!blankCells)
+                        blankCells = current;
+                    continue;
+                }
+                if (k >= 0 && blankFrom[k] != kNoBlank)
+                    return fail(SpectrumReader::Status::Malformed, current,
+                                QStringLiteral("column %1 has a value after blank cells (only a measurement that "
+                                               "ended early may leave its last cells blank)")
+                                    .arg(i + 1));
+                if (!TextFields::parseNumberWithUnit(fields[i], mark, row[i], seen))
                     return fail(SpectrumReader::Status::Malformed, current,
                                 QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
                 if (seen == MarkSeen::Point && !sawPoint)
@@ -264,11 +288,11 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
                 values[k].push_back(row[valueIndexes[k]]);
             lastLine = current;
         }
-        const LineSource::Result r = lines.next(lb, le);
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        const TextLineSource::Result r = lines.next(lb, le);
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == LineSource::End)
+        if (r == TextLineSource::End)
             break;
         current = lines.line();
         if (isBinary(lb, le))
@@ -284,7 +308,30 @@ bool SpectrumReaderPrivate::readDelimited(LineSource &lines, std::vector<QByteAr
     detectedDecimalMark = sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
     if (wavelengths.size() < 2)
         return fail(SpectrumReader::Status::Empty, lastLine, QStringLiteral("one data row: a spectrum needs two"));
-    return build(wavelengths, values, lastLine);
+    if (!blankCells)
+        return build(wavelengths, values, lastLine);
+    // Blank cells: a measurement that ended early, its column blank from
+    // some row to the end. Each such column is its own spectrum over the
+    // rows it has.
+    const QStringList columnNames = names;
+    names.clear();
+    for (size_t k = 0; k < values.size(); ++k) {
+        const size_t filled = std::min(blankFrom[k], values[k].size());
+        if (filled < 2)
+            return fail(SpectrumReader::Status::Empty, blankCells,
+                        QStringLiteral("column %1 has fewer than two values").arg(valueIndexes[k] + 1));
+        std::vector<double> w(wavelengths.begin(), wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::vector<std::vector<double>> v{std::vector<double>(values[k].begin(),
+                                                                values[k].begin() + static_cast<std::ptrdiff_t>(filled))};
+        const bool wasResampled = resampled;
+        const int count = sourceCount;
+        if (!build(w, v, lastLine))
+            return false;
+        resampled = resampled || wasResampled;
+        sourceCount = std::max(sourceCount, count);
+        names << columnNames.value(static_cast<int>(k));
+    }
+    return true;
 }
 
 } // namespace Lumetra

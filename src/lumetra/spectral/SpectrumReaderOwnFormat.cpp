@@ -1,4 +1,7 @@
 #include "SpectrumReaderPrivate.h"
+#include "SpectrumTextFile.h"
+
+#include "lumetra/internal/FileGrid_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +10,14 @@ namespace Lumetra {
 
 using namespace SpectrumReading;
 
-bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name, double start, double endWavelength,
-                                          double delta, const std::vector<Field> &first, int firstLine)
+// The library's format, with the grid rule of Spectrum::fromFile
+// (FileGrid_p.h) and its spectrum built by the same code (SpectrumTextFile).
+// The numbers are read in double precision (fromFile reads them in single
+// precision, as it is described), so the two give the same grid and samples
+// that agree to single precision.
+bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &name, double start,
+                                          double endWavelength, double delta, const std::vector<Field> &first,
+                                          int firstLine)
 {
     const int headerLine = firstDataLine;
     if (!(std::isfinite(start) && std::isfinite(endWavelength) && std::isfinite(delta)) || !(start < endWavelength)
@@ -16,7 +25,7 @@ bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name
         return fail(SpectrumReader::Status::BadGrid, headerLine,
                     QStringLiteral("the grid %1,%2,%3 is not start < end with a positive step")
                         .arg(start).arg(endWavelength).arg(delta));
-    const double count = std::floor((endWavelength - start) / delta + 1.0 + 1e-9);
+    const double count = FileGrid::points(start, endWavelength, delta);
     if (!(count >= 2.0) || count > Spectrum::maximumSampleCount)
         return fail(SpectrumReader::Status::BadGrid, headerLine,
                     QStringLiteral("the grid %1-%2 nm in steps of %3 nm has %4 points (2 to %5 allowed)")
@@ -60,17 +69,17 @@ bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name
                             QStringLiteral("the wavelength %1 nm is not the grid's %2 nm").arg(v[0]).arg(expected));
         }
         amplitudes.append(width == 2 ? v[1] : v[0]);
-        LineSource::Result r;
+        TextLineSource::Result r;
         do {
             r = lines.next(b, e);
-            if (r == LineSource::Line && isBinary(b, e))
+            if (r == TextLineSource::Line && isBinary(b, e))
                 return fail(SpectrumReader::Status::BinaryData, lines.line(),
                             QStringLiteral("NUL or control bytes: not a text file"));
-        } while (r == LineSource::Line && isComment(b, e));
-        if (r == LineSource::TooLong)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line() + 1,
+        } while (r == TextLineSource::Line && isComment(b, e));
+        if (r == TextLineSource::Part)
+            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        have = r == LineSource::Line;
+        have = r == TextLineSource::Line;
         if (have) {
             current = lines.line();
             split(b, e, SpectrumReader::Separator::Comma, fields);
@@ -81,15 +90,11 @@ bool SpectrumReaderPrivate::readOwnFormat(LineSource &lines, const QString &name
         return fail(SpectrumReader::Status::BadGrid, current,
                     QStringLiteral("the grid %1-%2 nm in steps of %3 nm has %4 points; the file gives %5")
                         .arg(start).arg(endWavelength).arg(delta).arg(n).arg(amplitudes.size()));
-    // The grid as stored: its end on the last point, so that the length
-    // computed from it is the number of samples.
-    double end = start + (n - 1) * delta;
-    while (Spectrum::length(start, end, delta) < n)
-        end = std::nextafter(end, HUGE_VAL);
-    spectra << Spectrum(start, end, delta, amplitudes);
+    const Spectrum spectrum = SpectrumTextFile::amplitudeLayout(start, endWavelength, delta, amplitudes);
+    spectra << spectrum;
     names << name;
-    sourceCount = n;
-    sourceMinimumStep = sourceMaximumStep = delta;
+    sourceCount = amplitudes.size();
+    sourceMinimumStep = sourceMaximumStep = spectrum.delta();
     status = SpectrumReader::Status::Ok;
     return true;
 }

@@ -3,18 +3,21 @@
 
 // Private to Lumetra1: not installed. The record of SpectrumReader and what
 // the files implementing it share: SpectrumReader.cpp (settings, report and
-// the format detection), SpectrumReaderFields.cpp (fields and numbers of a
-// line), SpectrumReaderDelimited.cpp, SpectrumReaderOwnFormat.cpp and
-// SpectrumReaderCgats.cpp (one format each) and SpectrumReaderGrid.cpp (the
+// the format detection), SpectrumReaderDelimited.cpp, SpectrumReaderOwnFormat.cpp and
+// SpectrumReaderCgats.cpp and SpectrumReaderTm27.cpp (one format each) and SpectrumReaderGrid.cpp (the
 // wavelength scale and resampling).
 
 #include "SpectrumReader.h"
+
+#include "lumetra/internal/TextFields_p.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 #include <cstring>
+
 #include <vector>
 
 namespace Lumetra {
@@ -22,118 +25,30 @@ namespace Lumetra {
 namespace SpectrumReading {
 
 constexpr int kDefaultMaximumLineLength = 65536;
-constexpr qint64 kChunk = 1 << 16;
 
-// Lines of a device, read in chunks: at most maximum bytes a line, and the
-// device read until it gives no more data.
-class LineSource
+using TextFields::Field;
+using TextFields::Mark;
+using TextFields::MarkSeen;
+using TextFields::hasDigit;
+using TextFields::isBinary;
+using TextFields::isComment;
+using TextFields::parseNumber;
+using TextFields::quoted;
+using TextFields::trimmed;
+
+static_assert(static_cast<int>(TextFields::Separator::WhiteSpace) == static_cast<int>(SpectrumReader::Separator::WhiteSpace)
+                  && static_cast<int>(TextFields::Separator::Comma) == static_cast<int>(SpectrumReader::Separator::Comma),
+              "the text fields' separators are SpectrumReader's");
+
+inline TextFields::Separator fieldSeparator(SpectrumReader::Separator s)
 {
-public:
-    LineSource(QIODevice *device, int maximum)
-        : m_device(device)
-        , m_maximum(maximum)
-        , m_buffer(static_cast<size_t>(maximum) + 2 + kChunk)
-    {
-    }
+    return static_cast<TextFields::Separator>(s);
+}
 
-    enum Result { Line, End, TooLong };
-
-    Result next(const char *&begin, const char *&end)
-    {
-        for (;;) {
-            const char *start = m_buffer.data() + m_pos;
-            const char *newline = static_cast<const char *>(std::memchr(start, '\n', m_len - m_pos));
-            if (newline || (m_eof && m_pos < m_len)) {
-                const char *stop = newline ? newline : m_buffer.data() + m_len;
-                if (stop - start > m_maximum)
-                    return TooLong;
-                ++m_line;
-                m_lastPos = m_pos;
-                m_pos = newline ? newline - m_buffer.data() + 1 : m_len;
-                if (stop > start && stop[-1] == '\r')
-                    --stop;
-                if (m_line == 1 && stop - start >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0)
-                    start += 3;
-                begin = start;
-                end = stop;
-                return Line;
-            }
-            if (m_eof)
-                return End;
-            if (m_len - m_pos > static_cast<size_t>(m_maximum))
-                return TooLong;
-            if (m_pos > 0) {
-                std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_len - m_pos);
-                m_len -= m_pos;
-                m_pos = 0;
-            }
-            const qint64 room = static_cast<qint64>(m_buffer.size()) - m_len;
-            const qint64 got = m_device->read(m_buffer.data() + m_len, room);
-            if (got > 0) {
-                m_len += static_cast<size_t>(got);
-            } else if (got < 0 || !(m_device->isSequential() && m_device->waitForReadyRead(100))) {
-                // A sequential device (a pipe, standard input) is read until
-                // it ends or gives no more data.
-                m_eof = true;
-            }
-        }
-    }
-
-    int line() const { return m_line; }
-    // Gives the last line again on the next call (once, before any other).
-    void unread()
-    {
-        m_pos = m_lastPos;
-        --m_line;
-    }
-
-private:
-    QIODevice *m_device;
-    int m_maximum;
-    std::vector<char> m_buffer;
-    size_t m_pos = 0;
-    size_t m_lastPos = 0;
-    size_t m_len = 0;
-    bool m_eof = false;
-    int m_line = 0;
-};
-
-struct Field
+inline void split(const char *b, const char *e, SpectrumReader::Separator s, std::vector<Field> &fields)
 {
-    const char *begin;
-    const char *end;
-    bool empty() const { return begin == end; }
-    QString text() const { return QString::fromUtf8(begin, static_cast<int>(end - begin)); }
-};
-
-bool isBlank(char c);
-
-// The field without surrounding blanks and one pair of enclosing quotes.
-Field trimmed(const char *b, const char *e);
-
-// Splits a line; a single empty field after a last separator (a trailing
-// comma, as some exports write) is dropped.
-void split(const char *b, const char *e, SpectrumReader::Separator s, std::vector<Field> &fields);
-
-enum class Mark { Point, Comma, Either };
-
-// What a number's text says about the decimal mark.
-enum class MarkSeen { None, Point, Comma, CommaThree };
-
-// The whole field as a number written with the given decimal mark; seen
-// tells which mark it used.
-bool parseNumber(const Field &f, Mark mark, double &value, MarkSeen &seen);
-
-bool hasDigit(const char *b, const char *e);
-
-// Control characters other than white space and ^Z (a binary file).
-bool isBinary(const char *b, const char *e);
-
-// A blank line or one starting with '#'.
-bool isComment(const char *b, const char *e);
-
-// The start of a line, quoted, for a message.
-QString quoted(const char *b, const char *e);
+    TextFields::split(b, e, fieldSeparator(s), fields);
+}
 
 } // namespace SpectrumReading
 
@@ -160,6 +75,7 @@ public:
     SpectrumReader::DecimalMark detectedDecimalMark = SpectrumReader::DecimalMark::Automatic;
     QVector<Spectrum> spectra;
     QStringList names;
+    QStringList units; // the unit each spectrum's file names ("" where it names none)
     int sourceCount = 0;
     double sourceMinimumStep = 0.0;
     double sourceMaximumStep = 0.0;
@@ -178,6 +94,7 @@ public:
         detectedDecimalMark = SpectrumReader::DecimalMark::Automatic;
         spectra.clear();
         names.clear();
+        units.clear();
         sourceCount = 0;
         sourceMinimumStep = sourceMaximumStep = 0.0;
         sourceDescending = resampled = false;
@@ -196,11 +113,12 @@ public:
     }
 
     bool read(QIODevice *device);
-    bool readDelimited(SpectrumReading::LineSource &lines, std::vector<QByteArray> &preamble, const char *b, const char *e,
+    bool readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b, const char *e,
                        int line);
-    bool readOwnFormat(SpectrumReading::LineSource &lines, const QString &name, double start, double endWavelength, double delta,
+    bool readOwnFormat(TextLineSource &lines, const QString &name, double start, double endWavelength, double delta,
                        const std::vector<SpectrumReading::Field> &next, int nextLine);
-    bool readCgats(SpectrumReading::LineSource &lines, const std::vector<QByteArray> &preamble);
+    bool readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble);
+    bool readXml(TextLineSource &lines, const char *b, const char *e);
     bool build(std::vector<double> &wavelengths, std::vector<std::vector<double>> &values, int lastLine);
 };
 

@@ -2,7 +2,9 @@
 
 #include <lumetra/spectral/Spectrum.h>
 
-#include "lumetra/internal/TextLineReader_p.h"
+#include "lumetra/internal/FileGrid_p.h"
+#include "lumetra/internal/TextFields_p.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -38,7 +40,7 @@ int numberLimit(const QVector<float> &numbers)
         if (!(step > 0.0))
             continue;
         // One pair more than the grid: the step may have lost its last bits
-        // to single precision (see readWavelengthAmplitudePairs).
+        // to single precision (see SpectrumTextFile::pairLayout).
         const int pairs = std::min(Spectrum::length(start, end, step), Spectrum::maximumSampleCount - 1) + 1;
         limit = std::max(limit, first + 3 + 2 * pairs);
     }
@@ -141,6 +143,7 @@ private:
     void addField(const char *data, int size, bool utf8);
 
     std::string m_unit;    // the open line since its last comma, then the new part
+    std::vector<TextFields::Field> m_parts;
     QString m_text;        // reused for every field
     int m_line = 0;
     bool m_firstField = true;
@@ -169,15 +172,14 @@ void FieldWalker::addPart(const char *data, int size, bool lineEnds)
 
     // ',' is ASCII, never part of a multi-byte sequence: splitting the
     // bytes first and decoding each field is decoding the line and splitting.
-    int fieldStart = 0;
-    for (int i = 0; i < length && !refused; ++i) {
-        if (unit[i] == ',') {
-            addField(unit + fieldStart, i - fieldStart, utf8);
-            fieldStart = i + 1;
-        }
-    }
+    TextFields::splitAt(unit, unit + length, QByteArrayLiteral(","), true, m_parts);
+    // Every part but the last is a whole field; the last goes on in the next
+    // part of the line unless the line ends here.
+    for (size_t i = 0; i + 1 < m_parts.size() && !refused; ++i)
+        addField(m_parts[i].begin, static_cast<int>(m_parts[i].end - m_parts[i].begin), utf8);
     if (refused)
         return;
+    const int fieldStart = static_cast<int>(m_parts.back().begin - unit);
     if (lineEnds) {
         addField(unit + fieldStart, length - fieldStart, utf8);
         m_unit.clear();
@@ -246,7 +248,9 @@ void FieldWalker::addField(const char *data, int size, bool utf8)
 // step such as 0.1 nm may now give one grid point less than the file has
 // pairs; then the step is the one that fits the pairs exactly, as long as it
 // agrees with the step read to single precision.
-bool readWavelengthAmplitudePairs(double start, double end, double step, const float *numbers, int count,
+} // namespace
+
+bool SpectrumTextFile::pairLayout(double start, double end, double step, const float *numbers, int count,
                                   Spectrum &spectrum)
 {
     if (count <= 0 || count % 2 != 0 || !(step > 0.0) || !(start < end))
@@ -283,13 +287,20 @@ bool readWavelengthAmplitudePairs(double start, double end, double step, const f
     return true;
 }
 
+Spectrum SpectrumTextFile::amplitudeLayout(double start, double end, double delta, const QVector<double> &amplitudes)
+{
+    return Spectrum(start, FileGrid::end(start, end, delta), delta, amplitudes);
+}
+
+namespace {
+
 // A written file with the pairs after the header triple numbers[first …].
 bool readWrittenLayout(const QVector<float> &numbers, int first, Spectrum &spectrum)
 {
     if (numbers.size() < first + 5)
         return false;
     const float *n = numbers.constData() + first;
-    return readWavelengthAmplitudePairs(n[0], n[1], n[2], n + 3, numbers.size() - first - 3, spectrum);
+    return SpectrumTextFile::pairLayout(n[0], n[1], n[2], n + 3, numbers.size() - first - 3, spectrum);
 }
 
 QVector<double> widened(const QVector<float> &numbers, int first)
@@ -348,7 +359,7 @@ bool interpret(const FieldWalker &fields, QString &name, Spectrum &result)
         return false;
     if (fields.firstIsName)
         name = fields.firstField;
-    result = Spectrum(start, end, delta, widened(numbers, first));
+    result = SpectrumTextFile::amplitudeLayout(start, end, delta, widened(numbers, first));
     return true;
 }
 
@@ -362,17 +373,14 @@ Spectrum SpectrumTextFile::read(QIODevice *device, QString &name)
         device->open(QIODevice::ReadOnly);
 
     FieldWalker fields;
-    TextLineReader reader(device, maximumFieldLength);
-    bool lineOpen = false;
+    TextLineSource lines(device, maximumFieldLength);
+    const char *b = nullptr;
+    const char *e = nullptr;
     while (!fields.refused) {
-        const TextLineReader::Result got = reader.read();
-        if (got == TextLineReader::End) {
-            if (lineOpen) // the data ended right after a part of a long line
-                fields.addPart(nullptr, 0, true);
+        const TextLineSource::Result got = lines.next(b, e);
+        if (got == TextLineSource::End)
             break;
-        }
-        lineOpen = got == TextLineReader::Part;
-        fields.addPart(reader.data(), reader.size(), !lineOpen);
+        fields.addPart(b, static_cast<int>(e - b), got == TextLineSource::Line);
     }
     device->close();
 

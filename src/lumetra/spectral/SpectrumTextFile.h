@@ -5,6 +5,7 @@
 
 class QIODevice;
 class QString;
+template <typename T> class QVector;
 
 namespace Lumetra {
 
@@ -35,6 +36,14 @@ public:
     static constexpr int maximumFieldLength = 64 * 1024;
 
     static Spectrum read(QIODevice *device, QString &name);
+
+    // The spectrum of the amplitude layout (start, end, step, then one
+    // amplitude a field) on the grid of the one file-grid rule (FileGrid_p.h):
+    // the end raised to the last point when it falls a rounding error short.
+    static Spectrum amplitudeLayout(double start, double end, double delta, const QVector<double> &amplitudes);
+    // The layout toFile writes: after the triple, count numbers that are
+    // wavelength/amplitude pairs on the grid. False when they are not.
+    static bool pairLayout(double start, double end, double step, const float *numbers, int count, Spectrum &spectrum);
     static bool write(const Spectrum &spectrum, QIODevice *device, const QString &name);
 };
 
