@@ -89,6 +89,12 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     , html(QStringLiteral("html"),
           QStringLiteral("Write one self-contained HTML page with the tables and pictures."),
           QStringLiteral("file"))
+    , wide(QStringLiteral("wide"),
+          QStringLiteral("With --format csv, one row per input and one column per figure (the header names the "
+                         "units)."))
+    , verbose(QStringLiteral("verbose"),
+          QStringLiteral("Let the library's debug messages (noise passes, the four-colour trace) through to "
+                         "standard error."))
 {
     parser.setApplicationDescription(QStringLiteral(
         "Prints a light and colour measurement report for spectrum files and photodetector waveforms.\n"
@@ -100,7 +106,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
                        "library's spectrum file. '-' for standard input."),
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
-         {plot, html, format, observer, white, quantity, separator, decimal,
+         {plot, html, format, wide, verbose, observer, white, quantity, separator, decimal,
           wavelengthColumn, columns, step, flicker, response, gamma, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);

@@ -42,6 +42,8 @@ struct ProgramOptions {
     const QCommandLineOption gamma;
     const QCommandLineOption plot;
     const QCommandLineOption html;
+    const QCommandLineOption wide;
+    const QCommandLineOption verbose;
 };
 
 void usageError(const QString &message);

@@ -30,6 +30,10 @@ struct Figure {
     // text: digits after the point; -1: six significant digits, -n (n > 1): n
     int decimals = -1;
     QString note;      // said after the value in the text and as "note" in JSON
+    // Set on an older key for the figure of this key, kept in the JSON and
+    // the long CSV for one release; the text, the HTML page and the wide CSV
+    // leave such a figure out.
+    QString aliasOf;
 };
 
 // Sums and tristimulus values keep eight significant digits in the text.
@@ -48,6 +52,8 @@ struct Section {
     Figure &add(const QString &key, const QString &label, const QVariant &value, const QString &unit = QString(),
                 int decimals = -1, const QString &note = QString());
     void none(const QString &key, const QString &label, const QString &reason, const QString &unit = QString());
+    // The figure of key once more under an older key (see Figure::alias).
+    void alias(const QString &oldKey, const QString &key);
 };
 
 // What the pictures of an input are drawn from (filled by the analyses).
@@ -77,6 +83,7 @@ struct InputReport {
     QString kind;  // "spectrum", "flicker", "response", "gamma"
     QString name;  // the spectrum's or file's name
     QString path;  // as given ("-" for standard input)
+    int index = 1; // the spectrum's place in its file (from 1); 1 for other inputs
     QString error; // why it was not read or analysed; empty when it was
     QStringList warnings;
     QVariantMap source; // how the file was read (format, separator, grid, resampling)
@@ -128,6 +135,9 @@ void analyseGamma(InputReport &report, const QString &path);
 void writeText(QTextStream &out, const QList<InputReport> &reports);
 void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVariantMap &settings);
 void writeCsv(QTextStream &out, const QList<InputReport> &reports);
+// The CSV with one row per input and one column per figure (--wide); its
+// header names each column with its unit.
+void writeWideCsv(QTextStream &out, const QList<InputReport> &reports);
 
 // Pictures (when the program is built with cairo): writes the charts of
 // every report into folder as SVG and PNG; returns false with problem set.

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cerrno>
@@ -137,6 +138,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
     const QString fileName = bytes == "-" ? QStringLiteral("stdin") : QFileInfo(shown).completeBaseName();
     for (int i = 0; i < spectra.size(); ++i) {
         InputReport report = base;
+        report.index = i + 1;
         const QString name = names.value(i);
         if (spectra.size() == 1)
             report.name = name.isEmpty() || reader.detectedFormat() == SpectrumReader::Format::Delimited
@@ -149,19 +151,24 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
     }
 }
 
-// The step marking reports its noise passes as debug messages; they are no
-// part of the report.
-void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The library sends a few debug messages of its own (the noise passes of
+// the step marking, the four-colour trace, vector and matrix prints) through
+// Qt's default category or its lumetra.* categories; they are no part of the
+// report. Rules set here come before QT_LOGGING_RULES, so a user who asks for
+// them there (QT_LOGGING_RULES="default.debug=true") gets them, and so does
+// --verbose.
+void quietLibraryDebugMessages(bool verbose)
 {
-    if (type != QtDebugMsg)
-        qt_message_output(type, context, message);
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("default.debug=true\nlumetra.*.debug=true")
+                                             : QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(dropDebugMessages);
+    // Quiet until the options are read.
+    quietLibraryDebugMessages(false);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumetra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMETRA_VERSION_STRING));
@@ -180,12 +187,18 @@ int main(int argc, char *argv[])
         std::printf("lumetra 1.0.0\n");
         return 0;
     }
+    quietLibraryDebugMessages(parser.isSet(options.verbose));
 
     const QString format = parser.value(options.format).toLower();
     if (format != QStringLiteral("text") && format != QStringLiteral("json") && format != QStringLiteral("csv")) {
         usageError(QStringLiteral("--format is text, json or csv, not '%1'").arg(format));
         return kUsageError;
     }
+    if (parser.isSet(options.wide) && format != QStringLiteral("csv")) {
+        usageError(QStringLiteral("--wide applies to --format csv"));
+        return kUsageError;
+    }
+    const bool wide = parser.isSet(options.wide);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     const bool waveforms = parser.isSet(options.flicker) || parser.isSet(options.response);
@@ -214,6 +227,8 @@ int main(int argc, char *argv[])
                                                                                       {QStringLiteral("x"), 1.0 / 3.0},
                                                                                       {QStringLiteral("y"), 1.0 / 3.0}}},
                                                  {QStringLiteral("quantity"), QStringLiteral("relative")}});
+        else if (wide)
+            writeWideCsv(out, {report});
         else
             writeCsv(out, {report});
         out.flush();
@@ -378,6 +393,8 @@ int main(int argc, char *argv[])
     }
     if (format == QStringLiteral("json")) {
         writeJson(out, reports, settings);
+    } else if (format == QStringLiteral("csv") && wide) {
+        writeWideCsv(out, reports);
     } else if (format == QStringLiteral("csv")) {
         writeCsv(out, reports);
     } else {

@@ -2,6 +2,7 @@
 // figures equal to the library's, text, JSON and CSV in agreement, units and
 // warnings.
 
+#include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/AlphaOpic.h>
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CRI.h>
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -205,8 +207,15 @@ TEST(Program, JsonFiguresEqualTheLibrary)
     const QPointF uv = s.toTristimulus(CIE1931).CIEuv();
     double cct = 0, mired = 0, duv = 0;
     CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
+    EXPECT_EQ(figure(input, "colorimetry", "cct_robertson_table"), cct);
+    EXPECT_EQ(figure(input, "colorimetry", "duv_robertson_table"), duv);
+    // The keys of earlier releases stay for one release.
     EXPECT_EQ(figure(input, "colorimetry", "cct"), cct);
     EXPECT_EQ(figure(input, "colorimetry", "duv"), duv);
+    double fine = 0, fineDuv = 0;
+    AccurateCCT::uv_to_CCT(uv.x(), uv.y(), AccurateCCT::Ohno2014, fine, fineDuv);
+    EXPECT_EQ(figure(input, "colorimetry", "cct_ohno2014"), fine);
+    EXPECT_EQ(figure(input, "colorimetry", "duv_ohno2014"), fineDuv);
     // CIE 15:2004 Table T.3: D65 for the 10° observer.
     const DominantWavelength dw(CIE1964, 0.31382, 0.33100, t.CIExy().x(), t.CIExy().y());
     EXPECT_EQ(figure(input, "colorimetry", "dominant_wavelength"), dw.dominantWavelength());
@@ -295,7 +304,8 @@ TEST(Program, TextJsonAndCsvAgree)
         int decimals;
         const char *unit;
     } checks[] = {{"colorimetry", "x", "x", 5, ""},
-                  {"colorimetry", "cct", "CCT", 0, " K"},
+                  {"colorimetry", "cct_ohno2014", "CCT (Ohno 2014)", 1, " K"},
+                  {"colorimetry", "cct_robertson_table", "CCT (Robertson table)", 0, " K"},
                   {"colorimetry", "dominant_wavelength", "dominant wavelength", 1, " nm"},
                   {"cri", "Ra", "Ra", 1, ""},
                   {"spectrum", "centroid", "centroid", 2, " nm"}};
@@ -312,10 +322,12 @@ TEST(Program, TextJsonAndCsvAgree)
             }
         }
         EXPECT_TRUE(found);
-        const QString expected = QStringLiteral("  %1%2%3")
-                                     .arg(QLatin1String(c.label), -20)
-                                     .arg(QString::number(value, 'f', c.decimals), QString::fromUtf8(c.unit));
-        EXPECT_TRUE(QString::fromUtf8(text.out).contains(expected)) << expected.toStdString();
+        // The labels of a section share one column.
+        const QRegularExpression expected(QStringLiteral("\n  %1 +%2%3[ \n]")
+                                              .arg(QRegularExpression::escape(QLatin1String(c.label)),
+                                                   QRegularExpression::escape(QString::number(value, 'f', c.decimals)),
+                                                   QString::fromUtf8(c.unit)));
+        EXPECT_TRUE(QString::fromUtf8(text.out).contains(expected)) << expected.pattern().toStdString();
     }
 }
 
