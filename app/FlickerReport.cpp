@@ -256,6 +256,10 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
               numbers(st.ieee1789Frequencies()), QStringLiteral("Hz"), 2);
         s.add(QStringLiteral("ieee1789_modulations"), QStringLiteral("Mod%"),
               numbers(st.ieee1789Modulations()), QStringLiteral("%"), 3);
+        const QVector<double> frequencies = st.ieee1789Frequencies();
+        const QVector<double> modulations = st.ieee1789Modulations();
+        for (int i = 0; i < frequencies.size() && i < modulations.size(); ++i)
+            report.plot.ieee1789Components << QPointF(frequencies[i], modulations[i]);
     } else {
         s.none(QStringLiteral("ieee1789_region"), QStringLiteral("IEEE 1789 region"),
                statusReason(st.ieee1789Status()));

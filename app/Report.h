@@ -77,6 +77,27 @@ struct PlotData {
     QVector<double> frequencies;  // Hz, bins 0 ... n/2 - 1
     QVector<double> amplitudes;
     double flickerFrequency = 0.0;
+    // IEEE 1789-2015 components of the waveform: frequency (Hz), Mod% (%).
+    QVector<QPointF> ieee1789Components;
+    // A response waveform (samples at rate) with its measured steps.
+    struct Step {
+        double lowLevel = 0.0;  // 10 % and 90 % levels of the step
+        double highLevel = 0.0;
+        double riseLowTime = -1.0; // s from the first sample; -1: not crossed
+        double riseHighTime = -1.0;
+        double fallHighTime = -1.0;
+        double fallLowTime = -1.0;
+        double startTime = 0.0; // the valleys around the step
+        double endTime = 0.0;
+    };
+    QVector<double> response;
+    QVector<Step> steps;
+    // A gray ramp: each channel's drive levels (0 ... 1) and outputs above
+    // black relative to the brightest (0 ... 1), and its fitted gamma (NaN:
+    // none).
+    QVector<double> rampLevels;
+    QVector<double> rampOutputs[3];
+    double rampGamma[3] = {0.0, 0.0, 0.0};
 };
 
 struct InputReport {

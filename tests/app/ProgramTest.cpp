@@ -365,24 +365,72 @@ TEST(Program, WarnsOnStandardErrorAndInTheJson)
     EXPECT_TRUE(far.err.contains("Planckian locus")) << far.err.constData();
 }
 
-TEST(Program, PlotsEveryChartAsSvgAndPng)
+struct PlotCase {
+    const char *name;
+    QStringList arguments;
+    QStringList charts;
+};
+
+class ProgramPlots : public testing::TestWithParam<PlotCase> {};
+
+// Every mode draws its pictures: --response and --gamma drew nothing (an
+// empty folder, exit 0), the flicker mode had no IEEE 1789 risk chart.
+TEST_P(ProgramPlots, DrawsEveryChartOfTheModeAsSvgAndPng)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString folder = scratch.filePath(QStringLiteral("plots"));
-    const Outcome r = run({QStringLiteral("--plot"), folder, kF11, QStringLiteral("--flicker"),
-                           QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/led_mains_ripple.csv")});
+    const Outcome r = run(QStringList{QStringLiteral("--plot"), folder} + GetParam().arguments);
     ASSERT_EQ(r.status, 0) << r.err.constData();
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const char *chart : {"spectrum", "cie1931-xy", "cie1976-upvp", "cri", "alpha-opic", "flicker"}) {
+    for (const QString &chart : GetParam().charts) {
         for (const char *type : {"svg", "png"}) {
-            const QString suffix = QStringLiteral("-%1.%2").arg(QLatin1String(chart), QLatin1String(type));
+            const QString suffix = QStringLiteral("-%1.%2").arg(chart, QLatin1String(type));
             const auto found = std::find_if(files.begin(), files.end(),
                                             [&suffix](const QString &f) { return f.endsWith(suffix); });
             ASSERT_NE(found, files.end()) << suffix.toStdString() << " in " << files.join(' ').toStdString();
             EXPECT_GT(QFileInfo(QDir(folder).filePath(*found)).size(), 1000);
         }
     }
+}
+
+const QString kSampleDir = QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/");
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramPlots,
+    testing::Values(
+        PlotCase{"Spectrum", {kF11},
+                 {QStringLiteral("spectrum"), QStringLiteral("cie1931-xy"), QStringLiteral("cie1976-upvp"),
+                  QStringLiteral("cri"), QStringLiteral("tm30"), QStringLiteral("alpha-opic")}},
+        PlotCase{"Flicker", {QStringLiteral("--flicker"), kSampleDir + QStringLiteral("led_mains_ripple.csv")},
+                 {QStringLiteral("flicker"), QStringLiteral("ieee1789")}},
+        PlotCase{"Response", {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
+                 {QStringLiteral("response")}},
+        PlotCase{"Gamma", {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
+                 {QStringLiteral("gamma")}}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+// A long record is drawn as its envelope, one stroke per pixel column: as a
+// line through every sample, 2^18 samples made an SVG of megabytes that
+// showed a solid block.
+TEST(Program, DrawsALongWaveformAsItsEnvelope)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QByteArray waveform("# rate: 100000\n");
+    const int n = 1 << 18;
+    for (int i = 0; i < n; ++i)
+        waveform += QByteArray::number(100.0 + 30.0 * std::sin(2 * M_PI * 100.0 * i / 100000.0), 'f', 4) + '\n';
+    QFile file(scratch.filePath(QStringLiteral("long.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(waveform);
+    file.close();
+    const QString folder = scratch.filePath(QStringLiteral("plots"));
+    const Outcome r = run({QStringLiteral("--plot"), folder, QStringLiteral("--flicker"), file.fileName()});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QStringList svg = QDir(folder).entryList({QStringLiteral("*-flicker.svg")}, QDir::Files);
+    ASSERT_EQ(svg.size(), 1);
+    EXPECT_LT(QFileInfo(QDir(folder).filePath(svg.first())).size(), 400 * 1024);
 }
 
 TEST(Program, GratingTableInTheJson)
