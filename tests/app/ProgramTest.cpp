@@ -410,6 +410,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("gamma")}}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// Files of one name in two folders, plotted into one folder by two runs:
+// the second run wrote over the first's pictures.
+TEST(Program, PlotFileNamesOfDifferentInputsDoNotCollide)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString folder = scratch.filePath(QStringLiteral("plots"));
+    for (const char *sub : {"a", "b"}) {
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QLatin1String(sub)));
+        const QString lamp = scratch.filePath(QStringLiteral("%1/lamp.spd").arg(QLatin1String(sub)));
+        ASSERT_TRUE(QFile::copy(kF11, lamp));
+        const Outcome r = run({QStringLiteral("--plot"), folder, lamp});
+        ASSERT_EQ(r.status, 0) << r.err.constData();
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-spectrum.svg")}, QDir::Files).size(), 2);
+    // The same input again replaces its own pictures.
+    ASSERT_EQ(run({QStringLiteral("--plot"), folder, scratch.filePath(QStringLiteral("a/lamp.spd"))}).status, 0);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-spectrum.svg")}, QDir::Files).size(), 2);
+}
+
 // A long record is drawn as its envelope, one stroke per pixel column: as a
 // line through every sample, 2^18 samples made an SVG of megabytes that
 // showed a solid block.
