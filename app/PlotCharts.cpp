@@ -5,7 +5,8 @@
 // efficacy ratios of CIE S 026 as bars, and the flicker waveform with its
 // amplitude spectrum, the IEEE 1789-2015 risk chart of its components, the
 // response steps with their 10 %/90 % levels and edges, and the gray ramp
-// with its fitted gamma curves.
+// with its fitted gamma curves, and a grating's wavelength and dispersion by
+// pixel.
 
 #include "PlotCharts.h"
 
@@ -572,6 +573,29 @@ void drawIeee1789(cairo_t *cr, const Chart &chart, const PlotData &p)
     }
 }
 
+// The grating's first-order wavelength on each pixel above, its dispersion
+// below; gaps where no first-order wavelength reaches a pixel.
+void drawGrating(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    const QVector<double> &x = p.gratingPixels;
+    const int half = chart.height / 2;
+    background(cr);
+    const PlotLayout::Range wavelengths = levelRange(p.gratingWavelengths);
+    const Frame top = frameFor(chart.width, half, x.value(0), x.value(x.size() - 1), wavelengths.lo, wavelengths.hi);
+    axes(cr, top, chart.title, QStringLiteral("pixel"), QStringLiteral("wavelength (nm)"));
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
+    drawSeries(cr, top, x, p.gratingWavelengths);
+    cairo_save(cr);
+    cairo_translate(cr, 0, half);
+    const PlotLayout::Range dispersion = levelRange(p.gratingDispersions);
+    const Frame bottom = frameFor(chart.width, chart.height - half, x.value(0), x.value(x.size() - 1), dispersion.lo,
+                                  dispersion.hi);
+    axes(cr, bottom, QStringLiteral("dispersion"), QStringLiteral("pixel"), QStringLiteral("dispersion (nm/pixel)"));
+    cairo_set_source_rgb(cr, 0.7, 0.3, 0.1);
+    drawSeries(cr, bottom, x, p.gratingDispersions);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 QList<Chart> chartsOf(const InputReport &r)
@@ -649,6 +673,14 @@ QList<Chart> chartsOf(const InputReport &r)
         c.width = 560;
         c.height = 480;
         c.draw = [c, p](void *cr) { drawGamma(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (p->gratingPixels.size() >= 2) {
+        Chart c;
+        c.key = QStringLiteral("grating");
+        c.title = QStringLiteral("grating: first-order wavelength by pixel");
+        c.height = 560;
+        c.draw = [c, p](void *cr) { drawGrating(static_cast<cairo_t *>(cr), c, *p); };
         charts << c;
     }
     return charts;

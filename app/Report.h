@@ -98,6 +98,11 @@ struct PlotData {
     QVector<double> rampLevels;
     QVector<double> rampOutputs[3];
     double rampGamma[3] = {0.0, 0.0, 0.0};
+    // A grating's table: pixel, first-order wavelength (nm) and dispersion
+    // (nm/pixel); NaN where no first-order wavelength reaches the pixel.
+    QVector<double> gratingPixels;
+    QVector<double> gratingWavelengths;
+    QVector<double> gratingDispersions;
 };
 
 struct InputReport {

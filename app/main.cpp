@@ -207,31 +207,38 @@ int main(int argc, char *argv[])
             usageError(QStringLiteral("--grating reports on the grating alone, not on spectra or waveforms"));
             return kUsageError;
         }
-        if (format == QStringLiteral("text")) {
-            const int status = printGratingReport(out, parser);
-            out.flush();
-            return status;
-        }
         QString discarded;
         QTextStream text(&discarded);
         InputReport report;
-        const int status = printGratingReport(text, parser, &report);
+        const bool plain = format == QStringLiteral("text");
+        int status = printGratingReport(plain ? out : text, parser, &report);
         if (status == kUsageError)
             return status;
-        if (!report.error.isEmpty())
+        const QVariantMap settings{{QStringLiteral("observer"), QStringLiteral("2")},
+                                   {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
+                                   {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
+                                                                        {QStringLiteral("x"), 1.0 / 3.0},
+                                                                        {QStringLiteral("y"), 1.0 / 3.0}}},
+                                   {QStringLiteral("quantity"), QStringLiteral("relative")}};
+        if (!plain && !report.error.isEmpty())
             std::fprintf(stderr, "lumetra: grating: %s\n", qUtf8Printable(report.error));
         if (format == QStringLiteral("json"))
-            writeJson(out, {report}, QVariantMap{{QStringLiteral("observer"), QStringLiteral("2")},
-                                                 {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
-                                                 {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
-                                                                                      {QStringLiteral("x"), 1.0 / 3.0},
-                                                                                      {QStringLiteral("y"), 1.0 / 3.0}}},
-                                                 {QStringLiteral("quantity"), QStringLiteral("relative")}});
+            writeJson(out, {report}, settings);
         else if (wide)
             writeWideCsv(out, {report});
-        else
+        else if (!plain)
             writeCsv(out, {report});
         out.flush();
+        // The grating's picture, as for every other mode.
+        QString problem;
+        if (parser.isSet(options.plot) && !writePlots({report}, parser.value(options.plot), problem)) {
+            std::fprintf(stderr, "lumetra: --plot: %s\n", qUtf8Printable(problem));
+            status = kInputError;
+        }
+        if (parser.isSet(options.html) && !writeHtml({report}, settings, parser.value(options.html), problem)) {
+            std::fprintf(stderr, "lumetra: --html: %s\n", qUtf8Printable(problem));
+            status = kInputError;
+        }
         return status;
     }
     AnalysisSettings analysis;

@@ -373,8 +373,9 @@ struct PlotCase {
 
 class ProgramPlots : public testing::TestWithParam<PlotCase> {};
 
-// Every mode draws its pictures: --response and --gamma drew nothing (an
-// empty folder, exit 0), the flicker mode had no IEEE 1789 risk chart.
+// Every mode draws its pictures: --response, --gamma and --grating drew
+// nothing (an empty folder, exit 0), the flicker mode had no IEEE 1789 risk
+// chart.
 TEST_P(ProgramPlots, DrawsEveryChartOfTheModeAsSvgAndPng)
 {
     QTemporaryDir scratch;
@@ -407,7 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"Response", {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
                  {QStringLiteral("response")}},
         PlotCase{"Gamma", {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
-                 {QStringLiteral("gamma")}}),
+                 {QStringLiteral("gamma")}},
+        PlotCase{"Grating",
+                 QStringLiteral("--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048 "
+                                "--alignment-wavelength 700 --alignment-pixel 1024")
+                     .split(QLatin1Char(' ')),
+                 {QStringLiteral("grating")}}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // Files of one name in two folders, plotted into one folder by two runs:

@@ -5,7 +5,7 @@ checks that every chart is drawn where the page puts it.
     html_render_test.py LUMETRA SOURCE_DIR
 
 A page is written for each mode (a spectrum with a flicker waveform, a
-response step, a gray ramp), its charts' positions are
+response step, a gray ramp, a grating), its charts' positions are
 read from the laid-out page (a copy with a script that records them, printed
 with --dump-dom), and a screenshot of the page itself is checked for ink
 (pixels that are not white) inside each chart's rectangle. Exits 77
@@ -31,6 +31,8 @@ PAGES = [
      {"spectrum", "cie1931-xy", "cie1976-upvp", "cri", "tm30", "alpha-opic", "flicker", "ieee1789"}),
     (["--response", "<samples>/display_step.csv"], {"response"}),
     (["--gamma", "<samples>/display_gray_ramp.xyz"], {"gamma"}),
+    (["--grating", "--distance", "100", "--lines-per-mm", "600", "--pixel-width", "0.014", "--pixels", "2048",
+      "--alignment-wavelength", "700", "--alignment-pixel", "1024"], {"grating"}),
 ]
 
 
