@@ -150,7 +150,9 @@ Envelope envelope(const QVector<double> &x, const QVector<double> &y, double x0,
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(y[i]) || !std::isfinite(x[i]))
             continue;
-        const int c = std::max(0, std::min(columns - 1, static_cast<int>(std::floor((x[i] - x0) / width))));
+        // Clamped as a double: a sample far outside x0 ... x1 does not fit an int.
+        const double at = std::floor((x[i] - x0) / width);
+        const int c = static_cast<int>(std::max(0.0, std::min(static_cast<double>(columns - 1), at)));
         if (!(e.low[c] <= y[i]))
             e.low[c] = y[i];
         if (!(e.high[c] >= y[i]))
