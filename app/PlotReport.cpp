@@ -207,10 +207,14 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
             out << "<table><tr><th colspan=\"3\">" << escaped(s.title)
                 << (s.description.isEmpty() ? QString() : QStringLiteral(": ") + escaped(s.description))
                 << "</th></tr>\n";
-            for (const Figure &f : s.figures)
+            for (const Figure &f : s.figures) {
+                // An older key kept for the JSON is no row of its own.
+                if (!f.aliasOf.isEmpty())
+                    continue;
                 out << "<tr><td>" << escaped(f.label) << "</td><td>" << escaped(htmlValue(f))
                     << (f.value.isValid() && !f.unit.isEmpty() ? QStringLiteral(" ") + escaped(f.unit) : QString())
                     << "</td><td class=\"note\">" << escaped(f.note) << "</td></tr>\n";
+            }
             out << "</table>\n";
             if (!s.columns.isEmpty() && !s.rows.isEmpty()) {
                 out << "<table><tr>";

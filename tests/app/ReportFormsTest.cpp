@@ -160,6 +160,13 @@ TEST(Report, LeadsWithOhnoAndKeepsTheOldKeysAsAliases)
     ASSERT_NE(table, std::string::npos);
     EXPECT_LT(ohno, table);
     EXPECT_EQ(text.find("\n  CCT  "), std::string::npos) << "an unlabelled CCT in\n" << text;
+    // The page shows each figure once.
+    QTemporaryDir scratch;
+    const QString page = scratch.filePath(QStringLiteral("page.html"));
+    runQuiet("--html " + quoted(page) + " " + d65);
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_EQ(html.readAll().count("<td>CCT (Robertson table)</td>"), 1);
     const std::string json = runQuiet("--format json " + d65);
     for (const char *old : {"cct", "duv"}) {
         const QJsonObject alias = figureOf(json, 0, "colorimetry", old);
