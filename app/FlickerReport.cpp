@@ -22,11 +22,24 @@ namespace {
 // flicker far above the mains frequencies.
 constexpr double kNoSearchLimit = 0.0;
 
+// Two percent-flicker and two flicker-index figures meet in one report; each
+// label says which it is. The flicker section's are Flicker's: each cycle's
+// 100 (max - min) / (max + min) averaged over the cycles of the flicker
+// frequency, and the area above the midpoint of the record's extremes. The
+// standards section's follow the IES Lighting Handbook: the extremes and the
+// area above the mean level over the whole cycles of the fundamental.
+const QString kPercentFlickerCycles = QStringLiteral("percent flicker (cycle mean)");
+const QString kFlickerIndexMidpoint = QStringLiteral("flicker index (midpoint level)");
+const QString kPercentFlickerIes = QStringLiteral("percent flicker (IES)");
+const QString kFlickerIndexIes = QStringLiteral("flicker index (IES, mean level)");
+
 void flickerSection(InputReport &report, const Flicker &flicker)
 {
     Section s;
     s.key = QStringLiteral("flicker");
     s.title = QStringLiteral("flicker");
+    s.description = QStringLiteral("percent flicker averaged over the cycles of the flicker frequency, flicker "
+                                   "index against the midpoint of minimum and maximum");
     const int n = flicker.size();
     const double rate = flicker.samplingRate();
     s.add(QStringLiteral("samples"), QStringLiteral("samples"), n);
@@ -83,15 +96,14 @@ void flickerSection(InputReport &report, const Flicker &flicker)
     const int whole = static_cast<int>(std::floor(cycles));
     if (flicker.status() == Flicker::FlickerStatusNoCycles) {
         const QString reason = QStringLiteral("not one whole cycle in the record");
-        s.none(QStringLiteral("percent_flicker"), QStringLiteral("percent flicker"), reason, QStringLiteral("%"));
-        s.none(QStringLiteral("flicker_index"), QStringLiteral("flicker index"), reason);
+        s.none(QStringLiteral("percent_flicker"), kPercentFlickerCycles, reason, QStringLiteral("%"));
+        s.none(QStringLiteral("flicker_index"), kFlickerIndexMidpoint, reason);
         s.none(QStringLiteral("modulation"), QStringLiteral("modulation (JEITA)"), reason, QStringLiteral("%"));
     } else {
         const QString over = QStringLiteral("mean over %1 whole cycle%2").arg(whole).arg(whole == 1 ? QString() : QStringLiteral("s"));
-        s.add(QStringLiteral("percent_flicker"), QStringLiteral("percent flicker"), flicker.percentFlicker(),
-              QStringLiteral("%"), 3, over);
-        s.add(QStringLiteral("flicker_index"), QStringLiteral("flicker index"), flicker.flickerIndex(), QString(), 4,
-              over);
+        s.add(QStringLiteral("percent_flicker"), kPercentFlickerCycles, flicker.percentFlicker(), QStringLiteral("%"),
+              3, over);
+        s.add(QStringLiteral("flicker_index"), kFlickerIndexMidpoint, flicker.flickerIndex(), QString(), 4, over);
         s.add(QStringLiteral("modulation"), QStringLiteral("modulation (JEITA)"), flicker.flickerModulationAmplitude(),
               QStringLiteral("%"), 3, QStringLiteral("weighted at the flicker frequency"));
     }
@@ -225,19 +237,17 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
         s.add(QStringLiteral("whole_cycles"), QStringLiteral("whole cycles"), cycles);
     }
     if (st.iesStatus() == FlickerStandards::StatusOk) {
-        const QString over = cycles > 0 ? QStringLiteral("mean level, over %1 whole cycle%2")
+        const QString over = cycles > 0 ? QStringLiteral("over %1 whole cycle%2 of the fundamental")
                                               .arg(cycles)
                                               .arg(cycles == 1 ? QString() : QStringLiteral("s"))
                                         : QStringLiteral("steady light");
-        s.add(QStringLiteral("ies_percent_flicker"), QStringLiteral("IES percent flicker"), st.percentFlicker(),
-              QStringLiteral("%"), 3, over);
-        s.add(QStringLiteral("ies_flicker_index"), QStringLiteral("IES flicker index"), st.flickerIndex(), QString(), 4,
+        s.add(QStringLiteral("ies_percent_flicker"), kPercentFlickerIes, st.percentFlicker(), QStringLiteral("%"), 3,
               over);
+        s.add(QStringLiteral("ies_flicker_index"), kFlickerIndexIes, st.flickerIndex(), QString(), 4, over);
     } else {
         const QString reason = statusReason(st.iesStatus());
-        s.none(QStringLiteral("ies_percent_flicker"), QStringLiteral("IES percent flicker"), reason,
-               QStringLiteral("%"));
-        s.none(QStringLiteral("ies_flicker_index"), QStringLiteral("IES flicker index"), reason);
+        s.none(QStringLiteral("ies_percent_flicker"), kPercentFlickerIes, reason, QStringLiteral("%"));
+        s.none(QStringLiteral("ies_flicker_index"), kFlickerIndexIes, reason);
     }
     if (st.ieee1789Status() == FlickerStandards::StatusOk) {
         const FlickerStandards::Ieee1789Region region = st.ieee1789Region();
@@ -252,6 +262,10 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
               numbers(st.ieee1789Frequencies()), QStringLiteral("Hz"), 2);
         s.add(QStringLiteral("ieee1789_modulations"), QStringLiteral("Mod%"),
               numbers(st.ieee1789Modulations()), QStringLiteral("%"), 3);
+        const QVector<double> frequencies = st.ieee1789Frequencies();
+        const QVector<double> modulations = st.ieee1789Modulations();
+        for (int i = 0; i < frequencies.size() && i < modulations.size(); ++i)
+            report.plot.ieee1789Components << QPointF(frequencies[i], modulations[i]);
     } else {
         s.none(QStringLiteral("ieee1789_region"), QStringLiteral("IEEE 1789 region"),
                statusReason(st.ieee1789Status()));

@@ -227,6 +227,11 @@ int printGratingReport(QTextStream &out, const QCommandLineParser &parser, Input
             report->kind = QStringLiteral("grating");
             report->name = QStringLiteral("grating");
             report->sections << figures;
+            for (const QVariantList &r : figures.rows) {
+                report->plot.gratingPixels << r.value(0).toDouble();
+                report->plot.gratingWavelengths << (r.value(2).isValid() ? r.value(2).toDouble() : std::nan(""));
+                report->plot.gratingDispersions << (r.value(3).isValid() ? r.value(3).toDouble() : std::nan(""));
+            }
             if (status != 0)
                 report->error = QStringLiteral("the alignment wavelength does not reach the detector in first order");
         }

@@ -105,6 +105,12 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           QStringLiteral("Write the spectra read as IES TM-27 XML spectral data (FILE, or FILE-N.xml for "
                          "several)."),
           QStringLiteral("file"))
+    , wide(QStringLiteral("wide"),
+          QStringLiteral("With --format csv, one row per input and one column per figure (the header names the "
+                         "units)."))
+    , verbose(QStringLiteral("verbose"),
+          QStringLiteral("Let the library's debug messages (noise passes, the four-colour trace) through to "
+                         "standard error."))
 {
     parser.setApplicationDescription(QStringLiteral(
         "Prints a light and colour measurement report for spectrum files and photodetector waveforms.\n"
@@ -116,7 +122,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
                        "library's spectrum file. '-' for standard input."),
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
-         {plot, html, format, observer, white, quantity, separator, decimal,
+         {plot, html, format, wide, verbose, observer, white, quantity, separator, decimal,
           wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, f1prime, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);

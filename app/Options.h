@@ -48,6 +48,8 @@ struct ProgramOptions {
     const QCommandLineOption plot;
     const QCommandLineOption html;
     const QCommandLineOption writeTm27;
+    const QCommandLineOption wide;
+    const QCommandLineOption verbose;
 };
 
 void usageError(const QString &message);

@@ -3,16 +3,21 @@
 // spectral and Planckian loci, isotemperature lines and the sample's point,
 // the R1-R14 bar chart, the TM-30 colour vector graphic, the α-opic daylight
 // efficacy ratios of CIE S 026 as bars, and the flicker waveform with its
-// amplitude spectrum.
+// amplitude spectrum, the IEEE 1789-2015 risk chart of its components, the
+// response steps with their 10 %/90 % levels and edges, and the gray ramp
+// with its fitted gamma curves, and a grating's wavelength and dispersion by
+// pixel.
 
 #include "PlotCharts.h"
 
 #include "PlotCanvas.h"
+#include "PlotLayout.h"
 
 #ifdef LUMETRA_HAVE_CAIRO
 
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/ColorSpectrum.h>
+#include <lumetra/temporal/FlickerStandards.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +36,12 @@ void drawSpectrum(cairo_t *cr, const Chart &chart, const PlotData &p)
     double lo = 0.0;
     double hi = 0.0;
     for (double a : v) {
-        lo = std::min(lo, a);
-        hi = std::max(hi, a);
+        if (std::isfinite(a)) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+        }
     }
-    if (!(hi > lo))
-        hi = lo + 1.0;
-    const Frame f = frameFor(chart.width, chart.height, s.start(), s.end(), lo, hi + 0.05 * (hi - lo));
+    const Frame f = frameFor(chart.width, chart.height, s.start(), s.end(), lo, hi + 0.05 * (hi / 2 - lo / 2) * 2);
     background(cr);
     axes(cr, f, chart.title, QStringLiteral("wavelength (nm)"),
          p.spectrumUnit.isEmpty() ? QStringLiteral("relative spectral value")
@@ -123,15 +128,55 @@ void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
             cairo_line_to(cr, f.px(q.x()), f.py(q.y()));
     }
     cairo_stroke(cr);
+    // The sample's point and its label come first: the isotemperature labels
+    // make way for them (a sample near 5000 K used to sit under "5000 K").
+    QVector<QRectF> taken;
+    QPointF sample;
+    QString sampleText;
+    QPointF sampleAnchor;
+    double sampleAlign = 0.0;
+    if (p.chromaticity) {
+        const QPointF s = upvp ? p.upvp : p.xy;
+        sample = QPointF(f.px(s.x()), f.py(s.y()));
+        taken << QRectF(sample.x() - 6, sample.y() - 6, 12, 12);
+        sampleText = upvp ? QStringLiteral("u' %1, v' %2").arg(s.x(), 0, 'f', 4).arg(s.y(), 0, 'f', 4)
+                          : QStringLiteral("x %1, y %2").arg(s.x(), 0, 'f', 4).arg(s.y(), 0, 'f', 4);
+        // Right of the point, above right, left, below left.
+        const QVector<QPointF> anchors{sample + QPointF(8, 4), sample + QPointF(8, -10), sample + QPointF(-8, 4),
+                                       sample + QPointF(-8, 18)};
+        QVector<QRectF> places;
+        for (int i = 0; i < anchors.size(); ++i)
+            places << textBox(cr, anchors[i].x(), anchors[i].y(), sampleText, 10, i < 2 ? 0.0 : 1.0);
+        const int place = std::max(0, PlotLayout::placeLabel(places, taken));
+        sampleAnchor = anchors[place];
+        sampleAlign = place < 2 ? 0.0 : 1.0;
+        taken << places[place].adjusted(-2, -2, 2, 2);
+    }
+    if (p.whiteXy.x() > 0.0) {
+        const QPointF w = upvp ? CIE::xy_to_upvp(p.whiteXy) : p.whiteXy;
+        taken << QRectF(f.px(w.x()) - 4, f.py(w.y()) - 4, 8, 8);
+    }
     cairo_set_line_width(cr, 0.8);
     for (double T : {1500.0, 2000.0, 2500.0, 3000.0, 4000.0, 5000.0, 6500.0, 10000.0}) {
         const QPointF a = map(isotemperaturePoint(T, -0.02));
         const QPointF b = map(isotemperaturePoint(T, 0.02));
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         cairo_move_to(cr, f.px(a.x()), f.py(a.y()));
         cairo_line_to(cr, f.px(b.x()), f.py(b.y()));
         cairo_stroke(cr);
-        if (T <= 2000.0 || T == 3000.0 || T == 5000.0 || T == 10000.0)
-            text(cr, f.px(b.x()) + 2, f.py(b.y()) - 2, QStringLiteral("%1 K").arg(T), 8, 0.0, 0.0);
+        if (!(T <= 2000.0 || T == 3000.0 || T == 5000.0 || T == 10000.0))
+            continue;
+        // Beside the line's upper end, else beside its lower end, else none.
+        const QString label = QStringLiteral("%1 K").arg(T);
+        const QVector<QPointF> anchors{QPointF(f.px(b.x()) + 2, f.py(b.y()) - 2),
+                                       QPointF(f.px(a.x()) + 2, f.py(a.y()) + 8)};
+        const QVector<QRectF> places{textBox(cr, anchors[0].x(), anchors[0].y(), label, 8),
+                                     textBox(cr, anchors[1].x(), anchors[1].y(), label, 8)};
+        const int place = PlotLayout::placeLabel(places, taken);
+        if (place < 0)
+            continue;
+        text(cr, anchors[place].x(), anchors[place].y(), label, 8);
+        taken << places[place];
     }
     // The white point of the dominant wavelength and the sample.
     if (p.whiteXy.x() > 0.0) {
@@ -141,15 +186,11 @@ void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
         cairo_stroke(cr);
     }
     if (p.chromaticity) {
-        const QPointF s = upvp ? p.upvp : p.xy;
         cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
-        cairo_arc(cr, f.px(s.x()), f.py(s.y()), 5, 0, 2 * M_PI);
+        cairo_arc(cr, sample.x(), sample.y(), 5, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        text(cr, f.px(s.x()) + 8, f.py(s.y()) + 4,
-             upvp ? QStringLiteral("u' %1, v' %2").arg(s.x(), 0, 'f', 4).arg(s.y(), 0, 'f', 4)
-                  : QStringLiteral("x %1, y %2").arg(s.x(), 0, 'f', 4).arg(s.y(), 0, 'f', 4),
-             10, 0.0, 0.0);
+        text(cr, sampleAnchor.x(), sampleAnchor.y(), sampleText, 10, sampleAlign);
     }
 }
 
@@ -281,26 +322,34 @@ void drawAlphaOpic(cairo_t *cr, const Chart &chart, const PlotData &p)
     text(cr, f.right - 4, f.py(1.0) - 4, QStringLiteral("D65"), 10, 1.0, 0.0);
 }
 
+// The range of a waveform's finite levels with a margin of 5 %.
+PlotLayout::Range levelRange(const QVector<double> &values)
+{
+    double lo = HUGE_VAL;
+    double hi = -HUGE_VAL;
+    for (double v : values) {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    return PlotLayout::paddedRange(lo, hi, 0.05);
+}
+
 void drawFlicker(cairo_t *cr, const Chart &chart, const PlotData &p)
 {
     const int n = p.waveform.size();
-    double lo = HUGE_VAL;
-    double hi = -HUGE_VAL;
     QVector<double> t(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         t[i] = i / p.rate;
-        lo = std::min(lo, p.waveform[i]);
-        hi = std::max(hi, p.waveform[i]);
-    }
-    if (!(hi > lo))
-        hi = lo + 1.0;
+    const PlotLayout::Range level = levelRange(p.waveform);
     // Two panels: the waveform above, the amplitude spectrum below.
     const int half = chart.height / 2;
     background(cr);
     cairo_save(cr);
-    Frame top = frameFor(chart.width, half, 0.0, std::max(t.value(n - 1), 1e-9), lo - 0.05 * (hi - lo),
-                         hi + 0.05 * (hi - lo));
+    Frame top = frameFor(chart.width, half, 0.0, t.value(n - 1), level.lo, level.hi);
     axes(cr, top, chart.title, QStringLiteral("time (s)"), QStringLiteral("level"));
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
     drawSeries(cr, top, t, p.waveform);
     cairo_restore(cr);
     cairo_save(cr);
@@ -317,12 +366,233 @@ void drawFlicker(cairo_t *cr, const Chart &chart, const PlotData &p)
         fy << p.amplitudes.value(i);
         aMax = std::max(aMax, p.amplitudes.value(i));
     }
-    Frame bottom = frameFor(chart.width, chart.height - half, 0.0, std::max(fMax, 1e-9), 0.0,
-                            aMax > 0 ? 1.05 * aMax : 1.0);
+    Frame bottom = frameFor(chart.width, chart.height - half, 0.0, fMax, 0.0, aMax > 0 ? 1.05 * aMax : 1.0);
     axes(cr, bottom,
          QStringLiteral("amplitude spectrum (flicker frequency %1 Hz)").arg(p.flickerFrequency, 0, 'f', 2),
          QStringLiteral("frequency (Hz)"), QStringLiteral("amplitude"));
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
     drawSeries(cr, bottom, fx, fy);
+    cairo_restore(cr);
+}
+
+
+// A dashed horizontal line from x0 to x1 at level y.
+void dashedLevel(cairo_t *cr, const Frame &f, double x0, double x1, double y)
+{
+    const double dashes[] = {5.0, 3.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    cairo_move_to(cr, f.px(x0), f.py(y));
+    cairo_line_to(cr, f.px(x1), f.py(y));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+}
+
+// A vertical mark at time t between the levels y0 and y1.
+void timeMark(cairo_t *cr, const Frame &f, double t, double y0, double y1)
+{
+    cairo_move_to(cr, f.px(t), f.py(y0));
+    cairo_line_to(cr, f.px(t), f.py(y1));
+    cairo_stroke(cr);
+}
+
+// The response waveform with each step's 10 % and 90 % levels (dashed, over
+// the step's zone) and the crossings that start and end its rise (green)
+// and its fall (red), each edge's time written beside it.
+void drawResponse(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    const int n = p.response.size();
+    QVector<double> t(n);
+    for (int i = 0; i < n; ++i)
+        t[i] = i / p.rate;
+    const PlotLayout::Range level = levelRange(p.response);
+    const Frame f = frameFor(chart.width, chart.height, 0.0, t.value(n - 1), level.lo, level.hi);
+    background(cr);
+    axes(cr, f, chart.title, QStringLiteral("time (s)"), QStringLiteral("level"));
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
+    drawSeries(cr, f, t, p.response);
+    cairo_set_line_width(cr, 1.0);
+    for (int k = 0; k < p.steps.size(); ++k) {
+        const PlotData::Step &step = p.steps[k];
+        const double x0 = std::max(step.startTime, f.x0);
+        const double x1 = std::min(step.endTime > step.startTime ? step.endTime : f.x1, f.x1);
+        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        dashedLevel(cr, f, x0, x1, step.lowLevel);
+        dashedLevel(cr, f, x0, x1, step.highLevel);
+        text(cr, f.px(x1) - 2, f.py(step.lowLevel) - 3, QStringLiteral("10 %"), 8, 1.0, 0.0);
+        text(cr, f.px(x1) - 2, f.py(step.highLevel) - 3, QStringLiteral("90 %"), 8, 1.0, 0.0);
+        const double y0 = step.lowLevel - 0.04 * (f.y1 - f.y0);
+        const double y1 = step.highLevel + 0.04 * (f.y1 - f.y0);
+        if (step.riseLowTime >= 0 && step.riseHighTime >= 0) {
+            cairo_set_source_rgb(cr, 0.1, 0.55, 0.2);
+            timeMark(cr, f, step.riseLowTime, y0, y1);
+            timeMark(cr, f, step.riseHighTime, y0, y1);
+            text(cr, f.px(step.riseHighTime) + 4, f.py(y1) + 10,
+                 QStringLiteral("rise %1 ms").arg((step.riseHighTime - step.riseLowTime) * 1e3, 0, 'f', 3), 9);
+        }
+        if (step.fallHighTime >= 0 && step.fallLowTime >= 0) {
+            cairo_set_source_rgb(cr, 0.75, 0.15, 0.1);
+            timeMark(cr, f, step.fallHighTime, y0, y1);
+            timeMark(cr, f, step.fallLowTime, y0, y1);
+            const QString fall = QStringLiteral("fall %1 ms").arg((step.fallLowTime - step.fallHighTime) * 1e3, 0, 'f', 3);
+            const bool roomRight = textBox(cr, f.px(step.fallLowTime) + 4, 0, fall, 9).right() < f.right - 2;
+            text(cr, roomRight ? f.px(step.fallLowTime) + 4 : f.px(step.fallHighTime) - 4, f.py(y0) - 4, fall, 9,
+                 roomRight ? 0.0 : 1.0);
+        }
+    }
+}
+
+// The gray ramp: each channel's output above black over its brightest, at
+// each drive level, with the fitted power law (the least-squares line of
+// the log-log fit, through the measured points) and its gamma.
+void drawGamma(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    const Frame f = frameFor(chart.width, chart.height, 0.0, 1.0, 0.0, 1.0);
+    background(cr);
+    axes(cr, f, chart.title, QStringLiteral("drive level (fraction of 255)"), QStringLiteral("output above black (of the brightest)"));
+    static const double colours[3][3] = {{0.8, 0.15, 0.1}, {0.1, 0.55, 0.2}, {0.15, 0.3, 0.8}};
+    static const char *const names[3] = {"X", "Y", "Z"};
+    for (int c = 0; c < 3; ++c) {
+        const QVector<double> &out = p.rampOutputs[c];
+        cairo_set_source_rgb(cr, colours[c][0], colours[c][1], colours[c][2]);
+        for (int i = 0; i < out.size() && i < p.rampLevels.size(); ++i) {
+            if (!std::isfinite(out[i]))
+                continue;
+            cairo_arc(cr, f.px(p.rampLevels[i]), f.py(out[i]), 3.0, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        const double g = p.rampGamma[c];
+        QString legend = QStringLiteral("%1: no gamma").arg(QLatin1String(names[c]));
+        if (std::isfinite(g) && g > 0) {
+            // The intercept of the fit's line in log-log coordinates.
+            double sum = 0.0;
+            int count = 0;
+            for (int i = 0; i < out.size() && i < p.rampLevels.size(); ++i) {
+                if (out[i] > 0 && p.rampLevels[i] > 0) {
+                    sum += std::log10(out[i]) - g * std::log10(p.rampLevels[i]);
+                    ++count;
+                }
+            }
+            const double scale = count > 0 ? std::pow(10.0, sum / count) : 1.0;
+            cairo_set_line_width(cr, 1.4);
+            for (int k = 0; k <= 100; ++k) {
+                const double x = k / 100.0;
+                const double y = std::min(scale * std::pow(x, g), 1.05);
+                if (k == 0)
+                    cairo_move_to(cr, f.px(x), f.py(y));
+                else
+                    cairo_line_to(cr, f.px(x), f.py(y));
+            }
+            cairo_stroke(cr);
+            legend = QStringLiteral("%1: gamma %2").arg(QLatin1String(names[c])).arg(g, 0, 'f', 3);
+        }
+        cairo_rectangle(cr, f.left + 12, f.top + 12 + 16 * c, 10, 10);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        text(cr, f.left + 28, f.top + 21 + 16 * c, legend, 10);
+    }
+}
+
+// The IEEE 1789-2015 risk chart: modulation (percent) against frequency on
+// logarithmic axes, the no-observable-effect region (Recommended Practice 2)
+// green, the low-risk region (Recommended Practice 1) yellow, above it red;
+// the waveform's fundamental and significant harmonics as points.
+void drawIeee1789(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    double modLo = 0.01;
+    double modHi = 100.0;
+    for (const QPointF &c : p.ieee1789Components) {
+        if (c.y() > 0) {
+            modLo = std::min(modLo, std::pow(10.0, std::floor(std::log10(c.y()))));
+            modHi = std::max(modHi, std::pow(10.0, std::ceil(std::log10(c.y()))));
+        }
+    }
+    Frame f = frameFor(chart.width, chart.height, 1.0, 10000.0, modLo, modHi);
+    f.x0 = 1.0;
+    f.x1 = 10000.0;
+    f.y0 = modLo;
+    f.y1 = modHi;
+    f.logX = true;
+    f.logY = true;
+    background(cr);
+    // A region from the bottom (or from a lower limit) up to a limit; an
+    // infinite limit is the top of the chart.
+    const auto region = [&](double (*upper)(double), double (*lower)(double), double r, double g, double b) {
+        cairo_set_source_rgb(cr, r, g, b);
+        const int steps = 400;
+        for (int k = 0; k <= steps; ++k) {
+            const double freq = std::pow(10.0, 4.0 * k / steps);
+            const double y = std::min(upper ? upper(freq) : HUGE_VAL, f.y1);
+            if (k == 0)
+                cairo_move_to(cr, f.px(freq), f.py(std::max(y, f.y0)));
+            else
+                cairo_line_to(cr, f.px(freq), f.py(std::max(y, f.y0)));
+        }
+        for (int k = steps; k >= 0; --k) {
+            const double freq = std::pow(10.0, 4.0 * k / steps);
+            const double y = lower ? std::min(lower(freq), f.y1) : f.y0;
+            cairo_line_to(cr, f.px(freq), f.py(std::max(y, f.y0)));
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+    region(nullptr, &FlickerStandards::ieee1789LowRiskLimit, 0.98, 0.80, 0.78);
+    region(&FlickerStandards::ieee1789LowRiskLimit, &FlickerStandards::ieee1789NoEffectLimit, 0.99, 0.93, 0.65);
+    region(&FlickerStandards::ieee1789NoEffectLimit, nullptr, 0.78, 0.92, 0.78);
+    axes(cr, f, chart.title, QStringLiteral("frequency (Hz)"), QStringLiteral("modulation Mod% (%)"));
+    // The legend, in the corner the regions leave free of components (the
+    // top left lies above every limit).
+    static const struct {
+        double r, g, b;
+        const char *name;
+    } legend[] = {{0.98, 0.80, 0.78, "above low risk"},
+                  {0.99, 0.93, 0.65, "low risk (Recommended Practice 1)"},
+                  {0.78, 0.92, 0.78, "no observable effect (Recommended Practice 2)"}};
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, f.left + 8, f.top + 8, 262, 58);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_set_source_rgb(cr, legend[i].r, legend[i].g, legend[i].b);
+        cairo_rectangle(cr, f.left + 14, f.top + 14 + 16 * i, 12, 11);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        text(cr, f.left + 32, f.top + 24 + 16 * i, QString::fromLatin1(legend[i].name), 10);
+    }
+    for (int i = 0; i < p.ieee1789Components.size(); ++i) {
+        const QPointF &c = p.ieee1789Components[i];
+        if (!(c.x() >= f.x0 && c.x() <= f.x1))
+            continue;
+        const double y = std::max(c.y(), f.y0);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_arc(cr, f.px(c.x()), f.py(y), i == 0 ? 5.0 : 3.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        if (i == 0)
+            text(cr, f.px(c.x()) + 8, f.py(y) + 4,
+                 QStringLiteral("%1 Hz, %2 %").arg(c.x(), 0, 'f', 1).arg(c.y(), 0, 'f', 2), 10);
+    }
+}
+
+// The grating's first-order wavelength on each pixel above, its dispersion
+// below; gaps where no first-order wavelength reaches a pixel.
+void drawGrating(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    const QVector<double> &x = p.gratingPixels;
+    const int half = chart.height / 2;
+    background(cr);
+    const PlotLayout::Range wavelengths = levelRange(p.gratingWavelengths);
+    const Frame top = frameFor(chart.width, half, x.value(0), x.value(x.size() - 1), wavelengths.lo, wavelengths.hi);
+    axes(cr, top, chart.title, QStringLiteral("pixel"), QStringLiteral("wavelength (nm)"));
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
+    drawSeries(cr, top, x, p.gratingWavelengths);
+    cairo_save(cr);
+    cairo_translate(cr, 0, half);
+    const PlotLayout::Range dispersion = levelRange(p.gratingDispersions);
+    const Frame bottom = frameFor(chart.width, chart.height - half, x.value(0), x.value(x.size() - 1), dispersion.lo,
+                                  dispersion.hi);
+    axes(cr, bottom, QStringLiteral("dispersion"), QStringLiteral("pixel"), QStringLiteral("dispersion (nm/pixel)"));
+    cairo_set_source_rgb(cr, 0.7, 0.3, 0.1);
+    drawSeries(cr, bottom, x, p.gratingDispersions);
     cairo_restore(cr);
 }
 
@@ -379,6 +649,38 @@ QList<Chart> chartsOf(const InputReport &r)
         c.title = QStringLiteral("waveform: %1").arg(r.name);
         c.height = 560;
         c.draw = [c, p](void *cr) { drawFlicker(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (!p->ieee1789Components.isEmpty()) {
+        Chart c;
+        c.key = QStringLiteral("ieee1789");
+        c.title = QStringLiteral("IEEE 1789-2015 flicker risk");
+        c.height = 440;
+        c.draw = [c, p](void *cr) { drawIeee1789(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (p->response.size() >= 2 && p->rate > 0) {
+        Chart c;
+        c.key = QStringLiteral("response");
+        c.title = QStringLiteral("response: %1").arg(r.name);
+        c.draw = [c, p](void *cr) { drawResponse(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (!p->rampLevels.isEmpty()) {
+        Chart c;
+        c.key = QStringLiteral("gamma");
+        c.title = QStringLiteral("display gamma: gray ramp and fitted curves");
+        c.width = 560;
+        c.height = 480;
+        c.draw = [c, p](void *cr) { drawGamma(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (p->gratingPixels.size() >= 2) {
+        Chart c;
+        c.key = QStringLiteral("grating");
+        c.title = QStringLiteral("grating: first-order wavelength by pixel");
+        c.height = 560;
+        c.draw = [c, p](void *cr) { drawGrating(static_cast<cairo_t *>(cr), c, *p); };
         charts << c;
     }
     return charts;

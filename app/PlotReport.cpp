@@ -6,8 +6,10 @@
 #include "PlotCharts.h"
 #include "Report.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -68,6 +70,18 @@ QString slug(const QString &name)
     return s.left(60);
 }
 
+// Eight hex digits that tell inputs apart whose names make the same slug:
+// a hash of the input's absolute path, its name and its place in its file.
+// Runs into one folder on files of one name in different folders (a/lamp.csv,
+// b/lamp.csv) wrote the same file names, the second over the first; a run
+// on the same input again replaces its own pictures.
+QString inputTag(const InputReport &r)
+{
+    const QString path = r.path == QStringLiteral("-") ? r.path : QFileInfo(r.path).absoluteFilePath();
+    const QByteArray key = (path + QLatin1Char('\n') + r.name + QLatin1Char('\n') + QString::number(r.index)).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(8));
+}
+
 #endif // LUMETRA_HAVE_CAIRO
 
 QString escaped(const QString &text)
@@ -119,7 +133,9 @@ bool writePlots(const QList<InputReport> &reports, const QString &folder, QStrin
         return false;
     }
     for (int i = 0; i < reports.size(); ++i) {
-        const QString base = QStringLiteral("%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(slug(reports[i].name));
+        const QString base = QStringLiteral("%1-%2-%3")
+                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(slug(reports[i].name), inputTag(reports[i]));
         for (const Chart &chart : chartsOf(reports[i])) {
             const QString stem = QDir(folder).filePath(base + QLatin1Char('-') + chart.key);
             QFile svg(stem + QStringLiteral(".svg"));
@@ -191,10 +207,14 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
             out << "<table><tr><th colspan=\"3\">" << escaped(s.title)
                 << (s.description.isEmpty() ? QString() : QStringLiteral(": ") + escaped(s.description))
                 << "</th></tr>\n";
-            for (const Figure &f : s.figures)
+            for (const Figure &f : s.figures) {
+                // An older key kept for the JSON is no row of its own.
+                if (!f.aliasOf.isEmpty())
+                    continue;
                 out << "<tr><td>" << escaped(f.label) << "</td><td>" << escaped(htmlValue(f))
                     << (f.value.isValid() && !f.unit.isEmpty() ? QStringLiteral(" ") + escaped(f.unit) : QString())
                     << "</td><td class=\"note\">" << escaped(f.note) << "</td></tr>\n";
+            }
             out << "</table>\n";
             if (!s.columns.isEmpty() && !s.rows.isEmpty()) {
                 out << "<table><tr>";

@@ -36,6 +36,10 @@ struct Figure {
     // text: digits after the point; -1: six significant digits, -n (n > 1): n
     int decimals = -1;
     QString note;      // said after the value in the text and as "note" in JSON
+    // Set on an older key for the figure of this key, kept in the JSON and
+    // the long CSV for one release; the text, the HTML page and the wide CSV
+    // leave such a figure out.
+    QString aliasOf;
 };
 
 // Sums and tristimulus values keep eight significant digits in the text.
@@ -54,6 +58,8 @@ struct Section {
     Figure &add(const QString &key, const QString &label, const QVariant &value, const QString &unit = QString(),
                 int decimals = -1, const QString &note = QString());
     void none(const QString &key, const QString &label, const QString &reason, const QString &unit = QString());
+    // The figure of key once more under an older key (see Figure::alias).
+    void alias(const QString &oldKey, const QString &key);
 };
 
 // What the pictures of an input are drawn from (filled by the analyses).
@@ -77,12 +83,39 @@ struct PlotData {
     QVector<double> frequencies;  // Hz, bins 0 ... n/2 - 1
     QVector<double> amplitudes;
     double flickerFrequency = 0.0;
+    // IEEE 1789-2015 components of the waveform: frequency (Hz), Mod% (%).
+    QVector<QPointF> ieee1789Components;
+    // A response waveform (samples at rate) with its measured steps.
+    struct Step {
+        double lowLevel = 0.0;  // 10 % and 90 % levels of the step
+        double highLevel = 0.0;
+        double riseLowTime = -1.0; // s from the first sample; -1: not crossed
+        double riseHighTime = -1.0;
+        double fallHighTime = -1.0;
+        double fallLowTime = -1.0;
+        double startTime = 0.0; // the valleys around the step
+        double endTime = 0.0;
+    };
+    QVector<double> response;
+    QVector<Step> steps;
+    // A gray ramp: each channel's drive levels (0 ... 1) and outputs above
+    // black relative to the brightest (0 ... 1), and its fitted gamma (NaN:
+    // none).
+    QVector<double> rampLevels;
+    QVector<double> rampOutputs[3];
+    double rampGamma[3] = {0.0, 0.0, 0.0};
+    // A grating's table: pixel, first-order wavelength (nm) and dispersion
+    // (nm/pixel); NaN where no first-order wavelength reaches the pixel.
+    QVector<double> gratingPixels;
+    QVector<double> gratingWavelengths;
+    QVector<double> gratingDispersions;
 };
 
 struct InputReport {
     QString kind;  // "spectrum", "flicker", "response", "gamma"
     QString name;  // the spectrum's or file's name
     QString path;  // as given ("-" for standard input)
+    int index = 1; // the spectrum's place in its file (from 1); 1 for other inputs
     QString error; // why it was not read or analysed; empty when it was
     QStringList warnings;
     QVariantMap source; // how the file was read (format, separator, grid, resampling)
@@ -141,6 +174,9 @@ void reportF1PrimeInput(QList<InputReport> &reports, const QString &shown, const
 void writeText(QTextStream &out, const QList<InputReport> &reports);
 void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVariantMap &settings);
 void writeCsv(QTextStream &out, const QList<InputReport> &reports);
+// The CSV with one row per input and one column per figure (--wide); its
+// header names each column with its unit.
+void writeWideCsv(QTextStream &out, const QList<InputReport> &reports);
 
 // Pictures (when the program is built with cairo): writes the charts of
 // every report into folder as SVG and PNG; returns false with problem set.

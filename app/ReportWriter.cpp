@@ -5,11 +5,13 @@
 
 #include "Report.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -119,6 +121,19 @@ Figure &Section::add(const QString &key, const QString &label, const QVariant &v
     return figures.last();
 }
 
+void Section::alias(const QString &oldKey, const QString &key)
+{
+    for (const Figure &f : figures) {
+        if (f.key == key && f.aliasOf.isEmpty()) {
+            Figure copy = f;
+            copy.key = oldKey;
+            copy.aliasOf = key;
+            figures.append(copy);
+            return;
+        }
+    }
+}
+
 void Section::none(const QString &key, const QString &label, const QString &reason, const QString &unit)
 {
     add(key, label, QVariant(), unit, -1, reason);
@@ -149,12 +164,16 @@ void writeText(QTextStream &out, const QList<InputReport> &reports)
                 out << "  -- " << section.title
                     << (section.description.isEmpty() ? QString() : QStringLiteral(": ") + section.description) << '\n';
             for (const Figure &f : section.figures) {
+                if (!f.aliasOf.isEmpty())
+                    continue;
                 QString line = textValue(f);
                 if (f.value.isValid() && !f.unit.isEmpty())
                     line += QLatin1Char(' ') + f.unit;
                 if (!f.note.isEmpty())
                     line += QStringLiteral(" (%1)").arg(f.note);
-                out << QStringLiteral("  %1%2\n").arg(f.label, -kLabelWidth).arg(line);
+                // Labels in one column; a longer one is followed by a space.
+                const int width = std::max(kLabelWidth, static_cast<int>(f.label.size()) + 1);
+                out << QStringLiteral("  %1%2\n").arg(f.label, -width).arg(line);
             }
             if (!section.columns.isEmpty() && !section.rows.isEmpty()) {
                 QStringList head;
@@ -188,6 +207,7 @@ void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVaria
         input.insert(QStringLiteral("kind"), report.kind);
         input.insert(QStringLiteral("name"), report.name);
         input.insert(QStringLiteral("path"), report.path);
+        input.insert(QStringLiteral("index"), report.index);
         input.insert(QStringLiteral("status"), report.error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error"));
         if (!report.error.isEmpty())
             input.insert(QStringLiteral("error"), report.error);
@@ -205,6 +225,9 @@ void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVaria
                 QJsonObject figure;
                 figure.insert(QStringLiteral("value"), jsonValue(f.value));
                 figure.insert(QStringLiteral("unit"), f.unit);
+                figure.insert(QStringLiteral("label"), f.label);
+                if (!f.aliasOf.isEmpty())
+                    figure.insert(QStringLiteral("alias_of"), f.aliasOf);
                 if (!f.note.isEmpty())
                     figure.insert(QStringLiteral("note"), f.note);
                 figures.insert(f.key, figure);
@@ -239,30 +262,88 @@ void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVaria
 
 void writeCsv(QTextStream &out, const QList<InputReport> &reports)
 {
-    out << "input,kind,section,figure,value,unit,note\n";
+    // The first seven columns are those of earlier releases; the spectrum's
+    // name and its place in the file, and the figure's label, follow them.
+    out << "input,kind,section,figure,value,unit,note,name,index,label\n";
     for (int i = 0; i < reports.size(); ++i) {
         const InputReport &report = reports.at(i);
         const QString head = QStringLiteral("%1,%2,").arg(csvField(report.path), report.kind);
+        const QString tail = QStringLiteral(",%1,%2,").arg(csvField(report.name)).arg(report.index);
         if (!report.error.isEmpty())
-            out << head << ",error," << csvField(report.error) << ",,\n";
+            out << head << ",error," << csvField(report.error) << ",," << tail << '\n';
         for (const QString &warning : report.warnings)
-            out << head << ",warning," << csvField(warning) << ",,\n";
+            out << head << ",warning," << csvField(warning) << ",," << tail << '\n';
         for (const Section &section : report.sections) {
             for (const Figure &f : section.figures) {
                 if (f.value.userType() == QMetaType::QVariantList) {
                     const QVariantList items = f.value.toList();
                     for (int k = 0; k < items.size(); ++k)
                         out << head << section.key << ',' << f.key << '[' << k + 1 << "]," << csvValue(items.at(k))
-                            << ',' << csvField(f.unit) << ',' << csvField(f.note) << '\n';
+                            << ',' << csvField(f.unit) << ',' << csvField(f.note) << tail << csvField(f.label) << '\n';
                     continue;
                 }
                 out << head << section.key << ',' << f.key << ',' << csvField(csvValue(f.value)) << ','
-                    << csvField(f.unit) << ',' << csvField(f.note) << '\n';
+                    << csvField(f.unit) << ',' << csvField(f.note) << tail << csvField(f.label) << '\n';
             }
             for (int r = 0; r < section.rows.size(); ++r)
                 for (int c = 0; c < section.columns.size() && c < section.rows.at(r).size(); ++c)
                     out << head << section.key << ',' << section.columns.at(c) << '[' << r + 1 << "],"
-                        << csvValue(section.rows.at(r).at(c)) << ',' << csvField(section.columnUnits.value(c)) << ",\n";
+                        << csvValue(section.rows.at(r).at(c)) << ',' << csvField(section.columnUnits.value(c)) << ','
+                        << tail << csvField(section.columns.at(c)) << '\n';
         }
+    }
+}
+
+void writeWideCsv(QTextStream &out, const QList<InputReport> &reports)
+{
+    // The columns in the order they first appear: "section.figure (unit)",
+    // a list's items as "cri.R[1]", a table's cells as "response.rise[1] (ms)".
+    QStringList columns;
+    QHash<QString, int> columnOf;
+    QList<QHash<int, QString>> cells;
+    const auto put = [&](QHash<int, QString> &row, const QString &name, const QString &unit, const QString &value) {
+        const QString column = unit.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, unit);
+        auto at = columnOf.constFind(column);
+        if (at == columnOf.constEnd()) {
+            at = columnOf.insert(column, columns.size());
+            columns << column;
+        }
+        row.insert(at.value(), value);
+    };
+    for (const InputReport &report : reports) {
+        QHash<int, QString> row;
+        for (const Section &section : report.sections) {
+            for (const Figure &f : section.figures) {
+                if (!f.aliasOf.isEmpty())
+                    continue;
+                const QString name = section.key + QLatin1Char('.') + f.key;
+                if (f.value.userType() == QMetaType::QVariantList) {
+                    const QVariantList items = f.value.toList();
+                    for (int k = 0; k < items.size(); ++k)
+                        put(row, QStringLiteral("%1[%2]").arg(name).arg(k + 1), f.unit, csvValue(items.at(k)));
+                    continue;
+                }
+                put(row, name, f.unit, csvValue(f.value));
+            }
+            for (int r = 0; r < section.rows.size(); ++r)
+                for (int c = 0; c < section.columns.size() && c < section.rows.at(r).size(); ++c)
+                    put(row, QStringLiteral("%1.%2[%3]").arg(section.key, section.columns.at(c)).arg(r + 1),
+                        section.columnUnits.value(c), csvValue(section.rows.at(r).at(c)));
+        }
+        cells << row;
+    }
+    QStringList head{QStringLiteral("input"), QStringLiteral("name"), QStringLiteral("index"), QStringLiteral("kind"),
+                     QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("warnings")};
+    for (const QString &column : columns)
+        head << csvField(column);
+    out << head.join(QLatin1Char(',')) << '\n';
+    for (int i = 0; i < reports.size(); ++i) {
+        const InputReport &report = reports.at(i);
+        QStringList fields{csvField(report.path), csvField(report.name), QString::number(report.index), report.kind,
+                           report.error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error"),
+                           csvField(report.error), csvField(report.warnings.join(QStringLiteral("; ")))};
+        for (int c = 0; c < columns.size(); ++c)
+            fields << csvField(cells.at(i).value(c));
+        out << fields.join(QLatin1Char(',')) << '\n';
     }
 }

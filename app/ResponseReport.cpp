@@ -58,12 +58,24 @@ void stepsSection(InputReport &report, const QSharedPointer<Temporal> &series)
         int after = -1;
         editor.findPeakValleyIndices(step, before, after);
         const double peak = before >= 0 ? zone.risePeakLevel : zone.fallPeakLevel;
+        PlotData::Step mark;
+        mark.lowLevel = before >= 0 ? zone.riseLowLevel : zone.fallLowLevel;
+        mark.highLevel = before >= 0 ? zone.riseHighLevel : zone.fallHighLevel;
+        mark.riseLowTime = riseMeasured ? zone.riseLowTime : -1.0;
+        mark.riseHighTime = riseMeasured ? zone.riseHighTime : -1.0;
+        mark.fallHighTime = fallMeasured ? zone.fallHighTime : -1.0;
+        mark.fallLowTime = fallMeasured ? zone.fallLowTime : -1.0;
+        mark.startTime = zone.zoneStartTime;
+        mark.endTime = zone.zoneEndTime;
+        report.plot.steps << mark;
         s.rows << QVariantList{step, peak, before >= 0 ? QVariant(zone.riseStartLevel) : QVariant(),
                                after >= 0 ? QVariant(zone.fallEndLevel) : QVariant(),
                                riseMeasured ? QVariant(rise * kMilliseconds) : QVariant(),
                                fallMeasured ? QVariant(fall * kMilliseconds) : QVariant(),
                                riseMeasured && fallMeasured ? QVariant((rise + fall) * kMilliseconds) : QVariant()};
     }
+    report.plot.response = series->timeAmplitudes();
+    report.plot.rate = rate;
     report.sections << s;
 }
 

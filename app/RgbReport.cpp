@@ -220,5 +220,21 @@ void analyseGamma(InputReport &report, const QString &path)
         else
             s.none(QStringLiteral("gamma_") + g.first, QStringLiteral("gamma ") + g.first, reason);
     }
+    // The ramp's picture: levels 0 ... 1, each channel above black over its
+    // brightest level.
+    const int n = data.size();
+    for (int i = 0; i < n; ++i)
+        report.plot.rampLevels << static_cast<double>(i * kRampMaximum / (n - 1)) / kRampMaximum;
+    const double fitted[3] = {gamma.X(), gamma.Y(), gamma.Z()};
+    for (int c = 0; c < 3; ++c) {
+        const auto channel = [c](const Tristimulus &v) { return c == 0 ? v.X() : c == 1 ? v.Y() : v.Z(); };
+        const double black = channel(data.first());
+        double top = 0.0;
+        for (const Tristimulus &v : data)
+            top = std::max(top, channel(v) - black);
+        for (const Tristimulus &v : data)
+            report.plot.rampOutputs[c] << (top > 0.0 ? (channel(v) - black) / top : 0.0);
+        report.plot.rampGamma[c] = top > 0.0 ? fitted[c] : std::nan("");
+    }
     report.sections << s;
 }

@@ -152,8 +152,23 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     s.add(QStringLiteral("Z"), QStringLiteral("Z"), t.Z(), units.photometric, kEightDigits);
     if (!(t.isValid() && t.Y() > 0.0 && t.X() >= 0.0 && t.Z() >= 0.0)) {
         const QString reason = QStringLiteral("no light under the observer (Y ≤ 0 or a negative X or Z)");
-        for (const char *key : {"x", "y", "u_prime", "v_prime", "cct", "duv", "dominant_wavelength", "purity"})
-            s.none(QString::fromLatin1(key), QString::fromLatin1(key), reason);
+        const struct {
+            const char *key;
+            const char *label;
+        } missing[] = {{"x", "x"},
+                       {"y", "y"},
+                       {"u_prime", "u'"},
+                       {"v_prime", "v'"},
+                       {"cct_ohno2014", "CCT (Ohno 2014)"},
+                       {"duv_ohno2014", "Duv (Ohno 2014)"},
+                       {"cct_robertson_table", "CCT (Robertson table)"},
+                       {"duv_robertson_table", "Duv (Robertson table)"},
+                       {"dominant_wavelength", "dominant wavelength"},
+                       {"purity", "purity"}};
+        for (const auto &m : missing)
+            s.none(QString::fromLatin1(m.key), QString::fromUtf8(m.label), reason);
+        s.alias(QStringLiteral("cct"), QStringLiteral("cct_robertson_table"));
+        s.alias(QStringLiteral("duv"), QStringLiteral("duv_robertson_table"));
         report.error = QStringLiteral("no light under the observer: no colour figures");
         return false;
     }
@@ -171,29 +186,13 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     s.add(QStringLiteral("v_prime"), QStringLiteral("v'"), upvp.y(), QString(), 5);
 
     // Correlated colour temperature is defined on the CIE 1960 uv diagram of
-    // the CIE 1931 observer, whichever observer the other figures use.
+    // the CIE 1931 observer, whichever observer the other figures use. The
+    // report leads with Ohno's method (to a fraction of a kelvin); the search
+    // of Robertson's isotemperature table follows it, labelled as such (it
+    // reads up to tens of kelvin low at high temperatures: 6497 K for D65).
     const Tristimulus t2 = settings.observer == CIE1931 ? t : spectrum.toTristimulus(CIE1931);
     const QPointF uv = t2.CIEuv();
-    double cct = 0;
-    double mired = 0;
-    double duv = 0;
-    const CCT::WarningFlag flag = CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
     const QString cctNote = settings.observer == CIE1931 ? QString() : QStringLiteral("from the CIE 1931 2° chromaticity");
-    if (flag == CCT::OutOfRange) {
-        s.none(QStringLiteral("cct"), QStringLiteral("CCT"), QStringLiteral("out of range"), QStringLiteral("K"));
-        s.none(QStringLiteral("duv"), QStringLiteral("Duv"), QStringLiteral("out of range"));
-    } else {
-        s.add(QStringLiteral("cct"), QStringLiteral("CCT"), cct, QStringLiteral("K"), 0, cctNote);
-        report.plot.cct = cct;
-        s.add(QStringLiteral("duv"), QStringLiteral("Duv"), duv, QString(), 4,
-              flag == CCT::FarFromLocus ? QStringLiteral("far from the Planckian locus") : QString());
-        if (flag == CCT::FarFromLocus)
-            report.warnings << QStringLiteral("the chromaticity is far from the Planckian locus (Duv %1): the CCT means little")
-                                   .arg(duv, 0, 'f', 4);
-    }
-
-    // The same figures to a fraction of a kelvin (the table search above
-    // reads up to tens of kelvin low at high temperatures).
     double accurateCct = 0;
     double accurateDuv = 0;
     const AccurateCCT::Method method = AccurateCCT::Ohno2014;
@@ -205,8 +204,30 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     } else {
         s.add(QStringLiteral("cct_ohno2014"), QStringLiteral("CCT (%1)").arg(methodLabel), accurateCct, QStringLiteral("K"),
               1, cctNote);
+        report.plot.cct = accurateCct;
         s.add(QStringLiteral("duv_ohno2014"), QStringLiteral("Duv (%1)").arg(methodLabel), accurateDuv, QString(), 5);
     }
+
+    double cct = 0;
+    double mired = 0;
+    double duv = 0;
+    const CCT::WarningFlag flag = CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
+    const QString robertsonCct = QStringLiteral("CCT (Robertson table)");
+    const QString robertsonDuv = QStringLiteral("Duv (Robertson table)");
+    if (flag == CCT::OutOfRange) {
+        s.none(QStringLiteral("cct_robertson_table"), robertsonCct, QStringLiteral("out of range"), QStringLiteral("K"));
+        s.none(QStringLiteral("duv_robertson_table"), robertsonDuv, QStringLiteral("out of range"));
+    } else {
+        s.add(QStringLiteral("cct_robertson_table"), robertsonCct, cct, QStringLiteral("K"), 0, cctNote);
+        s.add(QStringLiteral("duv_robertson_table"), robertsonDuv, duv, QString(), 4,
+              flag == CCT::FarFromLocus ? QStringLiteral("far from the Planckian locus") : QString());
+        if (flag == CCT::FarFromLocus)
+            report.warnings << QStringLiteral("the chromaticity is far from the Planckian locus (Duv %1): the CCT means little")
+                                   .arg(duv, 0, 'f', 4);
+    }
+    // The keys of earlier releases, for one release more.
+    s.alias(QStringLiteral("cct"), QStringLiteral("cct_robertson_table"));
+    s.alias(QStringLiteral("duv"), QStringLiteral("duv_robertson_table"));
 
     const DominantWavelength dw(settings.observer, settings.whiteX, settings.whiteY, xy.x(), xy.y());
     const QString white = QStringLiteral("white %1").arg(settings.whiteName);

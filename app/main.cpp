@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cerrno>
@@ -179,6 +180,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
     const QString fileName = bytes == "-" ? QStringLiteral("stdin") : QFileInfo(shown).completeBaseName();
     for (int i = 0; i < spectra.size(); ++i) {
         InputReport report = base;
+        report.index = i + 1;
         const QString name = names.value(i);
         if (spectra.size() == 1)
             report.name = name.isEmpty() || reader.detectedFormat() == SpectrumReader::Format::Delimited
@@ -196,19 +198,24 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
     }
 }
 
-// The step marking reports its noise passes as debug messages; they are no
-// part of the report.
-void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The library sends a few debug messages of its own (the noise passes of
+// the step marking, the four-colour trace, vector and matrix prints) through
+// Qt's default category or its lumetra.* categories; they are no part of the
+// report. Rules set here come before QT_LOGGING_RULES, so a user who asks for
+// them there (QT_LOGGING_RULES="default.debug=true") gets them, and so does
+// --verbose.
+void quietLibraryDebugMessages(bool verbose)
 {
-    if (type != QtDebugMsg)
-        qt_message_output(type, context, message);
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("default.debug=true\nlumetra.*.debug=true")
+                                             : QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(dropDebugMessages);
+    // Quiet until the options are read.
+    quietLibraryDebugMessages(false);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumetra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMETRA_VERSION_STRING));
@@ -227,12 +234,18 @@ int main(int argc, char *argv[])
         std::printf("lumetra 1.0.0\n");
         return 0;
     }
+    quietLibraryDebugMessages(parser.isSet(options.verbose));
 
     const QString format = parser.value(options.format).toLower();
     if (format != QStringLiteral("text") && format != QStringLiteral("json") && format != QStringLiteral("csv")) {
         usageError(QStringLiteral("--format is text, json or csv, not '%1'").arg(format));
         return kUsageError;
     }
+    if (parser.isSet(options.wide) && format != QStringLiteral("csv")) {
+        usageError(QStringLiteral("--wide applies to --format csv"));
+        return kUsageError;
+    }
+    const bool wide = parser.isSet(options.wide);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     const bool waveforms = parser.isSet(options.flicker) || parser.isSet(options.response);
@@ -241,29 +254,38 @@ int main(int argc, char *argv[])
             usageError(QStringLiteral("--grating reports on the grating alone, not on spectra or waveforms"));
             return kUsageError;
         }
-        if (format == QStringLiteral("text")) {
-            const int status = printGratingReport(out, parser);
-            out.flush();
-            return status;
-        }
         QString discarded;
         QTextStream text(&discarded);
         InputReport report;
-        const int status = printGratingReport(text, parser, &report);
+        const bool plain = format == QStringLiteral("text");
+        int status = printGratingReport(plain ? out : text, parser, &report);
         if (status == kUsageError)
             return status;
-        if (!report.error.isEmpty())
+        const QVariantMap settings{{QStringLiteral("observer"), QStringLiteral("2")},
+                                   {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
+                                   {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
+                                                                        {QStringLiteral("x"), 1.0 / 3.0},
+                                                                        {QStringLiteral("y"), 1.0 / 3.0}}},
+                                   {QStringLiteral("quantity"), QStringLiteral("relative")}};
+        if (!plain && !report.error.isEmpty())
             std::fprintf(stderr, "lumetra: grating: %s\n", qUtf8Printable(report.error));
         if (format == QStringLiteral("json"))
-            writeJson(out, {report}, QVariantMap{{QStringLiteral("observer"), QStringLiteral("2")},
-                                                 {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
-                                                 {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
-                                                                                      {QStringLiteral("x"), 1.0 / 3.0},
-                                                                                      {QStringLiteral("y"), 1.0 / 3.0}}},
-                                                 {QStringLiteral("quantity"), QStringLiteral("relative")}});
-        else
+            writeJson(out, {report}, settings);
+        else if (wide)
+            writeWideCsv(out, {report});
+        else if (!plain)
             writeCsv(out, {report});
         out.flush();
+        // The grating's picture, as for every other mode.
+        QString problem;
+        if (parser.isSet(options.plot) && !writePlots({report}, parser.value(options.plot), problem)) {
+            std::fprintf(stderr, "lumetra: --plot: %s\n", qUtf8Printable(problem));
+            status = kInputError;
+        }
+        if (parser.isSet(options.html) && !writeHtml({report}, settings, parser.value(options.html), problem)) {
+            std::fprintf(stderr, "lumetra: --html: %s\n", qUtf8Printable(problem));
+            status = kInputError;
+        }
         return status;
     }
     AnalysisSettings analysis;
@@ -461,6 +483,8 @@ int main(int argc, char *argv[])
     }
     if (format == QStringLiteral("json")) {
         writeJson(out, reports, settings);
+    } else if (format == QStringLiteral("csv") && wide) {
+        writeWideCsv(out, reports);
     } else if (format == QStringLiteral("csv")) {
         writeCsv(out, reports);
     } else {

@@ -10,8 +10,9 @@
 int main()
 {
     using namespace Lumetra;
-    // The computation writes a trace at debug level; not wanted here.
-    QLoggingCategory::setFilterRules(QStringLiteral("lumetra.fourcolor.debug=false"));
+    // The computation writes a trace at debug level; not wanted here
+    // (QT_LOGGING_RULES="default.debug=true" or "lumetra.*.debug=true" shows it).
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
     // Reference instrument: red, green, blue, white chromaticities (x, y)
     // and luminances Y in cd/m².
     const ColorProfile reference(QStringLiteral("reference"), 0.6400, 0.3300, 21.3, 0.3000, 0.6000, 71.5,

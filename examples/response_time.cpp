@@ -2,6 +2,7 @@
 // rising and falling exponentially (time constant 2 ms), sampled at 10 kHz.
 #include <lumetra/Lumetra.h>
 
+#include <QLoggingCategory>
 #include <QSharedPointer>
 #include <QVector>
 #include <cmath>
@@ -10,6 +11,9 @@
 int main()
 {
     using namespace Lumetra;
+    // The step marking reports its noise passes as debug messages; not
+    // wanted here (QT_LOGGING_RULES="default.debug=true" shows them).
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
     const double rate = 10000.0;
     const double tau = 0.002; // s
     QVector<double> samples;

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The figures of the lighting standards beside the described ones,
         // the SVM against the user's limit, the missed rate said.
         ReportCase{"standards_within_svm_limit", waveform(100), "--svm-limit 0.4", 0,
-                   {"  -- flicker standards", "whole cycles        4", "IES flicker index   0.1589",
+                   {"  -- flicker standards", "whole cycles        4", "flicker index (IES, mean level) 0.1589",
                     "IEEE 1789 region    above low risk", "IEEE 1789 low risk  no",
                     "SVM                 0.173 (sampling rate below twice the 2 kHz limit: up to 500 Hz only)",
                     "SVM limit           0.400", "SVM within limit    yes"},
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"standards_above_svm_limit", waveform(100), "--svm-limit 0.15", 0, {"SVM within limit    no"}, {}},
         ReportCase{"standards_without_limit", waveform(100), "", 0, {"SVM                 0.173"}, {"SVM limit"}},
         ReportCase{"standards_negative_mean", waveform(-100), "--svm-limit 1", 0,
-                   {"IES flicker index   none (the mean level is not positive)",
+                   {"flicker index (IES, mean level) none (the mean level is not positive)",
                     "SVM within limit    none (the mean level is not positive)"},
                    {}},
         ReportCase{"zero_svm_limit", waveform(100), "--svm-limit 0", 2,

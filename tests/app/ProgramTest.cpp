@@ -2,6 +2,7 @@
 // figures equal to the library's, text, JSON and CSV in agreement, units and
 // warnings.
 
+#include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/AlphaOpic.h>
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CRI.h>
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -205,8 +207,15 @@ TEST(Program, JsonFiguresEqualTheLibrary)
     const QPointF uv = s.toTristimulus(CIE1931).CIEuv();
     double cct = 0, mired = 0, duv = 0;
     CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
+    EXPECT_EQ(figure(input, "colorimetry", "cct_robertson_table"), cct);
+    EXPECT_EQ(figure(input, "colorimetry", "duv_robertson_table"), duv);
+    // The keys of earlier releases stay for one release.
     EXPECT_EQ(figure(input, "colorimetry", "cct"), cct);
     EXPECT_EQ(figure(input, "colorimetry", "duv"), duv);
+    double fine = 0, fineDuv = 0;
+    AccurateCCT::uv_to_CCT(uv.x(), uv.y(), AccurateCCT::Ohno2014, fine, fineDuv);
+    EXPECT_EQ(figure(input, "colorimetry", "cct_ohno2014"), fine);
+    EXPECT_EQ(figure(input, "colorimetry", "duv_ohno2014"), fineDuv);
     // CIE 15:2004 Table T.3: D65 for the 10° observer.
     const DominantWavelength dw(CIE1964, 0.31382, 0.33100, t.CIExy().x(), t.CIExy().y());
     EXPECT_EQ(figure(input, "colorimetry", "dominant_wavelength"), dw.dominantWavelength());
@@ -295,7 +304,8 @@ TEST(Program, TextJsonAndCsvAgree)
         int decimals;
         const char *unit;
     } checks[] = {{"colorimetry", "x", "x", 5, ""},
-                  {"colorimetry", "cct", "CCT", 0, " K"},
+                  {"colorimetry", "cct_ohno2014", "CCT (Ohno 2014)", 1, " K"},
+                  {"colorimetry", "cct_robertson_table", "CCT (Robertson table)", 0, " K"},
                   {"colorimetry", "dominant_wavelength", "dominant wavelength", 1, " nm"},
                   {"cri", "Ra", "Ra", 1, ""},
                   {"spectrum", "centroid", "centroid", 2, " nm"}};
@@ -312,10 +322,12 @@ TEST(Program, TextJsonAndCsvAgree)
             }
         }
         EXPECT_TRUE(found);
-        const QString expected = QStringLiteral("  %1%2%3")
-                                     .arg(QLatin1String(c.label), -20)
-                                     .arg(QString::number(value, 'f', c.decimals), QString::fromUtf8(c.unit));
-        EXPECT_TRUE(QString::fromUtf8(text.out).contains(expected)) << expected.toStdString();
+        // The labels of a section share one column.
+        const QRegularExpression expected(QStringLiteral("\n  %1 +%2%3[ \n]")
+                                              .arg(QRegularExpression::escape(QLatin1String(c.label)),
+                                                   QRegularExpression::escape(QString::number(value, 'f', c.decimals)),
+                                                   QString::fromUtf8(c.unit)));
+        EXPECT_TRUE(QString::fromUtf8(text.out).contains(expected)) << expected.pattern().toStdString();
     }
 }
 
@@ -353,24 +365,98 @@ TEST(Program, WarnsOnStandardErrorAndInTheJson)
     EXPECT_TRUE(far.err.contains("Planckian locus")) << far.err.constData();
 }
 
-TEST(Program, PlotsEveryChartAsSvgAndPng)
+struct PlotCase {
+    const char *name;
+    QStringList arguments;
+    QStringList charts;
+};
+
+class ProgramPlots : public testing::TestWithParam<PlotCase> {};
+
+// Every mode draws its pictures: --response, --gamma and --grating drew
+// nothing (an empty folder, exit 0), the flicker mode had no IEEE 1789 risk
+// chart.
+TEST_P(ProgramPlots, DrawsEveryChartOfTheModeAsSvgAndPng)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString folder = scratch.filePath(QStringLiteral("plots"));
-    const Outcome r = run({QStringLiteral("--plot"), folder, kF11, QStringLiteral("--flicker"),
-                           QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/led_mains_ripple.csv")});
+    const Outcome r = run(QStringList{QStringLiteral("--plot"), folder} + GetParam().arguments);
     ASSERT_EQ(r.status, 0) << r.err.constData();
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const char *chart : {"spectrum", "cie1931-xy", "cie1976-upvp", "cri", "alpha-opic", "flicker"}) {
+    for (const QString &chart : GetParam().charts) {
         for (const char *type : {"svg", "png"}) {
-            const QString suffix = QStringLiteral("-%1.%2").arg(QLatin1String(chart), QLatin1String(type));
+            const QString suffix = QStringLiteral("-%1.%2").arg(chart, QLatin1String(type));
             const auto found = std::find_if(files.begin(), files.end(),
                                             [&suffix](const QString &f) { return f.endsWith(suffix); });
             ASSERT_NE(found, files.end()) << suffix.toStdString() << " in " << files.join(' ').toStdString();
             EXPECT_GT(QFileInfo(QDir(folder).filePath(*found)).size(), 1000);
         }
     }
+}
+
+const QString kSampleDir = QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/");
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramPlots,
+    testing::Values(
+        PlotCase{"Spectrum", {kF11},
+                 {QStringLiteral("spectrum"), QStringLiteral("cie1931-xy"), QStringLiteral("cie1976-upvp"),
+                  QStringLiteral("cri"), QStringLiteral("tm30"), QStringLiteral("alpha-opic")}},
+        PlotCase{"Flicker", {QStringLiteral("--flicker"), kSampleDir + QStringLiteral("led_mains_ripple.csv")},
+                 {QStringLiteral("flicker"), QStringLiteral("ieee1789")}},
+        PlotCase{"Response", {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
+                 {QStringLiteral("response")}},
+        PlotCase{"Gamma", {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
+                 {QStringLiteral("gamma")}},
+        PlotCase{"Grating",
+                 QStringLiteral("--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048 "
+                                "--alignment-wavelength 700 --alignment-pixel 1024")
+                     .split(QLatin1Char(' ')),
+                 {QStringLiteral("grating")}}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+// Files of one name in two folders, plotted into one folder by two runs:
+// the second run wrote over the first's pictures.
+TEST(Program, PlotFileNamesOfDifferentInputsDoNotCollide)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString folder = scratch.filePath(QStringLiteral("plots"));
+    for (const char *sub : {"a", "b"}) {
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QLatin1String(sub)));
+        const QString lamp = scratch.filePath(QStringLiteral("%1/lamp.spd").arg(QLatin1String(sub)));
+        ASSERT_TRUE(QFile::copy(kF11, lamp));
+        const Outcome r = run({QStringLiteral("--plot"), folder, lamp});
+        ASSERT_EQ(r.status, 0) << r.err.constData();
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-spectrum.svg")}, QDir::Files).size(), 2);
+    // The same input again replaces its own pictures.
+    ASSERT_EQ(run({QStringLiteral("--plot"), folder, scratch.filePath(QStringLiteral("a/lamp.spd"))}).status, 0);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*-spectrum.svg")}, QDir::Files).size(), 2);
+}
+
+// A long record is drawn as its envelope, one stroke per pixel column: as a
+// line through every sample, 2^18 samples made an SVG of megabytes that
+// showed a solid block.
+TEST(Program, DrawsALongWaveformAsItsEnvelope)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QByteArray waveform("# rate: 100000\n");
+    const int n = 1 << 18;
+    for (int i = 0; i < n; ++i)
+        waveform += QByteArray::number(100.0 + 30.0 * std::sin(2 * M_PI * 100.0 * i / 100000.0), 'f', 4) + '\n';
+    QFile file(scratch.filePath(QStringLiteral("long.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(waveform);
+    file.close();
+    const QString folder = scratch.filePath(QStringLiteral("plots"));
+    const Outcome r = run({QStringLiteral("--plot"), folder, QStringLiteral("--flicker"), file.fileName()});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QStringList svg = QDir(folder).entryList({QStringLiteral("*-flicker.svg")}, QDir::Files);
+    ASSERT_EQ(svg.size(), 1);
+    EXPECT_LT(QFileInfo(QDir(folder).filePath(svg.first())).size(), 400 * 1024);
 }
 
 TEST(Program, GratingTableInTheJson)
