@@ -32,8 +32,11 @@ int groupOf(int f)
 int groupsOf(const std::vector<int> &figures)
 {
     int groups = 0;
-    for (int f : figures)
+    for (int f : figures) {
         groups |= groupOf(f);
+        if (f == FigureDominantWavelength || f == FigurePurity)
+            groups |= GroupDominant;
+    }
     return groups;
 }
 
@@ -87,7 +90,8 @@ void dominantFromXy(double x, double y, const UncertaintyOptions &options, Figur
     set(out, FigurePurity, dw.purity(), ok, dw.error());
 }
 
-void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, FigureValues &out)
+void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant,
+                            FigureValues &out)
 {
     set(out, FigureX, X, true);
     set(out, FigureY, Y, true);
@@ -105,10 +109,15 @@ void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptio
     set(out, Figure_vp, upvp.y(), chromatic);
     if (chromatic) {
         cctFromUv(uv.x(), uv.y(), out);
+    } else {
+        set(out, FigureCCT, 0.0, false, CCT::OutOfRange);
+        set(out, FigureDuv, 0.0, false, CCT::OutOfRange);
+    }
+    if (chromatic && dominant) {
         dominantFromXy(xy.x(), xy.y(), options, out);
     } else {
-        for (int f : {FigureCCT, FigureDuv, FigureDominantWavelength, FigurePurity})
-            set(out, f, 0.0, false, -1);
+        set(out, FigureDominantWavelength, 0.0, false, DominantWavelength::CoincidentPoints);
+        set(out, FigurePurity, 0.0, false, DominantWavelength::CoincidentPoints);
     }
 }
 
@@ -116,7 +125,7 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
 {
     if (groups & GroupTristimulus) {
         const Tristimulus t = spectrum.toTristimulus(options.observer());
-        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, out);
+        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, out);
         double energy = 0.0, photons = 0.0;
         const bool ok = spectrum.radiometricEnergy(energy, photons);
         set(out, FigureRadiantEnergy, energy, ok);

@@ -20,7 +20,8 @@ enum FigureGroup : int {
     GroupTristimulus = 0x01, // X ... purity and the radiometric sums
     GroupAlphaOpic = 0x02,
     GroupRendering = 0x04,   // Ra, R1 ... R14
-    GroupFidelity = 0x08     // Rf, Rg
+    GroupFidelity = 0x08,    // Rf, Rg
+    GroupDominant = 0x10     // with GroupTristimulus: the dominant wavelength and purity too
 };
 
 int groupOf(int figure);
@@ -40,8 +41,10 @@ struct FigureValues {
 void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOptions &options, FigureValues &out);
 
 // The figures of the tristimulus group that follow from X, Y, Z alone
-// (X ... purity), as evaluateFigures computes them.
-void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, FigureValues &out);
+// (X ... purity, the last two only when dominant), as evaluateFigures
+// computes them.
+void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant,
+                            FigureValues &out);
 // CCT and Duv of a uv chromaticity; dominant wavelength and purity of an xy one.
 void cctFromUv(double u, double v, FigureValues &out);
 void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out);

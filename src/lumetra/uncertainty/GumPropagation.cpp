@@ -28,22 +28,6 @@ constexpr double kSpectralStep = 1e-5;
 constexpr double kDirectionTolerance = 1e-13;
 constexpr int kTristimulusRows = 5; // X, Y, Z, radiant energy, photon rate
 
-// Intermediate covariance C = W S Wᵀ (m × m) and the product T = S Wᵀ.
-void intermediateCovariance(const PreparedUncertainty &prepared, const std::vector<double> &w, int m,
-                            std::vector<double> &t, std::vector<double> &c)
-{
-    const int n = prepared.size();
-    prepared.covarianceTimes(w, m, t);
-    c.assign(std::size_t(m) * m, 0.0);
-    for (int a = 0; a < m; ++a)
-        for (int b = a; b < m; ++b) {
-            double s = 0.0;
-            for (int i = 0; i < n; ++i)
-                s += w[std::size_t(a) * n + i] * t[std::size_t(i) * m + b];
-            c[std::size_t(a) * m + b] = c[std::size_t(b) * m + a] = s;
-        }
-}
-
 // Derivatives of two figures with respect to two chromaticity coordinates,
 // by central differences through evaluate(p, q, values); false when a
 // neighbour is undefined.
@@ -68,8 +52,8 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
 {
     int m = 0;
     const std::vector<double> w = groupWeights(GroupTristimulus, spectrum, options, m);
-    std::vector<double> t, c;
-    intermediateCovariance(prepared, w, m, t, c);
+    std::vector<double> c;
+    prepared.covarianceOf(w, m, c);
 
     // Jacobian of the figures X ... photon rate in the intermediates.
     constexpr int kFigures = FigurePhotonRate + 1;
@@ -104,7 +88,8 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
         } else {
             r.defined[FigureCCT] = r.defined[FigureDuv] = false;
         }
-        if (r.defined[FigureDominantWavelength]
+        const bool dominant = r.present[FigureDominantWavelength] || r.present[FigurePurity];
+        if (dominant && r.defined[FigureDominantWavelength]
             && chromaticityGradient(r.estimate[Figure_x], r.estimate[Figure_y], FigureDominantWavelength,
                                     FigurePurity,
                                     [&options](double x, double y, FigureValues &out) {
@@ -145,7 +130,8 @@ void propagateByDirections(int group, const Spectrum &spectrum, const PreparedUn
     const std::vector<double> w = groupWeights(group, spectrum, options, m);
     const int n = prepared.size();
     std::vector<double> t, c;
-    intermediateCovariance(prepared, w, m, t, c);
+    prepared.covarianceTimes(w, m, t);
+    prepared.covarianceOf(w, m, c);
     const PivotedCholesky f = pivotedCholesky(c, m, kDirectionTolerance);
     const int rank = f.rank;
 

@@ -6,6 +6,7 @@
 #include "lumetra/internal/Constants_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lumetra {
@@ -26,9 +27,9 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
     , m_delta(spectrum.delta())
 {
     const int n = m_n;
-    m_a.resize(n);
-    for (int i = 0; i < n; ++i)
-        m_a[i] = spectrum.at(i);
+    const QVector<double> stored = spectrum.data();
+    m_a.assign(stored.begin(), stored.begin() + std::min(n, int(stored.size())));
+    m_a.resize(n, 0.0);
     for (const SpectralUncertaintyComponent &c : model.components()) {
         Part part;
         const QVector<double> u = c.absoluteUncertainties(spectrum);
@@ -50,10 +51,18 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
             const double scale = 1.0 / std::sqrt(double(order));
             for (int i = 0; i < n; ++i) {
                 const double t = n > 1 ? double(i) / (n - 1) : 0.0;
+                // cos(π k t) and sin(π k t) by the angle-addition recurrence
+                // from k = 1 (k ≤ 100 terms: the rounding stays near 1e-14).
+                const double c1 = std::cos(Internal::kPi * t);
+                const double s1 = std::sin(Internal::kPi * t);
+                double c = c1, s = s1;
+                double *row = part.factor.data() + std::size_t(i) * part.rank;
                 for (int k = 0; k < order; ++k) {
-                    const double phase = Internal::kPi * (k + 1) * t;
-                    part.factor[std::size_t(i) * part.rank + 2 * k] = part.u[i] * scale * std::cos(phase);
-                    part.factor[std::size_t(i) * part.rank + 2 * k + 1] = part.u[i] * scale * std::sin(phase);
+                    row[2 * k] = part.u[i] * scale * c;
+                    row[2 * k + 1] = part.u[i] * scale * s;
+                    const double next = c * c1 - s * s1;
+                    s = s * c1 + c * s1;
+                    c = next;
                 }
             }
             break;
@@ -167,6 +176,74 @@ void PreparedUncertainty::covarianceTimes(const std::vector<double> &w, int m, s
             break;
         }
     }
+}
+
+void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std::vector<double> &c) const
+{
+    const int n = m_n;
+    c.assign(std::size_t(m) * m, 0.0);
+    std::vector<double> y(n), f(n), b(n), p;
+    auto row = [&](int j) { return w.data() + std::size_t(j) * n; };
+    for (const Part &part : m_parts) {
+        switch (part.structure) {
+        case Diagonal:
+            for (int a = 0; a < m; ++a)
+                for (int bb = a; bb < m; ++bb) {
+                    const double *wa = row(a), *wb = row(bb);
+                    double sum = 0.0;
+                    for (int i = 0; i < n; ++i)
+                        sum += wa[i] * part.u[i] * part.u[i] * wb[i];
+                    c[std::size_t(a) * m + bb] += sum;
+                }
+            break;
+        case Column:
+        case Shift:
+        case Factor: {
+            // P = W F (m × rank), then C += P Pᵀ.
+            const int r = part.structure == Factor ? part.rank : 1;
+            const double *factor = part.structure == Factor ? part.factor.data() : part.u.data();
+            p.assign(std::size_t(m) * r, 0.0);
+            for (int a = 0; a < m; ++a) {
+                const double *wa = row(a);
+                double *pa = p.data() + std::size_t(a) * r;
+                for (int i = 0; i < n; ++i) {
+                    const double *fi = factor + std::size_t(i) * r;
+                    for (int k = 0; k < r; ++k)
+                        pa[k] += wa[i] * fi[k];
+                }
+            }
+            for (int a = 0; a < m; ++a)
+                for (int bb = a; bb < m; ++bb) {
+                    double sum = 0.0;
+                    for (int k = 0; k < r; ++k)
+                        sum += p[std::size_t(a) * r + k] * p[std::size_t(bb) * r + k];
+                    c[std::size_t(a) * m + bb] += sum;
+                }
+            break;
+        }
+        case Exponential:
+            for (int a = 0; a < m; ++a) {
+                const double *wa = row(a);
+                for (int i = 0; i < n; ++i)
+                    y[i] = part.u[i] * wa[i];
+                for (int i = 0; i < n; ++i)
+                    f[i] = y[i] + (i > 0 ? part.rho * f[i - 1] : 0.0);
+                for (int i = n - 1; i >= 0; --i)
+                    b[i] = y[i] + (i + 1 < n ? part.rho * b[i + 1] : 0.0);
+                for (int bb = a; bb < m; ++bb) {
+                    const double *wb = row(bb);
+                    double sum = 0.0;
+                    for (int i = 0; i < n; ++i)
+                        sum += wb[i] * part.u[i] * (f[i] + b[i] - y[i]);
+                    c[std::size_t(a) * m + bb] += sum;
+                }
+            }
+            break;
+        }
+    }
+    for (int a = 0; a < m; ++a)
+        for (int bb = 0; bb < a; ++bb)
+            c[std::size_t(a) * m + bb] = c[std::size_t(bb) * m + a];
 }
 
 void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const

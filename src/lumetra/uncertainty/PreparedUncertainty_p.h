@@ -37,6 +37,9 @@ public:
     // covariance S; T is n × m, row-major.
     void covarianceTimes(const std::vector<double> &weights, int m, std::vector<double> &product) const;
 
+    // C = W S Wᵀ (m × m) alone, without the n × m product.
+    void covarianceOf(const std::vector<double> &weights, int m, std::vector<double> &covariance) const;
+
     // One draw of the amplitudes: the estimate plus a deviation of every
     // component, then the wavelength shift applied by linear resampling.
     void draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const;

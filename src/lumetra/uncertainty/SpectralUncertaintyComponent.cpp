@@ -211,10 +211,11 @@ QVector<double> SpectralUncertaintyComponent::absoluteUncertainties(const Spectr
     const QVector<double> &u = d->uncertainties;
     if (d->kind == WavelengthShift || d->kind == Covariance || n <= 0 || (u.size() != 1 && u.size() != n))
         return {};
+    const QVector<double> a = d->relative ? spectrum.data() : QVector<double>();
     QVector<double> out(n);
     for (int i = 0; i < n; ++i) {
         const double ui = u.size() == 1 ? u[0] : u[i];
-        out[i] = d->relative ? ui * std::fabs(spectrum.at(i)) : ui;
+        out[i] = d->relative ? ui * std::fabs(i < a.size() ? a[i] : 0.0) : ui;
     }
     return out;
 }
