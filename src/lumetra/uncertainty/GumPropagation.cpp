@@ -52,9 +52,6 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
 {
     int m = 0;
     const std::vector<double> w = groupWeights(GroupTristimulus, spectrum, options, m);
-    std::vector<double> c;
-    prepared.covarianceOf(w, m, c);
-
     // Jacobian of the figures X ... photon rate in the intermediates.
     constexpr int kFigures = FigurePhotonRate + 1;
     double j[kFigures][kTristimulusRows] = {};
@@ -104,15 +101,31 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
             r.defined[FigureDominantWavelength] = r.defined[FigurePurity] = false;
         }
     }
-    for (int a = 0; a < kFigures; ++a) {
-        for (int b = a; b < kFigures; ++b) {
-            double v = 0.0;
-            for (int p = 0; p < m; ++p)
-                for (int q = 0; q < m; ++q)
-                    v += j[a][p] * c[std::size_t(p) * m + q] * j[b][q];
-            r.cov(a, b) = r.cov(b, a) = v;
+    // The figures' sensitivities to the amplitudes, G = J W, then their
+    // covariance from each component's own structure: sums of squares
+    // instead of the quadratic form Jᵀ C J, whose cancellation would leave
+    // √ε-sized uncertainties where a common factor moves nothing.
+    // Only the requested figures' rows.
+    const int n = prepared.size();
+    std::vector<int> rows;
+    for (int a = 0; a < kFigures; ++a)
+        if (r.present[a])
+            rows.push_back(a);
+    const int k = int(rows.size());
+    std::vector<double> g(std::size_t(k) * n, 0.0);
+    for (int q = 0; q < k; ++q)
+        for (int p = 0; p < m; ++p) {
+            const double jap = j[rows[q]][p];
+            if (jap == 0.0)
+                continue;
+            for (int i = 0; i < n; ++i)
+                g[std::size_t(q) * n + i] += jap * w[std::size_t(p) * n + i];
         }
-    }
+    std::vector<double> cov;
+    prepared.covarianceOf(g, k, cov);
+    for (int a = 0; a < k; ++a)
+        for (int b = 0; b < k; ++b)
+            r.cov(rows[a], rows[b]) = cov[std::size_t(a) * k + b];
 }
 
 // A group whose figures only the library's classes compute: differences
