@@ -12,6 +12,7 @@
 // errors to standard error (and into the JSON).
 
 #include "Options.h"
+#include "UncertaintyReport.h"
 #include "Report.h"
 
 #include <lumetra/LumetraVersion.h>
@@ -111,7 +112,8 @@ QString openableName(const QString &name, const QList<QByteArray> &rawArguments)
 }
 
 void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, const QByteArray &bytes,
-                         const SpectrumReader &settings, const AnalysisSettings &analysis)
+                         const SpectrumReader &settings, const AnalysisSettings &analysis,
+                         const UncertaintySettings &uncertainty)
 {
     InputReport base;
     base.kind = QStringLiteral("spectrum");
@@ -145,6 +147,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
         else
             report.name = QStringLiteral("%1: %2").arg(fileName, name.isEmpty() ? QString::number(i + 1) : name);
         analyseSpectrum(report, spectra.at(i), analysis);
+        addUncertaintySection(report, spectra.at(i), analysis, uncertainty);
         reports << report;
     }
 }
@@ -168,6 +171,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const ProgramOptions options(parser);
+    const UncertaintyCommandLine uncertaintyOptions(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         usageError(parser.errorText());
         return kUsageError;
@@ -221,7 +225,9 @@ int main(int argc, char *argv[])
     }
     AnalysisSettings analysis;
     SpectrumReader readerSettings;
-    if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings))
+    UncertaintySettings uncertainty;
+    if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings)
+        || !parseUncertaintySettings(parser, uncertaintyOptions, uncertainty))
         return kUsageError;
 
     double rate = 0.0;
@@ -312,7 +318,7 @@ int main(int argc, char *argv[])
                 spectra << qMakePair(samples.filePath(file), QFile::encodeName(samples.filePath(file)));
         }
         for (const auto &input : spectra)
-            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis);
+            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, uncertainty);
 
         if (parser.isSet(options.flicker)) {
             InputReport report;
