@@ -40,10 +40,16 @@ class Spectrum;
 class LUMETRA_EXPORT GumPropagation
 {
 public:
+    ///@{
+    /// A set of functions: constructors and assignment do nothing.
     GumPropagation();
     GumPropagation(const GumPropagation &other);
     GumPropagation &operator=(const GumPropagation &other);
+    ///@}
 
+    /// The figures (any of UncertaintyFigure, each once) of spectrum with
+    /// their uncertainties under model; a refused model or options give only
+    /// the status (UncertaintyResult::status()).
     static UncertaintyResult propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
                                        const QVector<UncertaintyFigure> &figures,
                                        const UncertaintyOptions &options = UncertaintyOptions());

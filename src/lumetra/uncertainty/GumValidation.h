@@ -25,6 +25,8 @@ class LUMETRA_EXPORT GumValidation
 {
 public:
     GumValidation(); ///< no figures compared
+    /// Compares the figures of a GUM and a Monte Carlo result of the same
+    /// spectrum and model, δ from significantDigits digits of u(y).
     GumValidation(const UncertaintyResult &gum, const UncertaintyResult &monteCarlo, int significantDigits = 2);
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.

@@ -38,10 +38,18 @@ class Spectrum;
 class LUMETRA_EXPORT MonteCarloPropagation
 {
 public:
+    ///@{
+    /// A set of functions: constructors and assignment do nothing.
     MonteCarloPropagation();
     MonteCarloPropagation(const MonteCarloPropagation &other);
     MonteCarloPropagation &operator=(const MonteCarloPropagation &other);
+    ///@}
 
+    /// The figures of spectrum by options.trials() trials (or the adaptive
+    /// procedure) of model; a refused model or options give only the status.
+    /// A figure undefined for the spectrum itself stays undefined; draws in
+    /// which a defined figure fails are left out of its statistics and
+    /// counted (UncertaintyResult::undefinedDraws()).
     static UncertaintyResult propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
                                        const QVector<UncertaintyFigure> &figures,
                                        const UncertaintyOptions &options = UncertaintyOptions());

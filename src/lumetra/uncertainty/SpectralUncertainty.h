@@ -27,7 +27,7 @@ class LUMETRA_EXPORT SpectralUncertainty
 {
 public:
     SpectralUncertainty(); ///< no components
-    explicit SpectralUncertainty(const QVector<SpectralUncertaintyComponent> &components);
+    explicit SpectralUncertainty(const QVector<SpectralUncertaintyComponent> &components); ///< these components
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     SpectralUncertainty(const SpectralUncertainty &other);
@@ -37,16 +37,25 @@ public:
     ~SpectralUncertainty();
     ///@}
 
+    ///@{
+    /// Equal components (in order) and repair setting.
     bool operator==(const SpectralUncertainty &other) const;
     bool operator!=(const SpectralUncertainty &other) const;
+    ///@}
 
+    ///@{
+    /// The components, summed (independent of each other).
     QVector<SpectralUncertaintyComponent> components() const;
     void setComponents(const QVector<SpectralUncertaintyComponent> &components);
-    void add(const SpectralUncertaintyComponent &component);
-    int count() const;
+    ///@}
+    void add(const SpectralUncertaintyComponent &component); ///< appends a component
+    int count() const; ///< number of components
 
-    bool repairsMatrices() const; ///< false by default
+    ///@{
+    /// Replace matrices that are not positive semidefinite by the nearest valid ones (false by default).
+    bool repairsMatrices() const;
     void setRepairsMatrices(bool repair);
+    ///@}
 
     /// Success when the spectrum is valid and finite and every component fits
     /// it (after the repair, when it is on); else the first failure, with the

@@ -44,6 +44,7 @@ class Spectrum;
 class LUMETRA_EXPORT SpectralUncertaintyComponent
 {
 public:
+    /// The correlation structure (see the class description).
     enum Kind : int {
         Independent = 0,
         FullyCorrelated = 1,
@@ -53,6 +54,7 @@ public:
         WavelengthShift = 5,
         Covariance = 6
     };
+    /// The kernel of a correlation length.
     enum Kernel : int {
         Exponential = 0,
         Gaussian = 1
@@ -68,8 +70,11 @@ public:
     ~SpectralUncertaintyComponent();
     ///@}
 
+    ///@{
+    /// Every property equal.
     bool operator==(const SpectralUncertaintyComponent &other) const;
     bool operator!=(const SpectralUncertaintyComponent &other) const;
+    ///@}
 
     /// The structures, each with its uncertainties (one value or one per sample).
     ///@{
@@ -84,24 +89,51 @@ public:
     static SpectralUncertaintyComponent covariance(const QVector<double> &matrix);
     ///@}
 
+    ///@{
+    /// The correlation structure.
     Kind kind() const;
     void setKind(Kind kind);
-    QVector<double> uncertainties() const; ///< one value, or one per sample
+    ///@}
+    ///@{
+    /// The standard uncertainties: one value, or one per sample.
+    QVector<double> uncertainties() const;
     void setUncertainties(const QVector<double> &uncertainties);
-    bool isRelative() const; ///< uncertainties are fractions of the amplitude
+    ///@}
+    ///@{
+    /// Whether the uncertainties are fractions of the amplitude.
+    bool isRelative() const;
     void setRelative(bool relative);
-    QVector<double> matrix() const; ///< the correlation (CorrelationMatrix) or covariance (Covariance), row by row
+    ///@}
+    ///@{
+    /// The correlation (CorrelationMatrix) or covariance (Covariance) matrix, row by row.
+    QVector<double> matrix() const;
     void setMatrix(const QVector<double> &matrix);
-    double correlationLength() const; ///< nm (CorrelationLength)
+    ///@}
+    ///@{
+    /// The correlation length in nm (CorrelationLength).
+    double correlationLength() const;
     void setCorrelationLength(double length);
+    ///@}
+    ///@{
+    /// The kernel of the correlation length.
     Kernel kernel() const;
     void setKernel(Kernel kernel);
-    int order() const; ///< highest Fourier term (SmoothDeviation), 1 ... 100
+    ///@}
+    ///@{
+    /// The highest Fourier term of smooth deviations, 1 ... 100.
+    int order() const;
     void setOrder(int order);
-    double wavelengthUncertainty() const; ///< nm (WavelengthShift)
+    ///@}
+    ///@{
+    /// The standard uncertainty of the wavelength scale in nm (WavelengthShift).
+    double wavelengthUncertainty() const;
     void setWavelengthUncertainty(double uncertainty);
-    QString name() const; ///< the caller's label, for reports
+    ///@}
+    ///@{
+    /// The caller's label, for reports.
+    QString name() const;
     void setName(const QString &name);
+    ///@}
 
     /// Whether the component can be applied to a spectrum of sampleCount
     /// samples. A matrix that is not positive semidefinite (within 1e-10 of

@@ -28,7 +28,7 @@ class UncertaintyOptionsPrivate;
 class LUMETRA_EXPORT UncertaintyOptions
 {
 public:
-    UncertaintyOptions();
+    UncertaintyOptions(); ///< the defaults below
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     UncertaintyOptions(const UncertaintyOptions &other);
@@ -37,36 +37,73 @@ public:
     UncertaintyOptions &operator=(UncertaintyOptions &&other) noexcept;
     ~UncertaintyOptions();
     ///@}
+    ///@{
+    /// Every setting equal.
     bool operator==(const UncertaintyOptions &other) const;
     bool operator!=(const UncertaintyOptions &other) const;
+    ///@}
 
-    ColorMatchingFunctionType observer() const; ///< of the tristimulus group; CIE1931 by default
+    ///@{
+    /// The observer of the tristimulus group; CIE1931 by default.
+    ColorMatchingFunctionType observer() const;
     void setObserver(ColorMatchingFunctionType observer);
-    double whiteX() const; ///< white point of the dominant wavelength, 1/3 (illuminant E) by default
+    ///@}
+    ///@{
+    /// The white point of the dominant wavelength, (1/3, 1/3) (illuminant E) by default.
+    double whiteX() const;
     double whiteY() const;
     void setWhite(double x, double y);
-    RadiometricType radiometricType() const; ///< of the α-opic figures; irradiance by default
+    ///@}
+    ///@{
+    /// The quantity of the α-opic figures; irradiance by default.
+    RadiometricType radiometricType() const;
     void setRadiometricType(RadiometricType type);
-
-    double coverageFactor() const; ///< k of the expanded uncertainty, 2 by default
+    ///@}
+    ///@{
+    /// k of the expanded uncertainty, 2 by default.
+    double coverageFactor() const;
     void setCoverageFactor(double k);
-    double coverageProbability() const; ///< of the coverage intervals, 0.95 by default
+    ///@}
+    ///@{
+    /// The probability of the coverage intervals, 0.95 by default.
+    double coverageProbability() const;
     void setCoverageProbability(double p);
-
-    std::uint64_t seed() const; ///< of the Monte Carlo draws, 1 by default
+    ///@}
+    ///@{
+    /// The seed of the Monte Carlo draws, 1 by default.
+    std::uint64_t seed() const;
     void setSeed(std::uint64_t seed);
-    int trials() const; ///< Monte Carlo trials without adaptation, 10000 by default
+    ///@}
+    ///@{
+    /// Monte Carlo trials without adaptation, 10000 by default.
+    int trials() const;
     void setTrials(int trials);
-    int batchSize() const; ///< 10000 by default (GUM S1 7.9.2: max(100 / (1 - p), 10⁴))
+    ///@}
+    ///@{
+    /// Trials per batch, 10000 by default (GUM S1 7.9.2: at least 100 / (1 - p), 10⁴ advised).
+    int batchSize() const;
     void setBatchSize(int size);
-    int significantDigits() const; ///< 0 (fixed number of trials) by default, else 1 ... 5
+    ///@}
+    ///@{
+    /// Significant digits of the adaptive procedure: 0 (a fixed number of trials) by default, else 1 ... 5.
+    int significantDigits() const;
     void setSignificantDigits(int digits);
-    int maximumTrials() const; ///< largest number of adaptive trials, 10⁷ by default
+    ///@}
+    ///@{
+    /// The largest number of adaptive trials, 10⁷ by default.
+    int maximumTrials() const;
     void setMaximumTrials(int trials);
-    int threads() const; ///< 0 (all cores) by default
+    ///@}
+    ///@{
+    /// Threads of the Monte Carlo method: 0 (one per core) by default.
+    int threads() const;
     void setThreads(int threads);
-    bool keepsDraws() const; ///< keep every draw of every figure in the result; false by default
+    ///@}
+    ///@{
+    /// Keep every draw of every figure in the result; false by default.
+    bool keepsDraws() const;
     void setKeepsDraws(bool keep);
+    ///@}
 
     /// UncertaintySuccess, or UncertaintyInvalidSettings for k ≤ 0 or not
     /// finite, p outside (0, 1), trials or batch size below 2 (or a batch

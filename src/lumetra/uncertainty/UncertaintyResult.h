@@ -35,6 +35,7 @@ class UncertaintyResultPrivate;
 class LUMETRA_EXPORT UncertaintyResult
 {
 public:
+    /// The method that gave the result.
     enum Method : int {
         Gum = 0,
         MonteCarlo = 1
@@ -50,28 +51,32 @@ public:
     ~UncertaintyResult();
     ///@}
 
-    UncertaintyStatus status() const;
+    UncertaintyStatus status() const; ///< UncertaintySuccess, or why nothing (or, NotConverged, not all) was computed
     int failedComponent() const; ///< index of the refused component, -1 for none or the spectrum
-    Method method() const;
+    Method method() const; ///< Gum or MonteCarlo
     double repairDistance() const; ///< largest Frobenius distance a repaired matrix moved, 0 without repair
     QVector<UncertaintyFigure> figures() const; ///< the requested figures, in enumeration order
-    bool contains(UncertaintyFigure figure) const;
-    bool isDefined(UncertaintyFigure figure) const;
+    bool contains(UncertaintyFigure figure) const;  ///< the figure was requested
+    bool isDefined(UncertaintyFigure figure) const; ///< requested, and its computation succeeded
     int figureFlag(UncertaintyFigure figure) const; ///< the figure class's own flag at the estimate
 
-    double estimate(UncertaintyFigure figure) const;
-    double standardUncertainty(UncertaintyFigure figure) const;
-    double covariance(UncertaintyFigure a, UncertaintyFigure b) const;
+    double estimate(UncertaintyFigure figure) const;            ///< NaN when not requested
+    double standardUncertainty(UncertaintyFigure figure) const; ///< NaN when not defined
+    double covariance(UncertaintyFigure a, UncertaintyFigure b) const; ///< NaN when not defined or, by the GUM, across groups
     double correlation(UncertaintyFigure a, UncertaintyFigure b) const; ///< NaN when an uncertainty is 0 or not computed
 
     double coverageFactor() const; ///< k (2 unless the options said otherwise)
-    void setCoverageFactor(double k);
+    void setCoverageFactor(double k); ///< another k for expandedUncertainty()
     double expandedUncertainty(UncertaintyFigure figure) const; ///< k · u
-    double coverageProbability() const;
+    double coverageProbability() const; ///< p of the coverage intervals
+    ///@{
+    /// The ends of the probabilistically symmetric and the shortest coverage
+    /// intervals of probability p; NaN when not defined.
     double symmetricLow(UncertaintyFigure figure) const;
     double symmetricHigh(UncertaintyFigure figure) const;
     double shortestLow(UncertaintyFigure figure) const;
     double shortestHigh(UncertaintyFigure figure) const;
+    ///@}
 
     qint64 trials() const; ///< Monte Carlo trials run (0 for the GUM)
     qint64 undefinedDraws(UncertaintyFigure figure) const; ///< draws in which the figure failed (left out of its statistics)
