@@ -12,6 +12,7 @@
 // errors to standard error (and into the JSON).
 
 #include "Options.h"
+#include "UncertaintyReport.h"
 #include "Report.h"
 #include "SpectralUnits.h"
 #include "Tm27File.h"
@@ -154,7 +155,8 @@ double amplitudeFactor(const AmplitudeSettings &amplitudes, const QString &fileU
 
 void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, const QByteArray &bytes,
                          const SpectrumReader &settings, const AnalysisSettings &analysis,
-                         const AmplitudeSettings &amplitudes, ReadSpectra &read)
+                         const AmplitudeSettings &amplitudes, ReadSpectra &read,
+                         const UncertaintySettings &uncertainty)
 {
     InputReport base;
     base.kind = QStringLiteral("spectrum");
@@ -193,6 +195,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
         if (factor != 1.0)
             spectrum = spectrum * factor;
         analyseSpectrum(report, spectrum, analysis);
+        addUncertaintySection(report, spectrum, analysis, uncertainty);
         read << qMakePair(report.name, spectrum);
         reports << report;
     }
@@ -222,6 +225,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const ProgramOptions options(parser);
+    const UncertaintyCommandLine uncertaintyOptions(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         usageError(parser.errorText());
         return kUsageError;
@@ -291,8 +295,9 @@ int main(int argc, char *argv[])
     AnalysisSettings analysis;
     SpectrumReader readerSettings;
     AmplitudeSettings amplitudes;
+    UncertaintySettings uncertainty;
     if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings)
-        || !parseAmplitudeSettings(parser, amplitudes))
+        || !parseAmplitudeSettings(parser, amplitudes) || !parseUncertaintySettings(parser, uncertaintyOptions, uncertainty))
         return kUsageError;
 
     double rate = 0.0;
@@ -397,7 +402,8 @@ int main(int argc, char *argv[])
                 spectra << qMakePair(samples.filePath(file), QFile::encodeName(samples.filePath(file)));
         }
         for (const auto &input : spectra)
-            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, amplitudes, readSpectra);
+            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, amplitudes, readSpectra,
+                                uncertainty);
 
         if (parser.isSet(options.flicker)) {
             InputReport report;

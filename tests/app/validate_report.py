@@ -54,6 +54,7 @@ def main():
             ["--response", os.path.join(samples, "display_step.csv")],
             ["--gamma", os.path.join(samples, "display_gray_ramp.xyz")],
             ["--f1prime", detector],
+            ["--u-noise", "0.5%", "--u-scale", "1%", "--u-wavelength", "0.2nm", "--u-smooth", "1%"],
             [os.path.join(scratch, "missing.csv"), scratch],
             ["--grating", "--distance", "100", "--lines-per-mm", "600", "--pixel-width", "0.014", "--pixels", "2048",
              "--normal-angle", "-12.5", "--zero-order-angle", "-11.5", "--alignment-wavelength", "700",

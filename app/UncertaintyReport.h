@@ -1,0 +1,46 @@
+#ifndef LUMETRA_APP_UNCERTAINTYREPORT_H
+#define LUMETRA_APP_UNCERTAINTYREPORT_H
+
+// The uncertainty of a spectrum's figures in the report: the --u-* options,
+// the model they describe and the "uncertainty" section (GUM propagation).
+
+#include "Report.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+// The standard uncertainties the options give; relative ones are fractions.
+struct UncertaintySettings {
+    bool enabled = false;
+    double noise = 0.0;          // independent per sample
+    bool noiseRelative = true;
+    double scale = 0.0;          // fully correlated, relative
+    double wavelength = 0.0;     // nm, a common shift of the scale
+    double smooth = 0.0;         // smooth deviations (Fourier terms up to kSmoothOrder)
+    bool smoothRelative = true;
+    double coverageFactor = 2.0; // k
+};
+
+// The order of the smooth deviations of --u-smooth: three half-periods over
+// the spectrum, the broad bends of a lamp's or detector's calibration.
+constexpr int kSmoothOrder = 3;
+
+struct UncertaintyCommandLine {
+    explicit UncertaintyCommandLine(QCommandLineParser &parser);
+
+    const QCommandLineOption noise;
+    const QCommandLineOption scale;
+    const QCommandLineOption wavelength;
+    const QCommandLineOption smooth;
+    const QCommandLineOption coverage;
+};
+
+// false (after a usage error) for a value not understood.
+bool parseUncertaintySettings(const QCommandLineParser &parser, const UncertaintyCommandLine &options,
+                              UncertaintySettings &settings);
+
+// The "uncertainty" section of a spectrum, when settings.enabled.
+void addUncertaintySection(InputReport &report, const Lumetra::Spectrum &spectrum, const AnalysisSettings &analysis,
+                           const UncertaintySettings &settings);
+
+#endif // LUMETRA_APP_UNCERTAINTYREPORT_H

@@ -1,0 +1,63 @@
+#ifndef LUMETRA_UNCERTAINTY_FIGUREEVALUATION_P_H
+#define LUMETRA_UNCERTAINTY_FIGUREEVALUATION_P_H
+
+// Private to Lumetra1: not installed.
+
+#include <lumetra/uncertainty/UncertaintyFigure.h>
+
+#include <array>
+#include <vector>
+
+namespace Lumetra {
+
+class Spectrum;
+class UncertaintyOptions;
+
+namespace UncertaintyDetail {
+
+// The groups of figures computed together.
+enum FigureGroup : int {
+    GroupTristimulus = 0x01, // X ... purity and the radiometric sums
+    GroupAlphaOpic = 0x02,
+    GroupRendering = 0x04,   // Ra, R1 ... R14
+    GroupFidelity = 0x08,    // Rf, Rg
+    GroupDominant = 0x10     // with GroupTristimulus: the dominant wavelength and purity too
+};
+
+int groupOf(int figure);
+int groupsOf(const std::vector<int> &figures);
+
+// The figures of one spectrum, computed by the library's own classes as
+// the program reports them. defined is false where the figure's own
+// computation failed (flag then holds its error: CCT::WarningFlag,
+// DominantWavelength::Error, AlphaOpic flags, CRI::ErrorFlag,
+// ColorFidelity::ErrorFlag).
+struct FigureValues {
+    std::array<double, FigureCount> value{};
+    std::array<int, FigureCount> flag{};
+    std::array<bool, FigureCount> defined{};
+};
+
+void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOptions &options, FigureValues &out);
+
+// The figures of the tristimulus group that follow from X, Y, Z alone
+// (X ... purity, the last two only when dominant), as evaluateFigures
+// computes them.
+void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant,
+                            FigureValues &out);
+// CCT and Duv of a uv chromaticity; dominant wavelength and purity of an xy one.
+void cctFromUv(double u, double v, FigureValues &out);
+void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out);
+
+// The weight rows whose products with the amplitudes are a group's linear
+// intermediate values on the spectrum's grid: the observer's tables (times
+// Km Δλ); the radiometric sums; the α-opic action spectra and ȳ; the
+// products of the test colour samples with x̄, ȳ, z̄ (CIE 1931); those of
+// the colour evaluation samples (CIE 1964) beside both observers' sums of
+// the source. Row-major, rows × n.
+std::vector<double> groupWeights(int group, const Spectrum &spectrum, const UncertaintyOptions &options, int &rows);
+
+} // namespace UncertaintyDetail
+} // namespace Lumetra
+
+#endif // LUMETRA_UNCERTAINTY_FIGUREEVALUATION_P_H

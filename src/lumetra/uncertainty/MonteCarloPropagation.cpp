@@ -1,0 +1,303 @@
+#include <lumetra/uncertainty/MonteCarloPropagation.h>
+
+#include <lumetra/spectral/Spectrum.h>
+
+#include "lumetra/uncertainty/FigureEvaluation_p.h"
+#include "lumetra/uncertainty/Philox_p.h"
+#include "lumetra/uncertainty/PreparedUncertainty_p.h"
+#include "lumetra/uncertainty/UncertaintyResultPrivate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace Lumetra {
+
+using namespace UncertaintyDetail;
+
+namespace {
+
+// Trials per block of sums: the unit of work of a thread and of the
+// summation order, independent of the number of threads.
+constexpr int kBlock = 64;
+
+// Sums of one block over the requested figures (nf of them), centred on the
+// estimate of the spectrum itself for accuracy: counts, Σ dᶠ over the
+// trials where f and g are both defined (pair-wise), Σ dᶠ dᵍ.
+struct BlockSums {
+    std::vector<qint64> count;   // nf × nf
+    std::vector<double> first;   // nf × nf: Σ dᶠ where f and g are defined
+    std::vector<double> product; // nf × nf
+
+    void reset(int nf)
+    {
+        count.assign(std::size_t(nf) * nf, 0);
+        first.assign(std::size_t(nf) * nf, 0.0);
+        product.assign(std::size_t(nf) * nf, 0.0);
+    }
+    void add(const BlockSums &o)
+    {
+        for (std::size_t i = 0; i < count.size(); ++i) {
+            count[i] += o.count[i];
+            first[i] += o.first[i];
+            product[i] += o.product[i];
+        }
+    }
+};
+
+struct Interval {
+    double symmetricLow, symmetricHigh, shortestLow, shortestHigh;
+};
+
+// GUM S1 7.7: q = pM rounded, the symmetric interval from the r-th of the
+// sorted values, r = (M − q) / 2 rounded up; the shortest the narrowest run
+// of q + 1 of them.
+Interval coverage(std::vector<double> &v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const int m = int(v.size());
+    Interval out{v.front(), v.back(), v.front(), v.back()};
+    int q = int(std::floor(p * m + 0.5));
+    q = std::min(std::max(q, 1), m - 1);
+    const int r = (m - q + 1) / 2; // 1-based index of the low end
+    out.symmetricLow = v[std::max(r - 1, 0)];
+    out.symmetricHigh = v[std::min(r - 1 + q, m - 1)];
+    int best = 0;
+    for (int s = 1; s + q < m; ++s)
+        if (v[s + q] - v[s] < v[best + q] - v[best])
+            best = s;
+    out.shortestLow = v[best];
+    out.shortestHigh = v[best + q];
+    return out;
+}
+
+struct BatchSummary {
+    std::vector<double> mean, u, low, high;
+};
+
+// The tolerance δ of GUM S1 7.9.2 for ndig significant digits of u.
+double tolerance(double u, int digits)
+{
+    if (!(u > 0.0))
+        return 0.0;
+    const double l = std::floor(std::log10(u)) - digits + 1;
+    return 0.5 * std::pow(10.0, l);
+}
+
+} // namespace
+
+MonteCarloPropagation::MonteCarloPropagation() = default;
+MonteCarloPropagation::MonteCarloPropagation(const MonteCarloPropagation &) = default;
+MonteCarloPropagation &MonteCarloPropagation::operator=(const MonteCarloPropagation &) = default;
+
+UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                                   const QVector<UncertaintyFigure> &figures,
+                                                   const UncertaintyOptions &options)
+{
+    UncertaintyResult result;
+    UncertaintyResultPrivate &r = *result.d;
+    r.method = UncertaintyResult::MonteCarlo;
+    r.k = options.coverageFactor();
+    r.p = options.coverageProbability();
+    std::vector<int> wanted;
+    for (UncertaintyFigure f : figures)
+        if (f >= 0 && f < FigureCount && !r.present[f]) {
+            r.present[f] = true;
+            wanted.push_back(f);
+        }
+    std::sort(wanted.begin(), wanted.end());
+    r.status = options.check();
+    if (r.status == UncertaintySuccess)
+        r.status = model.check(spectrum, &r.failedComponent);
+    if (r.status != UncertaintySuccess)
+        return result;
+    const SpectralUncertainty repaired = model.repaired(&r.repair);
+    const PreparedUncertainty prepared(spectrum, repaired);
+    const int groups = groupsOf(wanted);
+    const int nf = int(wanted.size());
+
+    // The figures of the spectrum itself: a figure undefined there stays
+    // undefined (its own failure), and its value centres the sums.
+    FigureValues base;
+    evaluateFigures(spectrum, groups, options, base);
+    std::vector<double> centre(nf);
+    for (int q = 0; q < nf; ++q) {
+        const int f = wanted[q];
+        r.defined[f] = base.defined[f];
+        r.flag[f] = base.flag[f];
+        r.estimate[f] = base.value[f];
+        centre[q] = base.defined[f] ? base.value[f] : 0.0;
+    }
+    if (nf == 0)
+        return result;
+
+    const bool adaptive = options.significantDigits() > 0;
+    const qint64 total = adaptive ? options.maximumTrials() : options.trials();
+    const int batch = adaptive ? options.batchSize() : int(std::min<qint64>(options.batchSize(), total));
+    int threads = options.threads() > 0 ? options.threads() : int(std::thread::hardware_concurrency());
+    threads = std::max(threads, 1);
+
+    std::vector<double> values(std::size_t(batch) * nf);
+    std::vector<char> ok(std::size_t(batch) * nf);
+    BlockSums sums;
+    sums.reset(nf);
+    std::vector<BatchSummary> summaries;
+    if (options.keepsDraws())
+        r.draws.assign(FigureCount, {});
+    qint64 done = 0;
+    bool converged = !adaptive;
+
+    while (done < total) {
+        const int size = int(std::min<qint64>(batch, total - done));
+        const int blocks = (size + kBlock - 1) / kBlock;
+        std::vector<BlockSums> blockSums(blocks);
+        const int workers = std::min(threads, blocks);
+        auto work = [&](int worker) {
+            std::vector<double> amplitudes, scratch;
+            QVector<double> stored(prepared.size());
+            FigureValues out;
+            for (int b = worker; b < blocks; b += workers) {
+                BlockSums &bs = blockSums[b];
+                bs.reset(nf);
+                const int first = b * kBlock;
+                const int last = std::min(size, first + kBlock);
+                for (int i = first; i < last; ++i) {
+                    TrialNormals normals(options.seed(), std::uint64_t(done + i));
+                    prepared.draw(normals, amplitudes, scratch);
+                    std::copy(amplitudes.begin(), amplitudes.end(), stored.begin());
+                    evaluateFigures(Spectrum(prepared.start(), prepared.end(), prepared.delta(), stored), groups,
+                                    options, out);
+                    double *v = values.data() + std::size_t(i) * nf;
+                    char *o = ok.data() + std::size_t(i) * nf;
+                    for (int q = 0; q < nf; ++q) {
+                        v[q] = out.value[wanted[q]] - centre[q];
+                        o[q] = out.defined[wanted[q]];
+                    }
+                    for (int p = 0; p < nf; ++p) {
+                        if (!o[p])
+                            continue;
+                        for (int q = 0; q < nf; ++q) {
+                            if (!o[q])
+                                continue;
+                            const std::size_t pq = std::size_t(p) * nf + q;
+                            ++bs.count[pq];
+                            bs.first[pq] += v[p];
+                            bs.product[pq] += v[p] * v[q];
+                        }
+                    }
+                }
+            }
+        };
+        if (workers == 1) {
+            work(0);
+        } else {
+            std::vector<std::thread> pool;
+            for (int t = 0; t < workers; ++t)
+                pool.emplace_back(work, t);
+            for (std::thread &t : pool)
+                t.join();
+        }
+        BlockSums batchSums;
+        batchSums.reset(nf);
+        for (const BlockSums &bs : blockSums)
+            batchSums.add(bs);
+        sums.add(batchSums);
+
+        BatchSummary summary;
+        summary.mean.resize(nf);
+        summary.u.resize(nf);
+        summary.low.resize(nf);
+        summary.high.resize(nf);
+        for (int q = 0; q < nf; ++q) {
+            const std::size_t qq = std::size_t(q) * nf + q;
+            const double n = double(batchSums.count[qq]);
+            const double mean = n > 0 ? batchSums.first[qq] / n : 0.0;
+            summary.mean[q] = centre[q] + mean;
+            summary.u[q] = n > 1 ? std::sqrt(std::max(0.0, (batchSums.product[qq] - n * mean * mean) / (n - 1))) : 0.0;
+            std::vector<double> column;
+            column.reserve(size);
+            for (int i = 0; i < size; ++i)
+                if (ok[std::size_t(i) * nf + q])
+                    column.push_back(centre[q] + values[std::size_t(i) * nf + q]);
+            const int f = wanted[q];
+            r.undefined[f] += size - qint64(column.size());
+            if (options.keepsDraws())
+                r.draws[f].insert(r.draws[f].end(), column.begin(), column.end());
+            if (column.size() >= 2) {
+                const Interval in = coverage(column, r.p);
+                summary.low[q] = in.symmetricLow;
+                summary.high[q] = in.symmetricHigh;
+                r.symmetricLow[f] += in.symmetricLow;
+                r.symmetricHigh[f] += in.symmetricHigh;
+                r.shortestLow[f] += in.shortestLow;
+                r.shortestHigh[f] += in.shortestHigh;
+            } else {
+                summary.low[q] = summary.high[q] = summary.mean[q];
+            }
+        }
+        summaries.push_back(std::move(summary));
+        done += size;
+
+        if (adaptive && summaries.size() >= 2) {
+            // GUM S1 7.9.4: stable when twice the standard deviation of the
+            // batch means of y, u(y), y_low and y_high is within δ.
+            const double h = double(summaries.size());
+            bool stable = true;
+            for (int q = 0; q < nf && stable; ++q) {
+                if (!r.defined[wanted[q]])
+                    continue;
+                const std::size_t qq = std::size_t(q) * nf + q;
+                const double n = double(sums.count[qq]);
+                const double mean = n > 0 ? sums.first[qq] / n : 0.0;
+                const double u = n > 1 ? std::sqrt(std::max(0.0, (sums.product[qq] - n * mean * mean) / (n - 1))) : 0.0;
+                // A figure the model leaves unmoved (to rounding) is stable.
+                if (u <= 1e-12 * std::max(1.0, std::fabs(centre[q])))
+                    continue;
+                const double delta = tolerance(u, options.significantDigits());
+                auto spread = [&](std::vector<double> BatchSummary::*member) {
+                    double m1 = 0.0, m2 = 0.0;
+                    for (const BatchSummary &s : summaries)
+                        m1 += (s.*member)[q];
+                    m1 /= h;
+                    for (const BatchSummary &s : summaries)
+                        m2 += ((s.*member)[q] - m1) * ((s.*member)[q] - m1);
+                    return std::sqrt(m2 / (h * (h - 1.0)));
+                };
+                for (auto member : {&BatchSummary::mean, &BatchSummary::u, &BatchSummary::low, &BatchSummary::high})
+                    if (2.0 * spread(member) > delta)
+                        stable = false;
+            }
+            if (stable) {
+                converged = true;
+                break;
+            }
+        }
+    }
+
+    r.trials = done;
+    const double h = double(summaries.size());
+    for (int p = 0; p < nf; ++p) {
+        const int f = wanted[p];
+        r.symmetricLow[f] /= h;
+        r.symmetricHigh[f] /= h;
+        r.shortestLow[f] /= h;
+        r.shortestHigh[f] /= h;
+        const std::size_t pp = std::size_t(p) * nf + p;
+        if (sums.count[pp] < 2)
+            r.defined[f] = false;
+        if (r.defined[f])
+            r.estimate[f] = centre[p] + sums.first[pp] / double(sums.count[pp]);
+        for (int q = 0; q < nf; ++q) {
+            const std::size_t pq = std::size_t(p) * nf + q;
+            const std::size_t qp = std::size_t(q) * nf + p;
+            const double n = double(sums.count[pq]);
+            r.cov(f, wanted[q]) = n > 1 ? (sums.product[pq] - sums.first[pq] * sums.first[qp] / n) / (n - 1)
+                                        : UncertaintyResultPrivate::nan();
+        }
+    }
+    if (!converged)
+        r.status = UncertaintyNotConverged;
+    return result;
+}
+
+} // namespace Lumetra

@@ -1,0 +1,45 @@
+#ifndef LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H
+#define LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H
+
+// Private to Lumetra1: not installed. The record of UncertaintyResult,
+// filled by GumPropagation and MonteCarloPropagation.
+
+#include <lumetra/uncertainty/UncertaintyResult.h>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace Lumetra {
+
+class UncertaintyResultPrivate
+{
+public:
+    static constexpr double nan() { return std::numeric_limits<double>::quiet_NaN(); }
+
+    UncertaintyStatus status = UncertaintyInvalidSpectrum;
+    int failedComponent = -1;
+    UncertaintyResult::Method method = UncertaintyResult::Gum;
+    double repair = 0.0;
+    double k = 2.0;
+    double p = 0.95;
+    qint64 trials = 0;
+    std::array<bool, FigureCount> present{};
+    std::array<bool, FigureCount> defined{};
+    std::array<int, FigureCount> flag{};
+    std::array<double, FigureCount> estimate{};
+    std::array<double, FigureCount> symmetricLow{};
+    std::array<double, FigureCount> symmetricHigh{};
+    std::array<double, FigureCount> shortestLow{};
+    std::array<double, FigureCount> shortestHigh{};
+    std::array<qint64, FigureCount> undefined{};
+    std::vector<double> covariance = std::vector<double>(FigureCount * FigureCount, nan());
+    std::vector<std::vector<double>> draws;
+
+    double &cov(int a, int b) { return covariance[std::size_t(a) * FigureCount + b]; }
+    double cov(int a, int b) const { return covariance[std::size_t(a) * FigureCount + b]; }
+};
+
+} // namespace Lumetra
+
+#endif // LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H

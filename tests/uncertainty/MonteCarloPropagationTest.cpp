@@ -1,0 +1,146 @@
+// The Monte Carlo method of GUM S1: agreement with the GUM where the model
+// is nearly linear, the adaptive procedure, the coverage intervals, and the
+// validation of the GUM where it holds and where it does not.
+//
+// Trials are kept to a few thousand (a 2-core CI); LUMETRA_UNCERTAINTY_TRIALS
+// runs the agreement check with more.
+
+#include "UncertaintyTestSupport.h"
+
+#include <lumetra/uncertainty/GumPropagation.h>
+#include <lumetra/uncertainty/GumValidation.h>
+#include <lumetra/uncertainty/MonteCarloPropagation.h>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Lumetra;
+using namespace UncertaintyTestSupport;
+using Component = SpectralUncertaintyComponent;
+
+namespace {
+
+int agreementTrials()
+{
+    const int n = qEnvironmentVariableIntValue("LUMETRA_UNCERTAINTY_TRIALS");
+    return n > 0 ? n : 10000;
+}
+
+// Relative standard uncertainties of 0.1 %: noise, the lamp's level, smooth
+// deviations, a correlation length and a 0.01 nm wavelength-scale error.
+SpectralUncertainty smallModel()
+{
+    return SpectralUncertainty(QVector<Component>{
+        Component::independent({0.001}, true), Component::fullyCorrelated({0.001}, true),
+        Component::smoothDeviation({0.001}, 3, true),
+        Component::correlationLength({0.001}, 20.0, Component::Exponential, true), Component::wavelengthShift(0.01)});
+}
+
+TEST(MonteCarloPropagation, AgreesWithTheGumWithinTwoPercentAtSmallUncertainties)
+{
+    // CIE F7 (6500 K, Ra 90): away from the reference switches of CRI and Rf.
+    const Spectrum s = lamp("cie_illuminant_f7.spd");
+    UncertaintyOptions options;
+    options.setTrials(agreementTrials());
+    const UncertaintyResult gum = GumPropagation::propagate(s, smallModel(), allFigures(), options);
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, smallModel(), allFigures(), options);
+    ASSERT_EQ(gum.status(), UncertaintySuccess);
+    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    EXPECT_EQ(mc.trials(), options.trials());
+    // 2 %, or three relative standard errors of a standard deviation from
+    // N normal draws, 1 / √(2 (N − 1)), where N is too small for 2 % (2.1 %
+    // at the default 10⁴; 10⁵ trials pass at 2 %).
+    const double tolerance = std::max(0.02, 3.0 / std::sqrt(2.0 * (mc.trials() - 1)));
+    for (UncertaintyFigure f : allFigures()) {
+        const QByteArray name = uncertaintyFigureName(f).toUtf8();
+        ASSERT_TRUE(gum.isDefined(f) && mc.isDefined(f)) << name.constData();
+        const double u = gum.standardUncertainty(f);
+        EXPECT_NEAR(mc.standardUncertainty(f) / u, 1.0, tolerance) << name.constData();
+        // The mean of the draws is the figure of the spectrum within 4
+        // standard errors and the bias of the curvature (Rg: 0.05 u).
+        EXPECT_NEAR(mc.estimate(f), gum.estimate(f), 4.0 * u / std::sqrt(double(mc.trials())) + 0.1 * u)
+            << name.constData();
+    }
+    EXPECT_NEAR(mc.correlation(Figure_x, Figure_y), gum.correlation(Figure_x, Figure_y), 0.03);
+    EXPECT_NEAR(mc.correlation(FigureCCT, FigureDuv), gum.correlation(FigureCCT, FigureDuv), 0.03);
+}
+
+TEST(MonteCarloPropagation, IntervalsOfALinearFigureAreTheNormalOnes)
+{
+    const Spectrum s = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
+    UncertaintyOptions options;
+    options.setTrials(4000);
+    options.setKeepsDraws(true);
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, model, {FigureY}, options);
+    const double y = mc.estimate(FigureY), u = mc.standardUncertainty(FigureY);
+    const double kp = GumPropagation::normalCoverageFactor(0.95);
+    // Ends of a 95 % interval from 4000 normal draws scatter by about 0.04 u.
+    EXPECT_NEAR(mc.symmetricLow(FigureY), y - kp * u, 0.15 * u);
+    EXPECT_NEAR(mc.symmetricHigh(FigureY), y + kp * u, 0.15 * u);
+    EXPECT_NEAR(mc.shortestHigh(FigureY) - mc.shortestLow(FigureY), 2.0 * kp * u, 0.2 * u);
+    EXPECT_LE(mc.shortestHigh(FigureY) - mc.shortestLow(FigureY), mc.symmetricHigh(FigureY) - mc.symmetricLow(FigureY));
+    EXPECT_EQ(mc.draws(FigureY).size(), 4000);
+    EXPECT_EQ(mc.draws(FigureX).size(), 0);
+
+    options.setKeepsDraws(false);
+    EXPECT_TRUE(MonteCarloPropagation::propagate(s, model, {FigureY}, options).draws(FigureY).isEmpty());
+}
+
+TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
+{
+    const Spectrum s = Spectrum::blackbody(380.0, 780.0, 10.0, 3000.0);
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
+    UncertaintyOptions options;
+    options.setSignificantDigits(1);
+    options.setBatchSize(2000); // the least GUM S1 7.9.2 allows for p = 0.95
+    options.setMaximumTrials(200000);
+    const UncertaintyResult stable = MonteCarloPropagation::propagate(s, model, {FigureX, Figure_x}, options);
+    EXPECT_EQ(stable.status(), UncertaintySuccess);
+    EXPECT_GE(stable.trials(), 4000);
+    EXPECT_EQ(stable.trials() % 2000, 0);
+    EXPECT_LT(stable.trials(), 200000);
+
+    options.setSignificantDigits(4);
+    options.setMaximumTrials(6000);
+    const UncertaintyResult capped = MonteCarloPropagation::propagate(s, model, {FigureX, Figure_x}, options);
+    EXPECT_EQ(capped.status(), UncertaintyNotConverged);
+    EXPECT_EQ(capped.trials(), 6000);
+    EXPECT_TRUE(capped.isDefined(FigureX));
+
+    options.setBatchSize(1000); // too few for p = 0.95
+    EXPECT_EQ(MonteCarloPropagation::propagate(s, model, {FigureX}, options).status(), UncertaintyInvalidSettings);
+}
+
+TEST(GumValidation, HoldsForSmallNoiseAndFailsForAScaleErrorOnANarrowLine)
+{
+    UncertaintyOptions options;
+    options.setTrials(4000);
+    const Spectrum lamp = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
+    const SpectralUncertainty noise(QVector<Component>{Component::independent({0.005}, true)});
+    const QVector<UncertaintyFigure> figures{FigureX, FigureY, Figure_x, Figure_y, FigureCCT};
+    const GumValidation linear(GumPropagation::propagate(lamp, noise, figures, options),
+                               MonteCarloPropagation::propagate(lamp, noise, figures, options), 1);
+    EXPECT_EQ(linear.figures().size(), figures.size());
+    EXPECT_TRUE(linear.isValid());
+
+    // A 10 nm wide line at the peak of V(λ) (555 nm) on a 1 nm grid with a
+    // 1 nm scale uncertainty: Y sits at a maximum in the shift, its GUM
+    // uncertainty is about zero while the draws spread to one side.
+    QVector<double> line(401);
+    for (int i = 0; i < line.size(); ++i)
+        line[i] = std::exp(-0.5 * std::pow((380.0 + i - 555.0) / 4.25, 2));
+    const Spectrum narrow(380.0, 780.0, 1.0, line);
+    const SpectralUncertainty shift(QVector<Component>{Component::wavelengthShift(1.0)});
+    const GumValidation invalid(GumPropagation::propagate(narrow, shift, {FigureY}, options),
+                                MonteCarloPropagation::propagate(narrow, shift, {FigureY}, options), 1);
+    EXPECT_FALSE(invalid.isValid(FigureY));
+    EXPECT_GT(invalid.lowDifference(FigureY), invalid.tolerance(FigureY));
+    EXPECT_FALSE(invalid.isValid());
+}
+
+} // namespace

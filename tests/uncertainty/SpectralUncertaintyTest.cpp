@@ -1,0 +1,200 @@
+// The input model of a spectrum's uncertainty: what it refuses, how it
+// repairs a matrix, and the counter-based generator behind the draws.
+//
+// References:
+//  * Higham, "Computing the nearest correlation matrix - a problem from
+//    finance", IMA J. Numer. Anal. 22 (2002) 329-343, section 4: the nearest
+//    correlation matrix of [[1 1 0] [1 1 1] [0 1 1]] has off-diagonal
+//    entries 0.7607 (neighbours) and 0.1573 (corners), to four decimals.
+//  * Random123 1.09 known-answer vectors (kat_vectors, philox4x32_10) of
+//    Salmon et al., "Parallel random numbers: as easy as 1, 2, 3", SC '11.
+
+#include <lumetra/spectral/Spectrum.h>
+#include <lumetra/uncertainty/SpectralUncertainty.h>
+
+#include "lumetra/uncertainty/Philox_p.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace Lumetra;
+using Component = SpectralUncertaintyComponent;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Five samples, 400 ... 440 nm.
+Spectrum five() { return Spectrum(400.0, 440.0, 10.0, QVector<double>{1.0, 2.0, 3.0, 2.0, 1.0}); }
+
+QVector<double> identity(int n)
+{
+    QVector<double> m(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        m[i * n + i] = 1.0;
+    return m;
+}
+
+QVector<double> withEntry(QVector<double> m, int n, int i, int j, double v)
+{
+    m[i * n + j] = v;
+    return m;
+}
+
+QVector<double> symmetricEntry(QVector<double> m, int n, int i, int j, double v)
+{
+    return withEntry(withEntry(m, n, i, j, v), n, j, i, v);
+}
+
+struct ModelCase {
+    const char *name;
+    Component component;
+    UncertaintyStatus expected;
+};
+
+class ModelCheck : public testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelCheck, RefusesWhatCannotBePropagated)
+{
+    SpectralUncertainty model;
+    model.add(Component::independent({0.01}, true));
+    model.add(GetParam().component);
+    int component = -2;
+    EXPECT_EQ(model.check(five(), &component), GetParam().expected);
+    EXPECT_EQ(component, GetParam().expected == UncertaintySuccess ? -1 : 1);
+}
+
+// The nearly singular correlation of neighbours 0.999 is valid; 1.001 makes
+// entries beyond ±1; 0.9 all round except one -0.9 corner is indefinite.
+INSTANTIATE_TEST_SUITE_P(Uncertainty, ModelCheck, testing::Values(
+    ModelCase{"independentOneValue", Component::independent({0.5}, false), UncertaintySuccess},
+    ModelCase{"independentPerSample", Component::independent({1, 2, 3, 4, 5}, false), UncertaintySuccess},
+    ModelCase{"negative", Component::independent({1, 2, -3, 4, 5}, false), UncertaintyNegative},
+    ModelCase{"notFinite", Component::fullyCorrelated({kNaN}, true), UncertaintyNotFinite},
+    ModelCase{"infinite", Component::independent({1, 2, HUGE_VAL, 4, 5}, false), UncertaintyNotFinite},
+    ModelCase{"tooFew", Component::independent({1, 2, 3}, false), UncertaintySizeMismatch},
+    ModelCase{"noValues", Component::independent({}, false), UncertaintySizeMismatch},
+    ModelCase{"identityCorrelation", Component::correlated({0.01}, identity(5), true), UncertaintySuccess},
+    ModelCase{"correlationWrongSize", Component::correlated({0.01}, identity(4), true), UncertaintySizeMismatch},
+    ModelCase{"correlationNotSymmetric", Component::correlated({0.01}, withEntry(identity(5), 5, 0, 1, 0.5), true),
+              UncertaintyNotSymmetric},
+    ModelCase{"correlationDiagonal", Component::correlated({0.01}, withEntry(identity(5), 5, 2, 2, 0.9), true),
+              UncertaintyNotSemidefinite},
+    ModelCase{"correlationAboveOne", Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 1.001), true),
+              UncertaintyNotSemidefinite},
+    ModelCase{"correlationNearlySingular",
+              Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 0.999), true), UncertaintySuccess},
+    ModelCase{"correlationIndefinite",
+              Component::correlated({0.01},
+                                    symmetricEntry(symmetricEntry(symmetricEntry(identity(5), 5, 0, 1, 0.9), 5, 1, 2, 0.9),
+                                                   5, 0, 2, -0.9),
+                                    true),
+              UncertaintyNotSemidefinite},
+    ModelCase{"correlationNaN", Component::correlated({0.01}, withEntry(identity(5), 5, 3, 4, kNaN), true),
+              UncertaintyNotFinite},
+    ModelCase{"covarianceNegativeVariance", Component::covariance(withEntry(identity(5), 5, 1, 1, -1.0)),
+              UncertaintyNegative},
+    ModelCase{"covarianceIndefinite", Component::covariance(symmetricEntry(identity(5), 5, 1, 2, 2.0)),
+              UncertaintyNotSemidefinite},
+    ModelCase{"lengthExponential", Component::correlationLength({0.01}, 20.0, Component::Exponential, true),
+              UncertaintySuccess},
+    ModelCase{"lengthZero", Component::correlationLength({0.01}, 0.0, Component::Gaussian, true),
+              UncertaintyInvalidParameter},
+    ModelCase{"lengthNaN", Component::correlationLength({0.01}, kNaN, Component::Gaussian, true),
+              UncertaintyInvalidParameter},
+    ModelCase{"smoothOrderZero", Component::smoothDeviation({0.01}, 0, true), UncertaintyInvalidParameter},
+    ModelCase{"smoothOrderThree", Component::smoothDeviation({0.01}, 3, true), UncertaintySuccess},
+    ModelCase{"shiftNegative", Component::wavelengthShift(-0.1), UncertaintyNegative},
+    ModelCase{"shiftNaN", Component::wavelengthShift(kNaN), UncertaintyNotFinite}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
+{
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
+    int component = 0;
+    EXPECT_EQ(model.check(Spectrum(), &component), UncertaintyInvalidSpectrum);
+    EXPECT_EQ(component, -1);
+    EXPECT_EQ(model.check(Spectrum(400.0, 420.0, 10.0, QVector<double>{1.0, kNaN, 1.0})), UncertaintyInvalidSpectrum);
+    EXPECT_EQ(SpectralUncertainty().check(five()), UncertaintySuccess);
+    EXPECT_EQ(uncertaintyStatusText(UncertaintyNotSemidefinite),
+              QStringLiteral("the correlation or covariance matrix is not positive semidefinite"));
+    EXPECT_EQ(uncertaintyStatusText(UncertaintyStatus(42)), QStringLiteral("unknown uncertainty status"));
+}
+
+TEST(SpectralUncertainty, RepairsToTheNearestCorrelationMatrixOfHigham2002)
+{
+    const QVector<double> a{1, 1, 0, 1, 1, 1, 0, 1, 1};
+    const Spectrum three(400.0, 420.0, 10.0, QVector<double>{1.0, 1.0, 1.0});
+    SpectralUncertainty model(QVector<Component>{Component::correlated({0.01}, a, true)});
+    EXPECT_EQ(model.check(three), UncertaintyNotSemidefinite);
+    model.setRepairsMatrices(true);
+    EXPECT_EQ(model.check(three), UncertaintySuccess);
+
+    double distance = -1.0;
+    const Component fixed = model.components().front().repaired(&distance);
+    const QVector<double> x = fixed.matrix();
+    EXPECT_NEAR(x[1], 0.7607, 5e-5);
+    EXPECT_NEAR(x[5], 0.7607, 5e-5);
+    EXPECT_NEAR(x[2], 0.1573, 5e-5);
+    EXPECT_DOUBLE_EQ(x[4], 1.0);
+    EXPECT_NEAR(distance, std::sqrt(4 * std::pow(1 - x[1], 2) + 2 * std::pow(x[2], 2)), 1e-9);
+    EXPECT_EQ(fixed.check(3), UncertaintySuccess);
+
+    double unchanged = -1.0;
+    Component::correlated({0.01}, identity(3), true).repaired(&unchanged);
+    EXPECT_EQ(unchanged, 0.0);
+}
+
+TEST(SpectralUncertainty, RepairsACovarianceByClippingItsNegativeEigenvalue)
+{
+    // [[1 2] [2 1]] has eigenvalues 3 and -1; the nearest semidefinite
+    // matrix is 1.5 [[1 1] [1 1]], 1 away in the Frobenius norm.
+    double distance = 0.0;
+    const Component fixed = Component::covariance({1, 2, 2, 1}).repaired(&distance);
+    for (double v : fixed.matrix())
+        EXPECT_NEAR(v, 1.5, 1e-12);
+    EXPECT_NEAR(distance, 1.0, 1e-12);
+}
+
+struct PhiloxCase {
+    const char *name;
+    UncertaintyDetail::Philox4x32::Block counter;
+    std::uint64_t key;
+    UncertaintyDetail::Philox4x32::Block expected;
+};
+
+class Philox : public testing::TestWithParam<PhiloxCase> {};
+
+TEST_P(Philox, MatchesTheRandom123KnownAnswers)
+{
+    EXPECT_EQ(UncertaintyDetail::Philox4x32::generate(GetParam().counter, GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uncertainty, Philox, testing::Values(
+    PhiloxCase{"zero", {0, 0, 0, 0}, 0, {0x6627e8d5u, 0xe169c58du, 0xbc57ac4cu, 0x9b00dbd8u}},
+    PhiloxCase{"ones", {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu}, 0xffffffffffffffffull,
+               {0x408f276du, 0x41c83b0eu, 0xa20bc7c6u, 0x6d5451fdu}},
+    PhiloxCase{"pi", {0x243f6a88u, 0x85a308d3u, 0x13198a2eu, 0x03707344u}, 0x299f31d0a4093822ull,
+               {0xd16cfe09u, 0x94fdccebu, 0x5001e420u, 0x24126ea1u}}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(SpectralUncertainty, NormalDeviatesHaveUnitVariance)
+{
+    // 2 × 10⁴ deviates of one stream: mean within 4σ of 0 (σ = 0.0071),
+    // variance within 4σ of 1 (σ = 0.01).
+    UncertaintyDetail::TrialNormals normals(7, 3);
+    double sum = 0.0, squares = 0.0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        const double z = normals.next();
+        sum += z;
+        squares += z * z;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 0.03);
+    EXPECT_NEAR(squares / n, 1.0, 0.04);
+}
+
+} // namespace
