@@ -47,7 +47,9 @@ TEST(StrayLightCorrection, MatricesEqualAnIndependentComputation)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             EXPECT_NEAR(correction.distribution(i, j), rows[i][j], 1e-15) << i << ' ' << j;
-            EXPECT_NEAR(correction.correction(i, j), rows[n + i][j], 1e-13) << i << ' ' << j;
+            // C - I is kept in single precision.
+            const double excess = rows[n + i][j] - (i == j ? 1.0 : 0.0);
+            EXPECT_NEAR(correction.correction(i, j), rows[n + i][j], 6e-8 * std::fabs(excess) + 1e-15) << i << ' ' << j;
         }
 }
 

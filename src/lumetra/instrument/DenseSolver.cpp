@@ -201,15 +201,21 @@ bool invert(std::vector<double> &a, int n, int threads)
             const int c0 = block * kSolveBlock;
             const int w = std::min(kSolveBlock, n - c0);
             b.assign(N * size_t(w), 0.0);
+            int firstRow = n;
             for (int i = 0; i < n; ++i) {
                 const int c = permutation[size_t(i)] - c0;
-                if (c >= 0 && c < w)
+                if (c >= 0 && c < w) {
                     b[size_t(i) * w + c] = 1.0;
+                    firstRow = std::min(firstRow, i);
+                }
             }
-            for (int i = 1; i < n; ++i) {
+            // Rows above the block's first unit stay zero through the
+            // forward substitution (without row swaps, the block's own
+            // diagonal): start there, which saves a third of the work.
+            for (int i = firstRow + 1; i < n; ++i) {
                 double *bi = &b[size_t(i) * w];
                 const double *li = &a[N * i];
-                for (int k = 0; k < i; ++k) {
+                for (int k = firstRow; k < i; ++k) {
                     const double l = li[k];
                     if (l == 0.0)
                         continue;

@@ -37,7 +37,10 @@ struct LineSpreadFunction
 /// of the distribution matrix D holds pixel j's function, zero within its
 /// own in-band region. A measured signal is Y = (I + D) Y_IB; the correction
 /// C = (I + D)⁻¹ is computed once, and apply() gives Y_IB = C Y, one
-/// matrix-vector product per measurement.
+/// matrix-vector product per measurement. C - I (the stray-light terms, of
+/// the order of 1e-2 of the signal) is kept in single precision, which moves
+/// a corrected value by less than 1e-9 of itself and halves the memory the
+/// product reads; the sums run in double precision.
 ///
 /// The matrix is shared, immutable, between copies; a default correction is
 /// empty and apply() returns its input unchanged. Building it takes time of
