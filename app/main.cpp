@@ -299,7 +299,8 @@ int main(int argc, char *argv[])
         report.path = parser.value(options.gamma);
         reports << report;
     } else {
-        const bool demo = spectra.isEmpty() && !waveforms;
+        const bool instrument = instrumentModeRequested(parser);
+        const bool demo = spectra.isEmpty() && !waveforms && !instrument;
         if (demo) {
             const QDir samples(parser.value(options.samples));
             const QStringList files = samples.entryList(QStringList{QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
@@ -313,6 +314,8 @@ int main(int argc, char *argv[])
         }
         for (const auto &input : spectra)
             reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis);
+        if (instrument)
+            addInstrumentReports(reports, parser, analysis);
 
         if (parser.isSet(options.flicker)) {
             InputReport report;

@@ -100,6 +100,8 @@ TEST(StrayLightCorrection, RefusesWhatCannotBeAStrayLightModel)
         {"centre beyond", n, {{25.0, QVector<double>(n, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
         {"NaN centre", n, {{NAN, QVector<double>(n, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
         {"negative width", n, {good}, -1, Lumetra::InstrumentInvalidParameter},
+        {"larger than any array", StrayLightCorrection::maximumPixelCount + 1,
+         {{10.0, QVector<double>(StrayLightCorrection::maximumPixelCount + 1, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
         {"no in-band signal", n, {{10.0, QVector<double>(n, 0.0)}}, 2, Lumetra::InstrumentInvalidParameter},
         // Each pixel's stray light as large as the other's in-band signal: I + D singular.
         {"singular", 2, {{0.0, {1.0, 1.0}}, {1.0, {1.0, 1.0}}}, 0, Lumetra::InstrumentIllConditioned},

@@ -78,6 +78,8 @@ public:
     QVector<LineSpreadFunction> functions;
 };
 
+constexpr int StrayLightCorrection::maximumPixelCount;
+
 StrayLightCorrection::StrayLightCorrection() = default;
 StrayLightCorrection::StrayLightCorrection(const StrayLightCorrection &other) = default;
 StrayLightCorrection::StrayLightCorrection(StrayLightCorrection &&other) noexcept = default;
@@ -95,7 +97,7 @@ StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const 
     };
     if (n < 2 || functions.isEmpty())
         return fail(InstrumentNoSamples);
-    if (halfWidth < 0 || halfWidth >= n)
+    if (halfWidth < 0 || halfWidth >= n || n > maximumPixelCount)
         return fail(InstrumentInvalidParameter);
     // Sorted copies of the measured distribution functions.
     std::vector<Sdf> sdfs;

@@ -50,6 +50,11 @@ struct LineSpreadFunction
 class LUMETRA_EXPORT StrayLightCorrection
 {
 public:
+    /// The largest detector the correction is built for: the matrix takes
+    /// pixelCount² floats (256 MiB at this size) and its inversion of the
+    /// order of 2 pixelCount³ operations.
+    static constexpr int maximumPixelCount = 8192;
+
     StrayLightCorrection(); ///< no correction
     ///@{
     /// Value semantics: copies are independent values (sharing the immutable matrix); a moved-from object is left a valid default value.
@@ -62,7 +67,7 @@ public:
 
     /// Builds the correction of a detector of pixelCount pixels. Refuses
     /// (an empty correction, and the reason in status) no or fewer than two
-    /// pixels, a line-spread function of another length, with non-finite
+    /// pixels, more than maximumPixelCount (InstrumentInvalidParameter), a line-spread function of another length, with non-finite
     /// values, a centre outside the detector or no positive in-band signal
     /// (negative values, noise of a dark-corrected tail, are kept) (InstrumentInvalidParameter, InstrumentSizeMismatch,
     /// InstrumentNonFiniteSample), a negative in-band width, and a singular
