@@ -190,8 +190,6 @@ void processReading(InputReport &report, const QString &rawPath, const QString &
         report.error = QStringLiteral("not processed: %1").arg(statusText(status));
         return;
     }
-    report.source.insert(QStringLiteral("format"), QStringLiteral("raw reading"));
-    report.source.insert(QStringLiteral("calibration"), calibrationPath);
     Section instrument;
     instrument.key = QStringLiteral("instrument");
     instrument.title = QStringLiteral("Instrument");
@@ -213,7 +211,7 @@ void processReading(InputReport &report, const QString &rawPath, const QString &
 void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
 {
     const QString path = parser.value(QStringLiteral("calibrate-wavelength"));
-    report.kind = QStringLiteral("wavelength calibration");
+    report.kind = QStringLiteral("wavelength");
     report.path = report.name = path;
     bool known = false;
     const QString lamp = parser.value(QStringLiteral("lamp"));

@@ -22,7 +22,9 @@ namespace Lumetra {
 class LUMETRA_EXPORT EmissionLines
 {
 public:
+    /// The gases of the table (neutral-atom spectra).
     enum Element : int { Hg = 0, Ar = 1, Ne = 2, Kr = 3, Xe = 4 };
+    /// Wavelengths in standard air or in vacuum.
     enum Medium : int { Air = 0, Vacuum = 1 };
 
     /// The lines of one element, ascending.

@@ -55,6 +55,7 @@ class InstrumentCalibrationPrivate;
 class LUMETRA_EXPORT InstrumentCalibration
 {
 public:
+    /// The bandpass correction of the output grid (step 9).
     enum Bandpass : int { NoBandpassCorrection = 0, StearnsBandpassCorrection = 1 };
 
     InstrumentCalibration();
@@ -90,6 +91,8 @@ public:
     void setDarkPixels(const QVector<int> &pixels);
     ///@}
     ///@{
+    /// The steps' own settings: wavelength scale, non-linearity, stray light
+    /// (an empty StrayLightCorrection skips the step).
     WavelengthCalibration wavelengthCalibration() const;
     void setWavelengthCalibration(const WavelengthCalibration &calibration);
     LinearityCorrection linearityCorrection() const;
@@ -138,6 +141,7 @@ public:
     static InstrumentCalibration fromJson(const QByteArray &json, InstrumentStatus *status = nullptr,
                                           QString *reason = nullptr);
     bool save(const QString &path) const; ///< false when the file cannot be written
+    /// fromJson() of a file's contents; InstrumentFileError when it cannot be read.
     static InstrumentCalibration load(const QString &path, InstrumentStatus *status = nullptr,
                                       QString *reason = nullptr);
 

@@ -22,6 +22,7 @@ class LinearityCorrectionPrivate;
 class LUMETRA_EXPORT LinearityCorrection
 {
 public:
+    /// How the response is given.
     enum Form : int { None = 0, Polynomial = 1, Table = 2 };
 
     LinearityCorrection();
@@ -39,7 +40,7 @@ public:
     /// r at strictly ascending counts, linear in between.
     static LinearityCorrection table(const QVector<double> &counts, const QVector<double> &response);
 
-    Form form() const;
+    Form form() const; ///< the form of the response
     QVector<double> coefficients() const; ///< the polynomial's, empty otherwise
     QVector<double> tableCounts() const;  ///< the table's counts, empty otherwise
     QVector<double> tableResponse() const; ///< the table's responses, empty otherwise
@@ -54,8 +55,11 @@ public:
     /// finite number or the correction is invalid.
     double correct(double counts) const;
 
+    ///@{
+    /// Equal forms and coefficients or tables.
     bool operator==(const LinearityCorrection &other) const;
     bool operator!=(const LinearityCorrection &other) const { return !(*this == other); }
+    ///@}
 
 private:
     ValueRecord<LinearityCorrectionPrivate> d;

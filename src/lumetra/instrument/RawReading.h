@@ -61,8 +61,11 @@ public:
     void setSaturationLevel(double counts);
     ///@}
 
+    ///@{
+    /// Equal counts, times, dark signals and saturation levels.
     bool operator==(const RawReading &other) const;
     bool operator!=(const RawReading &other) const { return !(*this == other); }
+    ///@}
 
 private:
     ValueRecord<RawReadingPrivate> d;

@@ -75,7 +75,7 @@ public:
     static StrayLightCorrection fromLineSpreadFunctions(int pixelCount, const QVector<LineSpreadFunction> &functions,
                                                         int inBandHalfWidth, InstrumentStatus *status = nullptr);
 
-    bool isEmpty() const;
+    bool isEmpty() const; ///< no correction (default, or a refused build)
     int pixelCount() const;      ///< 0 when empty
     int inBandHalfWidth() const; ///< as built
     QVector<LineSpreadFunction> lineSpreadFunctions() const; ///< as given to the builder

@@ -48,12 +48,13 @@ struct LineMatch
 class LUMETRA_EXPORT WavelengthCalibration
 {
 public:
+    /// The form of the scale.
     enum Model : int { Polynomial = 0, GratingModel = 1 };
 
     /// Settings of fit().
     struct FitOptions
     {
-        Model model = Polynomial;
+        Model model = Polynomial;           ///< the model fitted
         int order = 3;                      ///< polynomial order (1 ... 6)
         double matchTolerance = 2.0;        ///< nm between a predicted and a reference wavelength
         double minimumLineSeparation = 2.5; ///< nm; reference lines closer than this to another are skipped (blended at the instrument's resolution)
@@ -90,10 +91,10 @@ public:
     static WavelengthCalibration fitPeaks(const QVector<LinePeak> &peaks, const QVector<double> &referenceWavelengths,
                                           const WavelengthCalibration &initial, const FitOptions &options);
 
-    Model model() const;
+    Model model() const;                  ///< the form of the scale
     QVector<double> coefficients() const; ///< the polynomial's, in the scaled pixel
-    double centre() const;
-    double scale() const;
+    double centre() const;                ///< the polynomial's pixel offset
+    double scale() const;                 ///< the polynomial's pixel scale
     Grating gratingModel() const; ///< the grating of a GratingModel scale
 
     /// A scale is set (finite coefficients and a non-zero scale, or a grating).
@@ -107,8 +108,11 @@ public:
     QVector<LineMatch> lines() const; ///< the lines of the last fit
     double rms() const;               ///< root mean square of their residuals, nm (NaN without a fit)
 
+    ///@{
+    /// Equal models, parameters and fit status.
     bool operator==(const WavelengthCalibration &other) const;
     bool operator!=(const WavelengthCalibration &other) const { return !(*this == other); }
+    ///@}
 
 private:
     ValueRecord<WavelengthCalibrationPrivate> d;
