@@ -127,6 +127,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           svmLimit, pstLimit, samples})
         parser.addOption(option);
     addGratingOptions(parser);
+    addInstrumentOptions(parser);
 }
 
 void usageError(const QString &message)

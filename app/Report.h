@@ -186,6 +186,14 @@ bool writePlots(const QList<InputReport> &reports, const QString &folder, QStrin
 bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, const QString &path,
                QString &problem);
 
+// The instrument modes (--process RAW --calibration CAL, --calibrate-wavelength
+// LINES --lamp GASES): their options, whether one was asked for, and their
+// reports (the processed spectrum goes through analyseSpectrum).
+void addInstrumentOptions(QCommandLineParser &parser);
+bool instrumentModeRequested(const QCommandLineParser &parser);
+void addInstrumentReports(QList<InputReport> &reports, const QCommandLineParser &parser,
+                          const AnalysisSettings &settings);
+
 // The --grating mode: its options, and the wavelength table of the grating
 // they describe. Returns the program's exit status (2 for bad options, 1
 // when the alignment wavelength misses the detector).

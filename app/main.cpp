@@ -389,7 +389,8 @@ int main(int argc, char *argv[])
         report.path = parser.value(options.gamma);
         reports << report;
     } else {
-        const bool demo = spectra.isEmpty() && !waveforms;
+        const bool instrument = instrumentModeRequested(parser);
+        const bool demo = spectra.isEmpty() && !waveforms && !instrument;
         if (demo) {
             const QDir samples(parser.value(options.samples));
             const QStringList files = samples.entryList(QStringList{QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
@@ -404,6 +405,8 @@ int main(int argc, char *argv[])
         for (const auto &input : spectra)
             reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, amplitudes, readSpectra,
                                 uncertainty);
+        if (instrument)
+            addInstrumentReports(reports, parser, analysis);
 
         if (parser.isSet(options.flicker)) {
             InputReport report;

@@ -458,6 +458,35 @@ def cmf_seeds():
     }
 
 
+def instrument_seeds():
+    """InstrumentFuzzer: a selector byte (0 calibration JSON, 1 stray-light
+    model, 2 wavelength fit, 3 bandpass), then the entry's input."""
+    calibration = (
+        '{"format": "lumetra-instrument-calibration", "version": 1, "pixelCount": 8,'
+        ' "wavelength": {"model": "polynomial", "centre": 0, "scale": 1, "coefficients": [370, 60]},'
+        ' "linearity": {"form": "polynomial", "coefficients": [1, -1e-6]},'
+        ' "strayLight": {"inBandHalfWidth": 1, "lineSpreadFunctions":'
+        ' [{"centre": 2, "values": [0.01, 0.2, 1, 0.2, 0.01, 0.001, 0.001, 0.001]}]},'
+        ' "responsivity": [1, 2, 3, 4, 4, 3, 2, null], "output": {"start": 380, "end": 780, "delta": 10}}'
+    )
+    stray = bytes([1, 16, 1]) + struct.pack("<d", 5.0) + b"".join(
+        struct.pack("<d", 1.0 if i == 5 else 0.01) for i in range(16))
+    line = [0.0] * 64
+    for c in (10, 30, 50):
+        for i in range(64):
+            line[i] += 1000.0 * math.exp(-0.5 * (i - c) ** 2 / 2.0)
+    fit = bytes([2, 3, 0, 4]) + struct.pack("<dd", 400.0, 6.0) + b"".join(struct.pack("<d", v) for v in line)
+    band = bytes([3]) + b"".join(struct.pack("<d", v) for v in [5.0] + [1.0 + 0.1 * i for i in range(40)])
+    return {
+        "calibration.json": b"\x00" + calibration.encode("ascii"),
+        "calibration_version2.json": b"\x00" + calibration.replace('"version": 1', '"version": 2').encode("ascii"),
+        "calibration_nan.json": b"\x00" + calibration.replace("[370, 60]", "[370, NaN]").encode("ascii"),
+        "stray_light.bin": stray,
+        "wavelength_fit.bin": fit,
+        "bandpass.bin": band,
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -480,6 +509,7 @@ def main():
     write("ResponseTimeFuzzer", response_seeds())
     write("FlickerFuzzer", flicker_seeds())
     write("ColorMatchingFunctionFileFuzzer", cmf_seeds())
+    write("InstrumentFuzzer", instrument_seeds())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,653 @@
+#include <lumetra/instrument/InstrumentCalibration.h>
+
+#include <lumetra/instrument/BandpassCorrection.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace Lumetra {
+
+namespace {
+
+const QString kFormat = QStringLiteral("lumetra-instrument-calibration");
+constexpr int kVersion = 1;
+
+} // namespace
+
+class InstrumentCalibrationPrivate
+{
+public:
+    QString model;
+    QString serial;
+    int pixelCount = 0;
+    double saturationLevel = INFINITY;
+    QVector<int> darkPixels;
+    WavelengthCalibration wavelength;
+    LinearityCorrection linearity;
+    StrayLightCorrection strayLight;
+    QVector<double> responsivity;
+    QString responsivityUnit;
+    double outputStart = 380.0;
+    double outputEnd = 780.0;
+    double outputDelta = 1.0;
+    InstrumentCalibration::Bandpass bandpass = InstrumentCalibration::NoBandpassCorrection;
+};
+
+InstrumentCalibration::InstrumentCalibration() = default;
+InstrumentCalibration::InstrumentCalibration(const InstrumentCalibration &other) = default;
+InstrumentCalibration::InstrumentCalibration(InstrumentCalibration &&other) noexcept = default;
+InstrumentCalibration &InstrumentCalibration::operator=(const InstrumentCalibration &other) = default;
+InstrumentCalibration &InstrumentCalibration::operator=(InstrumentCalibration &&other) noexcept = default;
+InstrumentCalibration::~InstrumentCalibration() = default;
+
+QString InstrumentCalibration::instrumentModel() const { return d->model; }
+void InstrumentCalibration::setInstrumentModel(const QString &model) { d->model = model; }
+QString InstrumentCalibration::serialNumber() const { return d->serial; }
+void InstrumentCalibration::setSerialNumber(const QString &serial) { d->serial = serial; }
+int InstrumentCalibration::pixelCount() const { return d->pixelCount; }
+void InstrumentCalibration::setPixelCount(int pixels) { d->pixelCount = pixels; }
+double InstrumentCalibration::saturationLevel() const { return d->saturationLevel; }
+void InstrumentCalibration::setSaturationLevel(double counts) { d->saturationLevel = counts; }
+QVector<int> InstrumentCalibration::darkPixels() const { return d->darkPixels; }
+void InstrumentCalibration::setDarkPixels(const QVector<int> &pixels) { d->darkPixels = pixels; }
+WavelengthCalibration InstrumentCalibration::wavelengthCalibration() const { return d->wavelength; }
+void InstrumentCalibration::setWavelengthCalibration(const WavelengthCalibration &c) { d->wavelength = c; }
+LinearityCorrection InstrumentCalibration::linearityCorrection() const { return d->linearity; }
+void InstrumentCalibration::setLinearityCorrection(const LinearityCorrection &c) { d->linearity = c; }
+StrayLightCorrection InstrumentCalibration::strayLightCorrection() const { return d->strayLight; }
+void InstrumentCalibration::setStrayLightCorrection(const StrayLightCorrection &c) { d->strayLight = c; }
+QVector<double> InstrumentCalibration::responsivity() const { return d->responsivity; }
+void InstrumentCalibration::setResponsivity(const QVector<double> &r) { d->responsivity = r; }
+QString InstrumentCalibration::responsivityUnit() const { return d->responsivityUnit; }
+void InstrumentCalibration::setResponsivityUnit(const QString &unit) { d->responsivityUnit = unit; }
+double InstrumentCalibration::outputStart() const { return d->outputStart; }
+double InstrumentCalibration::outputEnd() const { return d->outputEnd; }
+double InstrumentCalibration::outputDelta() const { return d->outputDelta; }
+void InstrumentCalibration::setOutputGrid(double start, double end, double delta)
+{
+    d->outputStart = start;
+    d->outputEnd = end;
+    d->outputDelta = delta;
+}
+InstrumentCalibration::Bandpass InstrumentCalibration::bandpassCorrection() const { return d->bandpass; }
+void InstrumentCalibration::setBandpassCorrection(Bandpass correction) { d->bandpass = correction; }
+
+InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading, QVector<double> &out,
+                                                      QVector<bool> &saturated) const
+{
+    const InstrumentCalibrationPrivate &p = *d;
+    try {
+        const QVector<double> counts = reading.counts();
+        const int n = counts.size();
+        if (n == 0)
+            return InstrumentNoSamples;
+        if (p.pixelCount > 0 && n != p.pixelCount)
+            return InstrumentSizeMismatch;
+        for (double c : counts)
+            if (!std::isfinite(c))
+                return InstrumentNonFiniteSample;
+        const double time = reading.integrationTime();
+        if (!(time > 0.0) || !std::isfinite(time))
+            return InstrumentInvalidIntegrationTime;
+        if (!p.linearity.isValid())
+            return InstrumentInvalidCalibration;
+
+        // The dark signal per pixel.
+        std::vector<double> dark(size_t(n), 0.0);
+        const QVector<double> darkCounts = reading.darkCounts();
+        QVector<int> darkPixels = reading.darkPixels();
+        if (darkPixels.isEmpty())
+            darkPixels = p.darkPixels;
+        if (!darkCounts.isEmpty()) {
+            if (darkCounts.size() != n)
+                return InstrumentSizeMismatch;
+            for (int i = 0; i < n; ++i) {
+                if (!std::isfinite(darkCounts[i]))
+                    return InstrumentNonFiniteSample;
+                dark[size_t(i)] = darkCounts[i];
+            }
+        } else if (!darkPixels.isEmpty()) {
+            double sum = 0.0;
+            for (int i : darkPixels) {
+                if (i < 0 || i >= n)
+                    return InstrumentInvalidParameter;
+                sum += counts[i];
+            }
+            std::fill(dark.begin(), dark.end(), sum / darkPixels.size());
+        }
+
+        double level = reading.saturationLevel();
+        if (!(level < INFINITY))
+            level = p.saturationLevel;
+        if (std::isnan(level))
+            return InstrumentInvalidParameter;
+        saturated = QVector<bool>(n, false);
+        QVector<double> signal(n);
+        bool anySaturated = false;
+        for (int i = 0; i < n; ++i) {
+            if (counts[i] >= level) {
+                saturated[i] = true;
+                anySaturated = true;
+            }
+            const double corrected = p.linearity.correct(counts[i] - dark[size_t(i)]);
+            if (!std::isfinite(corrected) && !saturated[i])
+                return InstrumentInvalidCalibration;
+            signal[i] = corrected / time;
+        }
+        if (anySaturated) {
+            // A saturated pixel's true signal is at least what it shows: the
+            // stray-light product uses that lower bound, the pixel itself is
+            // never reported.
+            for (int i = 0; i < n; ++i)
+                if (saturated[i]) {
+                    const double bound = p.linearity.correct(level - dark[size_t(i)]) / time;
+                    signal[i] = std::isfinite(bound) ? bound : 0.0;
+                }
+        }
+        if (!p.strayLight.isEmpty()) {
+            if (p.strayLight.pixelCount() != n)
+                return InstrumentSizeMismatch;
+            signal = p.strayLight.apply(signal);
+            if (signal.size() != n)
+                return InstrumentNoMemory;
+        }
+        for (int i = 0; i < n; ++i)
+            if (saturated[i])
+                signal[i] = NAN;
+        out = signal;
+        return anySaturated ? InstrumentSaturated : InstrumentOk;
+    } catch (const std::bad_alloc &) {
+        return InstrumentNoMemory;
+    }
+}
+
+namespace {
+
+// Linear interpolation of (x, y) at x0, x ascending; NaN outside.
+class PixelInterpolator
+{
+public:
+    PixelInterpolator(const std::vector<double> &x, const std::vector<double> &y)
+        : m_x(x)
+        , m_y(y)
+    {
+    }
+    double at(double x0)
+    {
+        const size_t n = m_x.size();
+        if (n < 2 || !(x0 >= m_x.front()) || !(x0 <= m_x.back()))
+            return NAN;
+        if (m_i >= n - 1 || m_x[m_i] > x0)
+            m_i = 0;
+        while (m_i + 2 < n && m_x[m_i + 1] < x0)
+            ++m_i;
+        if (m_i + 1 < n && m_x[m_i + 1] < x0)
+            ++m_i;
+        const double x1 = m_x[m_i], x2 = m_x[m_i + 1];
+        const double t = x2 > x1 ? (x0 - x1) / (x2 - x1) : 0.0;
+        return m_y[m_i] + t * (m_y[m_i + 1] - m_y[m_i]);
+    }
+
+private:
+    const std::vector<double> &m_x;
+    const std::vector<double> &m_y;
+    size_t m_i = 0;
+};
+
+// The pixel wavelengths ascending, with the values in the same order;
+// false when the scale is not strictly monotonic or not finite.
+bool ascendingPixels(const QVector<double> &wavelengths, const QVector<double> &values, std::vector<double> &x,
+                     std::vector<double> &y)
+{
+    const int n = wavelengths.size();
+    x.assign(wavelengths.begin(), wavelengths.end());
+    y.assign(values.begin(), values.end());
+    if (n >= 2 && x.front() > x.back()) {
+        std::reverse(x.begin(), x.end());
+        std::reverse(y.begin(), y.end());
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[size_t(i)]))
+            return false;
+        if (i > 0 && !(x[size_t(i)] > x[size_t(i - 1)]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+InstrumentStatus InstrumentCalibration::calibrateResponsivity(const RawReading &lampReading,
+                                                              const Spectrum &certificate, const QString &unit)
+{
+    try {
+        if (!d->wavelength.isValid())
+            return InstrumentNotCalibrated;
+        if (!certificate.isValid())
+            return InstrumentInvalidParameter;
+        QVector<double> signal;
+        QVector<bool> saturated;
+        const InstrumentStatus status = correctSignal(lampReading, signal, saturated);
+        if (status != InstrumentOk)
+            return status;
+        const int n = signal.size();
+        const QVector<double> wavelengths = d->wavelength.wavelengths(n);
+        const QVector<double> e = certificate.data();
+        const int m = certificate.length();
+        QVector<double> r(n, NAN);
+        for (int i = 0; i < n; ++i) {
+            const double x = (wavelengths[i] - certificate.start()) / certificate.delta();
+            if (!(x >= 0.0) || !(x <= m - 1))
+                continue;
+            const int k = std::min(int(std::floor(x)), m - 2);
+            const double t = x - k;
+            const double value = m == 1 ? e[0] : e[k] + t * (e[k + 1] - e[k]);
+            if (value > 0.0 && std::isfinite(value))
+                r[i] = signal[i] / value;
+        }
+        d->pixelCount = n;
+        d->responsivity = r;
+        if (!unit.isEmpty())
+            d->responsivityUnit = unit;
+        return InstrumentOk;
+    } catch (const std::bad_alloc &) {
+        return InstrumentNoMemory;
+    }
+}
+
+Spectrum InstrumentCalibration::process(const RawReading &reading, InstrumentStatus *status) const
+{
+    auto fail = [status](InstrumentStatus s) {
+        if (status)
+            *status = s;
+        return Spectrum();
+    };
+    const InstrumentCalibrationPrivate &p = *d;
+    try {
+        if (!p.wavelength.isValid() || p.responsivity.isEmpty())
+            return fail(InstrumentNotCalibrated);
+        const double start = p.outputStart, end = p.outputEnd, delta = p.outputDelta;
+        if (!std::isfinite(start) || !std::isfinite(end) || !(delta > 0.0) || !std::isfinite(delta) || !(start < end))
+            return fail(InstrumentInvalidParameter);
+        const int points = Spectrum::length(start, end, delta);
+        if (points < 2 || points > Spectrum::maximumSampleCount)
+            return fail(InstrumentInvalidParameter);
+        QVector<double> signal;
+        QVector<bool> saturated;
+        const InstrumentStatus signalStatus = correctSignal(reading, signal, saturated);
+        if (signalStatus != InstrumentOk && signalStatus != InstrumentSaturated)
+            return fail(signalStatus);
+        const int n = signal.size();
+        if (p.responsivity.size() != n)
+            return fail(InstrumentSizeMismatch);
+        QVector<double> values(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = signal[i] / p.responsivity[i];
+        std::vector<double> x, y;
+        if (!ascendingPixels(p.wavelength.wavelengths(n), values, x, y))
+            return fail(InstrumentInvalidCalibration);
+        const double last = start + (points - 1) * delta;
+        if (start < x.front() || last > x.back())
+            return fail(InstrumentInvalidParameter);
+        PixelInterpolator interpolate(x, y);
+        QVector<double> out(points);
+        for (int k = 0; k < points; ++k)
+            out[k] = interpolate.at(start + k * delta);
+        Spectrum spectrum(start, end, delta, out);
+        if (p.bandpass == StearnsBandpassCorrection)
+            spectrum = BandpassCorrection::stearns(spectrum);
+        if (!spectrum.isValid())
+            return fail(InstrumentNoMemory);
+        if (status)
+            *status = signalStatus;
+        return spectrum;
+    } catch (const std::bad_alloc &) {
+        return fail(InstrumentNoMemory);
+    }
+}
+
+// ---- the calibration file
+
+namespace {
+
+QJsonArray numbers(const QVector<double> &values)
+{
+    QJsonArray a;
+    for (double v : values)
+        a.append(std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null));
+    return a;
+}
+
+QJsonArray integers(const QVector<int> &values)
+{
+    QJsonArray a;
+    for (int v : values)
+        a.append(v);
+    return a;
+}
+
+// Reads the JSON file's pieces, remembering the first field that failed.
+class FieldReader
+{
+public:
+    QString failed;
+    InstrumentStatus status = InstrumentOk;
+
+    bool fail(const QString &field, InstrumentStatus s = InstrumentInvalidCalibration)
+    {
+        if (failed.isEmpty()) {
+            failed = field;
+            status = s;
+        }
+        return false;
+    }
+    double number(const QJsonObject &o, const QString &key, double fallback, bool required = false)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined() && !required)
+            return fallback;
+        if (!v.isDouble()) {
+            fail(key);
+            return fallback;
+        }
+        return v.toDouble();
+    }
+    QVector<double> numberArray(const QJsonValue &value, const QString &key, bool nullIsNaN)
+    {
+        QVector<double> out;
+        if (!value.isArray()) {
+            fail(key);
+            return out;
+        }
+        for (const QJsonValue &v : value.toArray()) {
+            if (v.isDouble())
+                out.append(v.toDouble());
+            else if (nullIsNaN && v.isNull())
+                out.append(NAN);
+            else {
+                fail(key);
+                return QVector<double>();
+            }
+        }
+        return out;
+    }
+};
+
+QJsonObject gratingObject(const Grating &g)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("gratingDistance"), g.gratingDistance());
+    o.insert(QStringLiteral("angleNormalToDetector"), g.angleNormalToDetector());
+    o.insert(QStringLiteral("angleToZeroOrderReflection"), g.angleToZeroOrderReflection());
+    o.insert(QStringLiteral("gratingConstant"), g.gratingConstant());
+    o.insert(QStringLiteral("nominalStartWavelength"), g.nominalStartWavelength());
+    o.insert(QStringLiteral("nominalEndWavelength"), g.nominalEndWavelength());
+    o.insert(QStringLiteral("pixelWidth"), g.pixelWidth());
+    o.insert(QStringLiteral("alignmentWavelength"), g.alignmentWavelength());
+    o.insert(QStringLiteral("alignmentPixel"), g.alignmentWavelengthCenterPixelIndex());
+    o.insert(QStringLiteral("configuration"), int(g.gratingConfiguration()));
+    return o;
+}
+
+Grating gratingFrom(const QJsonObject &o, FieldReader &r)
+{
+    Grating g;
+    g.setGratingDistance(r.number(o, QStringLiteral("gratingDistance"), 0, true));
+    g.setAngleNormalToDetector(r.number(o, QStringLiteral("angleNormalToDetector"), 0, true));
+    g.setAngleToZeroOrderReflection(r.number(o, QStringLiteral("angleToZeroOrderReflection"), 0, true));
+    g.setGratingConstant(r.number(o, QStringLiteral("gratingConstant"), 0, true));
+    g.setNominalStartWavelength(r.number(o, QStringLiteral("nominalStartWavelength"), 0));
+    g.setNominalEndWavelength(r.number(o, QStringLiteral("nominalEndWavelength"), 0));
+    g.setPixelWidth(r.number(o, QStringLiteral("pixelWidth"), 0, true));
+    g.setAlignmentWavelengthCenterPixelIndex(r.number(o, QStringLiteral("alignmentPixel"), 0, true));
+    const double configuration = r.number(o, QStringLiteral("configuration"), 0);
+    if (configuration != 0 && configuration != 1 && configuration != 2)
+        r.fail(QStringLiteral("configuration"));
+    g.setGratingConfiguration(Grating::GratingConfiguration(int(configuration)));
+    // The alignment position is taken with the geometry in force: set it last.
+    g.setAlignmentWavelength(r.number(o, QStringLiteral("alignmentWavelength"), 0, true));
+    return g;
+}
+
+} // namespace
+
+QByteArray InstrumentCalibration::toJson() const
+{
+    const InstrumentCalibrationPrivate &p = *d;
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), kFormat);
+    root.insert(QStringLiteral("version"), kVersion);
+    QJsonObject instrument;
+    instrument.insert(QStringLiteral("model"), p.model);
+    instrument.insert(QStringLiteral("serialNumber"), p.serial);
+    root.insert(QStringLiteral("instrument"), instrument);
+    root.insert(QStringLiteral("pixelCount"), p.pixelCount);
+    if (std::isfinite(p.saturationLevel))
+        root.insert(QStringLiteral("saturationLevel"), p.saturationLevel);
+    root.insert(QStringLiteral("darkPixels"), integers(p.darkPixels));
+
+    QJsonObject wavelength;
+    if (p.wavelength.model() == WavelengthCalibration::GratingModel) {
+        wavelength.insert(QStringLiteral("model"), QStringLiteral("grating"));
+        wavelength.insert(QStringLiteral("grating"), gratingObject(p.wavelength.gratingModel()));
+    } else {
+        wavelength.insert(QStringLiteral("model"), QStringLiteral("polynomial"));
+        wavelength.insert(QStringLiteral("centre"), p.wavelength.centre());
+        wavelength.insert(QStringLiteral("scale"), p.wavelength.scale());
+        wavelength.insert(QStringLiteral("coefficients"), numbers(p.wavelength.coefficients()));
+    }
+    root.insert(QStringLiteral("wavelength"), wavelength);
+
+    QJsonObject linearity;
+    switch (p.linearity.form()) {
+    case LinearityCorrection::None:
+        linearity.insert(QStringLiteral("form"), QStringLiteral("none"));
+        break;
+    case LinearityCorrection::Polynomial:
+        linearity.insert(QStringLiteral("form"), QStringLiteral("polynomial"));
+        linearity.insert(QStringLiteral("coefficients"), numbers(p.linearity.coefficients()));
+        break;
+    case LinearityCorrection::Table:
+        linearity.insert(QStringLiteral("form"), QStringLiteral("table"));
+        linearity.insert(QStringLiteral("counts"), numbers(p.linearity.tableCounts()));
+        linearity.insert(QStringLiteral("response"), numbers(p.linearity.tableResponse()));
+        break;
+    }
+    root.insert(QStringLiteral("linearity"), linearity);
+
+    if (!p.strayLight.isEmpty()) {
+        QJsonObject stray;
+        stray.insert(QStringLiteral("inBandHalfWidth"), p.strayLight.inBandHalfWidth());
+        QJsonArray functions;
+        for (const LineSpreadFunction &f : p.strayLight.lineSpreadFunctions()) {
+            QJsonObject o;
+            o.insert(QStringLiteral("centre"), f.centre);
+            o.insert(QStringLiteral("values"), numbers(f.values));
+            functions.append(o);
+        }
+        stray.insert(QStringLiteral("lineSpreadFunctions"), functions);
+        root.insert(QStringLiteral("strayLight"), stray);
+    }
+    root.insert(QStringLiteral("responsivity"), numbers(p.responsivity));
+    root.insert(QStringLiteral("responsivityUnit"), p.responsivityUnit);
+    QJsonObject output;
+    output.insert(QStringLiteral("start"), p.outputStart);
+    output.insert(QStringLiteral("end"), p.outputEnd);
+    output.insert(QStringLiteral("delta"), p.outputDelta);
+    output.insert(QStringLiteral("bandpassCorrection"),
+                  p.bandpass == StearnsBandpassCorrection ? QStringLiteral("stearns") : QStringLiteral("none"));
+    root.insert(QStringLiteral("output"), output);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, InstrumentStatus *status,
+                                                      QString *reason)
+{
+    FieldReader r;
+    InstrumentCalibration c;
+    auto finish = [&]() {
+        if (status)
+            *status = r.status;
+        if (reason)
+            *reason = r.failed;
+        return r.failed.isEmpty() ? c : InstrumentCalibration();
+    };
+    try {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            r.fail(QStringLiteral("JSON: ") + error.errorString());
+            return finish();
+        }
+        const QJsonObject root = document.object();
+        if (root.value(QStringLiteral("format")).toString() != kFormat) {
+            r.fail(QStringLiteral("format"));
+            return finish();
+        }
+        const QJsonValue version = root.value(QStringLiteral("version"));
+        if (!version.isDouble() || version.toDouble() != kVersion) {
+            r.fail(QStringLiteral("version"), InstrumentUnsupportedVersion);
+            return finish();
+        }
+        InstrumentCalibrationPrivate &p = *c.d;
+        const QJsonObject instrument = root.value(QStringLiteral("instrument")).toObject();
+        p.model = instrument.value(QStringLiteral("model")).toString();
+        p.serial = instrument.value(QStringLiteral("serialNumber")).toString();
+        const double pixels = r.number(root, QStringLiteral("pixelCount"), 0, true);
+        if (!(pixels >= 2 && pixels <= Spectrum::maximumSampleCount && pixels == std::floor(pixels)))
+            r.fail(QStringLiteral("pixelCount"));
+        p.pixelCount = r.failed.isEmpty() ? int(pixels) : 0;
+        p.saturationLevel = r.number(root, QStringLiteral("saturationLevel"), INFINITY);
+        if (std::isnan(p.saturationLevel))
+            r.fail(QStringLiteral("saturationLevel"));
+        if (root.contains(QStringLiteral("darkPixels"))) {
+            for (double v : r.numberArray(root.value(QStringLiteral("darkPixels")), QStringLiteral("darkPixels"), false)) {
+                if (!(v >= 0 && v < p.pixelCount && v == std::floor(v)))
+                    r.fail(QStringLiteral("darkPixels"));
+                else
+                    p.darkPixels.append(int(v));
+            }
+        }
+
+        const QJsonObject wavelength = root.value(QStringLiteral("wavelength")).toObject();
+        const QString model = wavelength.value(QStringLiteral("model")).toString();
+        if (model == QLatin1String("polynomial")) {
+            const QVector<double> coefficients = r.numberArray(wavelength.value(QStringLiteral("coefficients")),
+                                                               QStringLiteral("wavelength.coefficients"), false);
+            p.wavelength = WavelengthCalibration::polynomial(coefficients,
+                                                             r.number(wavelength, QStringLiteral("centre"), 0.0),
+                                                             r.number(wavelength, QStringLiteral("scale"), 1.0));
+        } else if (model == QLatin1String("grating")) {
+            p.wavelength = WavelengthCalibration::grating(
+                gratingFrom(wavelength.value(QStringLiteral("grating")).toObject(), r));
+        } else {
+            r.fail(QStringLiteral("wavelength.model"));
+        }
+        if (r.failed.isEmpty()) {
+            // The scale must give every pixel a finite wavelength, in order.
+            const QVector<double> w = p.wavelength.wavelengths(p.pixelCount);
+            std::vector<double> x, y;
+            if (!p.wavelength.isValid() || !ascendingPixels(w, QVector<double>(w.size(), 0.0), x, y))
+                r.fail(QStringLiteral("wavelength"));
+        }
+
+        const QJsonObject linearity = root.value(QStringLiteral("linearity")).toObject();
+        const QString form = linearity.value(QStringLiteral("form")).toString(QStringLiteral("none"));
+        if (form == QLatin1String("polynomial"))
+            p.linearity = LinearityCorrection::polynomial(r.numberArray(
+                linearity.value(QStringLiteral("coefficients")), QStringLiteral("linearity.coefficients"), false));
+        else if (form == QLatin1String("table"))
+            p.linearity = LinearityCorrection::table(
+                r.numberArray(linearity.value(QStringLiteral("counts")), QStringLiteral("linearity.counts"), false),
+                r.numberArray(linearity.value(QStringLiteral("response")), QStringLiteral("linearity.response"), false));
+        else if (form != QLatin1String("none"))
+            r.fail(QStringLiteral("linearity.form"));
+        if (!p.linearity.isValid())
+            r.fail(QStringLiteral("linearity"));
+
+        if (root.contains(QStringLiteral("strayLight")) && r.failed.isEmpty()) {
+            const QJsonObject stray = root.value(QStringLiteral("strayLight")).toObject();
+            const double halfWidth = r.number(stray, QStringLiteral("inBandHalfWidth"), 0, true);
+            QVector<LineSpreadFunction> functions;
+            const QJsonValue list = stray.value(QStringLiteral("lineSpreadFunctions"));
+            if (!list.isArray())
+                r.fail(QStringLiteral("strayLight.lineSpreadFunctions"));
+            for (const QJsonValue &item : list.toArray()) {
+                LineSpreadFunction f;
+                f.centre = r.number(item.toObject(), QStringLiteral("centre"), NAN, true);
+                f.values = r.numberArray(item.toObject().value(QStringLiteral("values")),
+                                         QStringLiteral("strayLight.values"), false);
+                functions.append(f);
+            }
+            if (r.failed.isEmpty()) {
+                InstrumentStatus built = InstrumentOk;
+                if (!(halfWidth >= 0 && halfWidth == std::floor(halfWidth) && halfWidth < p.pixelCount))
+                    r.fail(QStringLiteral("strayLight.inBandHalfWidth"));
+                else
+                    p.strayLight = StrayLightCorrection::fromLineSpreadFunctions(p.pixelCount, functions,
+                                                                                 int(halfWidth), &built);
+                if (r.failed.isEmpty() && built != InstrumentOk)
+                    r.fail(QStringLiteral("strayLight"), built == InstrumentNoMemory ? InstrumentNoMemory
+                                                                                      : InstrumentInvalidCalibration);
+            }
+        }
+
+        p.responsivity = r.numberArray(root.value(QStringLiteral("responsivity")), QStringLiteral("responsivity"), true);
+        if (r.failed.isEmpty() && p.responsivity.size() != p.pixelCount)
+            r.fail(QStringLiteral("responsivity"), InstrumentSizeMismatch);
+        p.responsivityUnit = root.value(QStringLiteral("responsivityUnit")).toString();
+        const QJsonObject output = root.value(QStringLiteral("output")).toObject();
+        p.outputStart = r.number(output, QStringLiteral("start"), 380.0);
+        p.outputEnd = r.number(output, QStringLiteral("end"), 780.0);
+        p.outputDelta = r.number(output, QStringLiteral("delta"), 1.0);
+        if (!(p.outputDelta > 0.0) || !(p.outputStart < p.outputEnd) || !std::isfinite(p.outputEnd)
+            || !std::isfinite(p.outputStart))
+            r.fail(QStringLiteral("output"));
+        const QString bandpass = output.value(QStringLiteral("bandpassCorrection")).toString(QStringLiteral("none"));
+        if (bandpass == QLatin1String("stearns"))
+            p.bandpass = StearnsBandpassCorrection;
+        else if (bandpass != QLatin1String("none"))
+            r.fail(QStringLiteral("output.bandpassCorrection"));
+        return finish();
+    } catch (const std::bad_alloc &) {
+        r.fail(QStringLiteral("memory"), InstrumentNoMemory);
+        return finish();
+    }
+}
+
+bool InstrumentCalibration::save(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray json = toJson();
+    if (file.write(json) != json.size())
+        return false;
+    return file.commit();
+}
+
+InstrumentCalibration InstrumentCalibration::load(const QString &path, InstrumentStatus *status, QString *reason)
+{
+    QFile file(path);
+    // Calibration files are small (a 2048-pixel file with stray-light data
+    // is a few megabytes); refuse anything absurdly larger before reading.
+    constexpr qint64 kMaximumFileSize = qint64(1) << 30;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileSize) {
+        if (status)
+            *status = InstrumentFileError;
+        if (reason)
+            *reason = file.errorString();
+        return InstrumentCalibration();
+    }
+    return fromJson(file.readAll(), status, reason);
+}
+
+} // namespace Lumetra
