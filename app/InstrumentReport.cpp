@@ -10,11 +10,13 @@
 //  - a header row may name the columns "pixel", "counts" (also "raw",
 //    "signal") and "dark"; without one, one column is the counts, two are
 //    pixel and counts, three pixel, counts and dark;
-//  - fields are separated by ',', ';', tabs or blanks, numbers use '.'.
+//  - fields are separated by ',', ';', tabs or blanks, numbers use '.';
+//    the lines are read with the library's text stack, as every reader is.
 // Pixels must run 0, 1, 2, ... when a pixel column is given.
 
-#include "LineReader.h"
 #include "Report.h"
+#include "lumetra/internal/TextFields_p.h"
+#include "lumetra/internal/TextLineSource_p.h"
 
 #include <lumetra/instrument/EmissionLines.h>
 #include <lumetra/instrument/InstrumentCalibration.h>
@@ -25,6 +27,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace Lumetra;
 
@@ -34,6 +38,20 @@ constexpr int kMaximumLineLength = 1 << 16;
 // More pixels than any array detector has; a larger file is not a reading.
 constexpr int kMaximumPixels = 1 << 20;
 
+// The separator of a data line: the first of tab, semicolon and comma it
+// holds, else white space.
+TextFields::Separator separatorOf(const char *b, const char *e)
+{
+    const size_t n = static_cast<size_t>(e - b);
+    if (std::memchr(b, '\t', n))
+        return TextFields::Separator::Tab;
+    if (std::memchr(b, ';', n))
+        return TextFields::Separator::Semicolon;
+    if (std::memchr(b, ',', n))
+        return TextFields::Separator::Comma;
+    return TextFields::Separator::WhiteSpace;
+}
+
 bool readRawReading(const QString &path, RawReading &reading, QString &problem)
 {
     QFile file(path);
@@ -41,8 +59,7 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
         problem = QStringLiteral("cannot open: %1").arg(file.errorString());
         return false;
     }
-    LineReader lines(file, kMaximumLineLength);
-    const QRegularExpression splitter(QStringLiteral("[,;\\t ]+"));
+    TextLineSource lines(&file, kMaximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
     const QRegularExpression timeComment(
         QStringLiteral("^#\\s*integration[ _]?time(?:_s)?\\s*(?:\\[(s|ms)\\])?\\s*[:=]\\s*([^\\s]+)\\s*(s|ms)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -51,21 +68,21 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
     int pixelColumn = -1, countsColumn = -1, darkColumn = -1, columns = 0;
     QVector<double> counts, dark;
     double time = NAN;
-    int lineNumber = 0;
-    for (;;) {
-        const LineReader::Result result = lines.read();
-        if (result == LineReader::End)
-            break;
-        ++lineNumber;
-        if (result == LineReader::TooLong || lines.holdsNul()) {
+    std::vector<TextFields::Field> fields;
+    const char *b = nullptr;
+    const char *e = nullptr;
+    for (TextLineSource::Result read; (read = lines.next(b, e)) != TextLineSource::End;) {
+        const int lineNumber = lines.line();
+        if (read == TextLineSource::Part || std::memchr(b, '\0', static_cast<size_t>(e - b))) {
             problem = QStringLiteral("line %1 is not text of a reading").arg(lineNumber);
             return false;
         }
-        const QString line = lines.text().trimmed();
-        if (line.isEmpty())
+        const TextFields::Field line = TextFields::trimmed(b, e);
+        if (line.empty())
             continue;
-        if (line.startsWith(QLatin1Char('#'))) {
-            const QRegularExpressionMatch t = timeComment.match(line);
+        if (*line.begin == '#') {
+            const QString text = line.text();
+            const QRegularExpressionMatch t = timeComment.match(text);
             if (t.hasMatch()) {
                 bool ok = false;
                 time = t.captured(2).toDouble(&ok);
@@ -74,7 +91,7 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
                 else if (t.captured(1).toLower() == QLatin1String("ms") || t.captured(3).toLower() == QLatin1String("ms"))
                     time /= 1000.0;
             }
-            const QRegularExpressionMatch s = saturationComment.match(line);
+            const QRegularExpressionMatch s = saturationComment.match(text);
             if (s.hasMatch()) {
                 bool ok = false;
                 const double level = s.captured(1).toDouble(&ok);
@@ -83,22 +100,23 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
             }
             continue;
         }
-        const QStringList fields = line.split(splitter, Qt::SkipEmptyParts);
+        TextFields::split(line.begin, line.end, separatorOf(line.begin, line.end), fields);
         QVector<double> numbers;
         bool numeric = true;
-        for (const QString &field : fields) {
-            bool ok = false;
-            numbers.append(field.toDouble(&ok));
-            numeric = numeric && ok;
+        for (const TextFields::Field &field : fields) {
+            double value = 0.0;
+            TextFields::MarkSeen seen;
+            numeric = numeric && TextFields::parseNumber(field, TextFields::Mark::Point, value, seen);
+            numbers.append(value);
         }
         if (!numeric) {
             if (columns != 0 || !counts.isEmpty()) {
                 problem = QStringLiteral("line %1 is not numbers").arg(lineNumber);
                 return false;
             }
-            columns = fields.size();
-            for (int i = 0; i < fields.size(); ++i) {
-                const QString name = fields[i].toLower();
+            columns = int(fields.size());
+            for (int i = 0; i < columns; ++i) {
+                const QString name = fields[size_t(i)].text().toLower();
                 if (name == QLatin1String("pixel") || name == QLatin1String("index"))
                     pixelColumn = i;
                 else if (name == QLatin1String("counts") || name == QLatin1String("raw") || name == QLatin1String("signal"))
