@@ -66,13 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                  return "spectrum " + std::to_string(f.spectrumStatus()) + ", " + std::to_string(f.size())
                      + " samples" + (f.isOutOfMemory() ? ", out of memory" : "");
              },
-             "spectrum 3, 0 samples, out of memory"},
+             // The series keeps its samples (its time axis is made only when
+             // asked for); the transform is what cannot be had.
+             "spectrum 3, 4194304 samples"},
         Case{"LightFlickermeter",
              [] {
                  const LightFlickermeter m(kRate, record());
                  return "status " + std::to_string(m.status()) + (m.isComputed() ? ", computed" : "");
              },
-             "status 6"},
+             "status 7"},
         Case{"FlickerStandards",
              [] {
                  const FlickerStandards s(kRate, record());

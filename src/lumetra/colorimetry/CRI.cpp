@@ -180,7 +180,10 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
 
     Spectrum R;
     if (d->reference.isEmpty()) {
-        const double cct = S.tristimulus(CIE1931).CCT();
+        // The internal integral, not Spectrum::toTristimulus: a memory
+        // shortage there is this calculation's NoMemory, not a black source.
+        const Internal::ObserverXYZ xyz = Internal::observerTristimulus(S, CIE1931);
+        const double cct = Tristimulus(xyz.X, xyz.Y, xyz.Z).CCT();
         if (!(cct > 0.0))
             return CRI::InvalidTemperature;
         if (start > kLatestStart)

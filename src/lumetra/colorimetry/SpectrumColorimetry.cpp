@@ -5,6 +5,7 @@
 #include "lumetra/internal/ObserverIntegral_p.h"
 
 #include <cmath>
+#include <new>
 
 // The Spectrum members that compute colorimetry. They are declared with
 // Spectrum but built with the colorimetry classes, so that the spectral
@@ -22,8 +23,14 @@ Tristimulus Spectrum::toTristimulus(ColorMatchingFunctionType type) const
     default:
         return Tristimulus();
     }
-    const Internal::ObserverXYZ xyz = Internal::observerTristimulus(*this, type);
-    return Tristimulus(xyz.X, xyz.Y, xyz.Z);
+    try {
+        const Internal::ObserverXYZ xyz = Internal::observerTristimulus(*this, type);
+        return Tristimulus(xyz.X, xyz.Y, xyz.Z);
+    } catch (const std::bad_alloc &) {
+        // No memory for the observer on this grid: no tristimulus values,
+        // as for a spectrum without samples.
+        return Tristimulus();
+    }
 }
 
 Tristimulus Spectrum::toTristimulus(const Spectrum &spectrum, ColorMatchingFunctionType type)
@@ -38,7 +45,14 @@ Tristimulus Spectrum::tristimulus(ColorMatchingFunctionType type) const
 
 Spectrum Spectrum::normalize(double value, ColorMatchingFunctionType type) const
 {
-    const double Y = toTristimulus(type).Y();
+    double Y = 0.0;
+    try {
+        if (type == CIE1931 || type == CIE1964 || type == JuddVos)
+            Y = Internal::observerTristimulus(*this, type).Y;
+    } catch (const std::bad_alloc &) {
+        // Unscaled would read as normalised: no result instead.
+        return Spectrum();
+    }
     Spectrum result(*this);
     // As for a Y that is not positive, the copy stays unscaled when the
     // factor or the scaled extremes would overflow.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstdint>
 
 namespace Lumetra {
@@ -309,11 +310,17 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, ColorMatchingFun
             // No memory for the tables (or the cache's lock failed).
         }
         if (!onGrid) {
-            // The literal products, which fall back as the spectrum
-            // arithmetic does when they cannot be had either.
-            result.x = Spectrum::integral(spectrum * *tables.x);
-            result.y = Spectrum::integral(spectrum * *tables.y);
-            result.z = Spectrum::integral(spectrum * *tables.z);
+            // The literal products. The spectrum arithmetic gives Spectrum()
+            // when their memory cannot be had either: that is a memory
+            // failure for the caller to report, not a black spectrum.
+            const Spectrum px = spectrum * *tables.x;
+            const Spectrum py = spectrum * *tables.y;
+            const Spectrum pz = spectrum * *tables.z;
+            if (px.isEmpty() || py.isEmpty() || pz.isEmpty())
+                throw std::bad_alloc();
+            result.x = Spectrum::integral(px);
+            result.y = Spectrum::integral(py);
+            result.z = Spectrum::integral(pz);
             return result;
         }
         const double *t = onGrid->values.data();
