@@ -27,7 +27,8 @@ def main():
     text = wide.stdout.decode("utf-8")
     try:
         import pandas
-        table = pandas.read_csv(io.StringIO(text))
+        # The round-trip parser: pandas' default one may be off in the last digit.
+        table = pandas.read_csv(io.StringIO(text), float_precision="round_trip")
         rows = table.to_dict("records")
         header = list(table.columns)
         print("read with pandas %s" % pandas.__version__)
