@@ -9,8 +9,13 @@
 // the samples as doubles. The count handed to the functions is at most the
 // number of samples the input holds; the selector also asks for null sample
 // pointers with non-zero counts, null outputs and counts beyond the series'
-// size. Every call must return one of its documented results: a wrong code
-// traps. Nothing may read or write outside a buffer or trip UBSan.
+// size, and hostile parameters: rates of infinity, 5e-324, DBL_MAX, subnormal
+// and huge values, a NaN search limit, counts above the flicker analysis's
+// 2^24 samples with a buffer far shorter (refused before a read). Every call
+// must return one of its documented results: a wrong code traps, and so does
+// a result for a rate the series cannot use, a NaN search limit or a
+// non-finite sample, or a record whose sampling rate is not a positive
+// number. Nothing may read or write outside a buffer or trip UBSan.
 
 #include "FuzzSupport.h"
 
@@ -23,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -39,14 +45,38 @@ void consume(const lm_flicker_data_t &d)
         + d.maximum_frequency_index + d.minimum_frequency + d.maximum_frequency;
 }
 
+// A rate the series classes can use: its interval and that interval's
+// reciprocal are finite positive numbers.
+bool usableRate(double rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        return false;
+    const double interval = 1.0 / rate;
+    return interval > 0 && std::isfinite(interval) && std::isfinite(1.0 / interval);
+}
+
+bool allFinite(const double *samples, uint32_t count)
+{
+    for (uint32_t i = 0; samples != nullptr && i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            return false;
+    return true;
+}
+
 void flicker(double rate, double limit, double *samples, uint32_t count, bool valid)
 {
+    valid = valid && usableRate(rate) && !std::isnan(limit);
+    // Only a valid call may have its samples read: the others may count
+    // beyond the buffer.
+    const bool finite = !valid || allFinite(samples, count);
     int32_t *ctx = lm_flicker_create(rate, samples, count, limit);
     require(valid || ctx == nullptr);
+    require(finite || ctx == nullptr);
     if (ctx != nullptr) {
         lm_flicker_data_t d;
         require(lm_flicker_data(ctx, &d) == 0);
         require(d.samples == count);
+        require(d.sampling_rate > 0 && std::isfinite(d.sampling_rate));
         consume(d);
         std::vector<double> bins(count + 1, -1.0);
         uint32_t bins_count = 0;
@@ -60,10 +90,12 @@ void flicker(double rate, double limit, double *samples, uint32_t count, bool va
     lm_flicker_data_t d;
     lm_flicker_data_t *record = &d;
     const int32_t code = lm_flicker_data_ex(&record, rate, samples, count, limit);
-    require(code == 0 || code == LM_ERR_ILLEGAL_PARAMETER);
+    require(code == 0 || code == LM_ERR_ILLEGAL_PARAMETER || code == LM_ERR_NON_FINITE_SAMPLE);
     require(valid || code == LM_ERR_ILLEGAL_PARAMETER);
+    require(!valid || finite || code == LM_ERR_NON_FINITE_SAMPLE);
     if (code == 0) {
         require(d.samples == count);
+        require(d.sampling_rate > 0 && std::isfinite(d.sampling_rate));
         consume(d);
     }
 }
@@ -73,12 +105,18 @@ void flicker(double rate, double limit, double *samples, uint32_t count, bool va
 void filter(const lm_flicker_filter_t &settings, double rate, double *samples, uint32_t count, size_t room,
             bool valid, bool nullOutput)
 {
+    valid = valid && usableRate(rate);
     std::vector<double> out(room + 1, -1.0);
     lm_flicker_filter_t copy = settings;
     const int32_t code = lm_flicker_filter(&copy, rate, samples, count, nullOutput ? nullptr : out.data());
-    require(code == 0 || code == LM_ERR_ILLEGAL_PARAMETER);
+    require(code == 0 || code == LM_ERR_ILLEGAL_PARAMETER || code == LM_ERR_NON_FINITE_SAMPLE);
     require(valid || code == LM_ERR_ILLEGAL_PARAMETER);
+    require(!valid || allFinite(samples, count) || code == LM_ERR_NON_FINITE_SAMPLE);
     require(out[room] == -1.0);
+    // A refusal writes nothing.
+    if (code != 0)
+        for (size_t i = 0; i < room; ++i)
+            require(out[i] == -1.0);
     require(std::memcmp(&copy, &settings, sizeof copy) == 0);
     require(lm_flicker_filter(nullptr, rate, samples, count, out.data()) == LM_ERR_ILLEGAL_DATA_VALUE);
     double sum = 0;
@@ -93,7 +131,7 @@ void responseTime(double rate, double *samples, uint32_t count, bool valid, cons
                   const double *values)
 {
     void *ctx = lm_responsetime_create(rate, samples, count);
-    require(valid || ctx == nullptr);
+    require((valid && usableRate(rate)) || ctx == nullptr);
     lm_responsetime_data_t d;
     if (ctx == nullptr) {
         require(lm_responsetime_data(nullptr, 1, &d) == 0);
@@ -183,8 +221,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 3: // a null output
         filter(filterSettings, rate, pointer, count + 1, 0, false, true);
         break;
+    case 4: { // a rate at the edges of double: refused where it has no usable interval
+        const double hostile[] = {std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  1e-300,
+                                  1e300,
+                                  5.6e-309,
+                                  -0.0};
+        const double edge = hostile[(selector & 0x0F) % (sizeof hostile / sizeof hostile[0])];
+        flicker(edge, limit, count > 0 ? pointer : nullptr, count, true);
+        filter(filterSettings, edge, count > 0 ? pointer : nullptr, count, count, true, false);
+        responseTime(edge, count > 0 ? pointer : nullptr, std::min<uint32_t>(count, 2048), true, settings, values);
+        break;
+    }
+    case 5: // a NaN search limit
+        flicker(rate, std::numeric_limits<double>::quiet_NaN(), count > 0 ? pointer : nullptr, count, false);
+        break;
+    case 6: // more samples than the flicker analysis takes, in a far shorter buffer
+        if (pointer != nullptr)
+            flicker(rate, limit, pointer, (1u << 24) + 1 + count, false);
+        break;
     default:
         flicker(rate, limit, count > 0 ? pointer : nullptr, count, rateValid);
+        // The same samples with one of them not a number.
+        if (count > 0 && (selector & 0x80) == 0 && settings[2] % 7 == 3) {
+            const double kept = samples[settings[1] % count];
+            samples[settings[1] % count] = std::numeric_limits<double>::quiet_NaN();
+            flicker(rate, limit, pointer, count, rateValid);
+            filter(filterSettings, rate, pointer, count, count, rateValid, false);
+            samples[settings[1] % count] = kept;
+        }
         filter(filterSettings, rate, count > 0 ? pointer : nullptr, count, count, rateValid, false);
         // The response-time analysis walks its samples several times: fewer.
         responseTime(rate, count > 0 ? pointer : nullptr, std::min<uint32_t>(count, 2048), rateValid, settings,

@@ -213,6 +213,16 @@ def capi_seeds():
                                      tones[:16]),
         "null_output.bin": capi_input(-1.0, 120.0, 20.0, 0.0, d65_green, 1, 1, 2, 0x31, tones[:16]),
         "zero_rate.bin": capi_input(0.0, -1.0, 0.0, 0.0, d65_green, 0, 0, 0, 0, tones[:8]),
+        # hostile parameters: rates at the edges of double (selector 0x4_), a
+        # NaN search limit (0x5_), a count above 2^24 in a short buffer (0x6_),
+        # a NaN among the samples (order byte 3 mod 7), designs that fail
+        "edge_rates.bin": capi_input(1000.0, 120.0, 20.0, 0.0, d65_green, 1, 1, 2, 0x41, tones[:64]),
+        "largest_rate.bin": capi_input(1000.0, 120.0, 20.0, 0.0, d65_green, 1, 1, 2, 0x42, tones[:64]),
+        "nan_search_limit.bin": capi_input(1000.0, float("nan"), 20.0, 0.0, d65_green, 1, 1, 2, 0x50, tones),
+        "too_many_samples.bin": capi_input(1000.0, 120.0, 20.0, 0.0, d65_green, 1, 1, 2, 0x60, tones[:16]),
+        "nan_sample.bin": capi_input(1000.0, 120.0, 20.0, 0.0, d65_green, 1, 1, 3, 0, tones),
+        "above_nyquist.bin": capi_input(1000.0, 120.0, 600.0, 0.0, d65_green, 1, 1, 4, 0, tones),
+        "band_of_no_width.bin": capi_input(1000.0, 120.0, 50.0, -1.0, d65_green, 3, 1, 4, 0, tones),
     }
 
 
@@ -393,6 +403,49 @@ def response_seeds():
     }
 
 
+def editor_input(interval, operations, samples):
+    """A ResponseTimeEditorFuzzer input: the sampling interval (a native
+    double), the number of operations, each an opcode byte and two native
+    doubles, then the samples as 16-bit integers."""
+    head = struct.pack("<d", interval) + bytes([len(operations)])
+    for opcode, a, b in operations:
+        head += bytes([opcode]) + struct.pack("<2d", a, b)
+    return head + struct.pack("<%dh" % len(samples), *samples)
+
+
+def editor_seeds():
+    """ResponseTimeEditorFuzzer: operation sequences on stepped series."""
+    worked = [0, 0, 10, 20, 100, 100, 20, 0, 0]
+    steps = []
+    level = 2.0
+    for i in range(600):
+        target = 100.0 if (i // 100) % 2 else 2.0
+        level += (target - level) * (1 - math.exp(-1 / 8.0))
+        steps.append(int(round(level * 100)) + (i * 37 % 11) - 5)
+    measure = (23, 0.0, 0.008)
+    nan, inf = float("nan"), float("inf")
+    return {
+        # set the series, measure, beyond-range zone limits, measure again
+        "worked_zone_limits.bin": editor_input(0.001, [(0, 0, 0), measure, (16, 0.2, 1.5), measure,
+                                                       (16, 1.5, 0.8), measure, (16, -0.5, 0.8), measure], worked),
+        # manual mode with the moving average and limits, a window change, reset
+        "manual_filtered.bin": editor_input(1e-4, [(0, 0, 0), (11, 1, 0), (12, 1, 0), (10, 1, 0), (8, 0.05, 0),
+                                                   (9, 0.95, 0), (20, 9, 0), measure, (19, 0, 0), measure,
+                                                   (17, 0.0, 0.04), measure], steps),
+        # auto-update off, setters, then update; a slot calling back
+        "no_auto_update.bin": editor_input(0.001, [(5, -1, 0), (0, 0, 0), (7, 5, 0), (6, 0.2, 0), (22, 0, 0),
+                                                   (4, 0, 0), measure, (5, 1, 0), (6, 0.1, 0), measure], steps),
+        # the same pointer again, none, a scaled copy at a bad interval
+        "replace_series.bin": editor_input(0.001, [(0, 0, 0), (1, 0, 0), (2, 0, 0), measure, (3, -2.0, 0.001),
+                                                   measure, (3, 1.0, nan), measure, (3, 1e300, inf), measure,
+                                                   (21, 1, 2)], worked),
+        # hostile arguments everywhere
+        "hostile_arguments.bin": editor_input(nan, [(0, 0, 0), (6, nan, 0), (7, inf, 0), (16, nan, inf),
+                                                    (14, -inf, 0), (20, -1e308, 0), (12, 1, 0), (11, 1, 0),
+                                                    (17, nan, -inf), measure, (19, 0, 0)], [0, 32767, -32768, 0]),
+    }
+
+
 def flicker_input(interval, search_limit, time, spare_frequency, average, order, filter_type, cycle, samples):
     """A FlickerFuzzer input: four doubles (sampling interval in s, peak
     search limit in Hz, a time in s that is also the DSPFilter bandwidth or
@@ -507,6 +560,7 @@ def main():
     write("RgbStreamFuzzer", rgb_seeds())
     write("SpectrumReaderFuzzer", spectrum_reader_seeds())
     write("ResponseTimeFuzzer", response_seeds())
+    write("ResponseTimeEditorFuzzer", editor_seeds())
     write("FlickerFuzzer", flicker_seeds())
     write("ColorMatchingFunctionFileFuzzer", cmf_seeds())
     write("InstrumentFuzzer", instrument_seeds())

@@ -3,6 +3,7 @@
 #include <lumetra/temporal/PeakValleyTransitions.h>
 #include <lumetra/temporal/Temporal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -131,20 +132,23 @@ bool findExtremes(const QVector<double> &data, const std::atomic<bool> &busy, Re
 
 QVector<Step> stepsOf(const QVector<TemporalTransitions> &transitions)
 {
-    QVector<Step> steps;
     const int n = transitions.size();
     const TemporalTransitions *t = transitions.constData();
+    const int peaks = static_cast<int>(std::count(t, t + n, TransitionPeak));
+    QVector<Step> steps(peaks);
+    Step *s = steps.data();
+    int found = 0;
     int lastValley = -1;
     // Peaks still waiting for the valley after them: those after the last
     // valley seen.
     int waiting = 0;
     for (int i = 0; i < n; ++i) {
         if (t[i] == TransitionPeak) {
-            steps.append(Step{i, lastValley, -1});
+            s[found++] = Step{i, lastValley, -1};
         } else if (t[i] == TransitionValley) {
-            for (int k = waiting; k < steps.size(); ++k)
-                steps[k].nextValley = i;
-            waiting = steps.size();
+            for (int k = waiting; k < found; ++k)
+                s[k].nextValley = i;
+            waiting = found;
             lastValley = i;
         }
     }
