@@ -28,7 +28,12 @@ Spectrum Spectrum::fromFile(const QString &path, QString &name)
 
 Spectrum Spectrum::fromFile(QIODevice *device, QString &name)
 {
-    return SpectrumTextFile::read(device, name);
+    // A file whose samples the memory cannot hold reads as no spectrum.
+    try {
+        return SpectrumTextFile::read(device, name);
+    } catch (...) {
+        return Spectrum();
+    }
 }
 
 bool Spectrum::toFile(const Spectrum &spectrum, const QString &path)
