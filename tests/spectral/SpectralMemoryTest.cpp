@@ -14,6 +14,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
+#include <QVariant>
 #include <QVector>
 
 #include <cstring>
@@ -84,6 +86,17 @@ const QByteArray &longFunctionFile() // wavelength, x, y, z
     return text;
 }
 
+// The variant form of a 4 Mi-point spectrum.
+const QVariant &longVariant()
+{
+    static const QVariant form = [] {
+        QVariant v;
+        v << fine();
+        return v;
+    }();
+    return form;
+}
+
 // A read-only device on a file's bytes (no copy of them).
 struct Bytes {
     explicit Bytes(const QByteArray &text)
@@ -107,8 +120,8 @@ struct Case {
     const char *name;
     std::string (*call)();
     const char *expected;
-    // What the call reads, built before the limit.
-    const QByteArray &(*input)() = nullptr;
+    // Builds what the call reads, before the limit.
+    void (*prepare)() = nullptr;
 };
 
 class SpectralWithoutMemory : public testing::TestWithParam<Case> {};
@@ -118,8 +131,8 @@ TEST_P(SpectralWithoutMemory, GivesTheEmptyResult)
     const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call, [] {
         (void)fine();
         (void)coarseAndLong();
-        if (GetParam().input)
-            (void)GetParam().input();
+        if (GetParam().prepare)
+            GetParam().prepare();
     });
     if (run.state == MemoryLimitedRun::Unavailable)
         GTEST_SKIP() << LumetraTest::memoryLimitUnavailableReason();
@@ -161,6 +174,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NormalizedLongSpectrum", [] { return describe(fine().normalize(100, Lumetra::CIE1931)); }, "empty"},
         Case{"SpectralPointsOfALongSpectrum",
              [] { return std::to_string(Spectrum::spectralPoints(fine(), 0, 0).size()); }, "0"},
+        Case{"VariantOfALongSpectrum",
+             [] {
+                 QVariant form;
+                 form << fine();
+                 return std::string(form.isValid() ? "valid" : "invalid");
+             },
+             "invalid"},
+        Case{"StreamOfALongSpectrum",
+             [] {
+                 QByteArray bytes;
+                 QDataStream out(&bytes, QIODevice::WriteOnly);
+                 out << fine();
+                 return std::to_string(int(out.status()));
+             },
+             "3"}, // QDataStream::WriteFailed
+        Case{"SpectrumFromTheVariantOfALongSpectrum",
+             [] {
+                 Spectrum s = kVisible;
+                 longVariant() >> s;
+                 return describe(s);
+             },
+             "valid 81", [] { (void)longVariant(); }},
         Case{"ReaderOfALongTable",
              [] {
                  Bytes file(longTable());
@@ -169,14 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                  return std::string(read ? "read" : "refused") + " " + std::to_string(int(reader.status())) + " "
                      + std::to_string(reader.spectra().size());
              },
-             "refused 12 0", &longTable},
+             "refused 12 0", [] { (void)longTable(); }},
         Case{"SpectrumFileOfALongSpectrum",
              [] {
                  Bytes file(longSpectrumFile());
                  QString name;
                  return describe(Spectrum::fromFile(&file.buffer, name));
              },
-             "empty", &longSpectrumFile},
+             "empty", [] { (void)longSpectrumFile(); }},
         Case{"ColorMatchingFunctionFileOfALongTable",
              [] {
                  Bytes file(longFunctionFile());
@@ -185,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Lumetra::ColorMatchingFunction::fromFile(&file.buffer, QStringLiteral("long"), QLatin1Char(','), &ok);
                  return std::string(ok ? "ok " : "not ok ") + describe(f.X());
              },
-             "not ok empty", &longFunctionFile}),
+             "not ok empty", [] { (void)longFunctionFile(); }}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace
