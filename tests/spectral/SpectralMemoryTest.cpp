@@ -196,6 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                  return describe(s);
              },
              "valid 81", [] { (void)longVariant(); }},
+        Case{"FileOfALongSpectrum",
+             [] {
+                 QByteArray bytes;
+                 QBuffer buffer(&bytes);
+                 return std::string(Spectrum::toFile(fine(), &buffer, QStringLiteral("long")) ? "written"
+                                                                                             : "not written");
+             },
+             "not written"},
         Case{"ReaderOfALongTable",
              [] {
                  Bytes file(longTable());

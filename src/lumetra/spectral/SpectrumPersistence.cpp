@@ -44,7 +44,13 @@ bool Spectrum::toFile(const Spectrum &spectrum, const QString &path)
 
 bool Spectrum::toFile(const Spectrum &spectrum, QIODevice *device, const QString &name)
 {
-    return SpectrumTextFile::write(spectrum, device, name);
+    // A device that cannot take the text (a buffer without the memory for
+    // it: std::bad_alloc) is a failed write.
+    try {
+        return SpectrumTextFile::write(spectrum, device, name);
+    } catch (...) {
+        return false;
+    }
 }
 
 
