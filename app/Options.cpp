@@ -83,6 +83,10 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     , gamma(QStringLiteral("gamma"),
           QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255)."),
           QStringLiteral("file"))
+    , f1prime(QStringLiteral("f1prime"),
+          QStringLiteral("Report the spectral mismatch index f1′ of a detector's relative responsivity file, by "
+                         "ISO/CIE 19476 (illuminant A) and by band sums."),
+          QStringLiteral("file"))
     , plot(QStringLiteral("plot"),
           QStringLiteral("Write the pictures (SVG and PNG) of every input into a folder."),
           QStringLiteral("dir"))
@@ -101,7 +105,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
          {plot, html, format, observer, white, quantity, separator, decimal,
-          wavelengthColumn, columns, step, flicker, response, gamma, rate,
+          wavelengthColumn, columns, step, flicker, response, gamma, f1prime, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);
     addGratingOptions(parser);

@@ -40,6 +40,7 @@ struct ProgramOptions {
     const QCommandLineOption pstLimit;
     const QCommandLineOption samples;
     const QCommandLineOption gamma;
+    const QCommandLineOption f1prime;
     const QCommandLineOption plot;
     const QCommandLineOption html;
 };

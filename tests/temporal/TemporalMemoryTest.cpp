@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                  const LightFlickermeter m(kRate, record());
                  return "status " + std::to_string(m.status()) + (m.isComputed() ? ", computed" : "");
              },
-             "status 6"},
+             "status 7"},
         Case{"FlickerStandards",
              [] {
                  const FlickerStandards s(kRate, record());
