@@ -35,6 +35,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -119,10 +120,12 @@ void checkInterpolation(const Spectrum &source, const double *h)
     for (InterpolationFunction routine : {&Interpolation::linear, &Interpolation::lagrange2, &Interpolation::lagrange3,
                                           &Interpolation::lagrange5, &Interpolation::sprague})
         checkResampled(source, routine(source, start, end, delta), start, end, delta);
-    // An order from the low bits of the step; below 1 refuses.
+    // An order from the low bits of the step, the extremes of int among
+    // them; below 1 refuses.
     uint64_t bits;
     std::memcpy(&bits, &h[5], sizeof bits);
-    const int order = static_cast<int>(bits % 9) - 1;
+    constexpr int kOrders[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 600, INT_MAX};
+    const int order = kOrders[bits % (sizeof kOrders / sizeof kOrders[0])];
     const Spectrum byOrder = Interpolation::lagrange(order, source, start, end, delta);
     if (order < 1)
         require(byOrder.isEmpty());
