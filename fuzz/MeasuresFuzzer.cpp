@@ -89,8 +89,10 @@ bool same(double a, double b)
 
 // One resampling: Spectrum() for an invalid source, the source on its own
 // grid, otherwise the target grid with no samples or one per grid point,
-// finite where the source is.
-void checkResampled(const Spectrum &source, const Spectrum &result, double start, double end, double delta)
+// finite where the source is (for a polynomial of low degree: one through
+// hundreds of equally spaced nodes may overflow honestly).
+void checkResampled(const Spectrum &source, const Spectrum &result, double start, double end, double delta,
+                    bool lowDegree = true)
 {
     if (!source.isValid()) {
         require(result.isEmpty());
@@ -108,7 +110,7 @@ void checkResampled(const Spectrum &source, const Spectrum &result, double start
     require(same(result.start(), start) && same(result.end(), end) && same(result.delta(), delta));
     const int n = Spectrum::length(start, end, delta);
     require(result.data().isEmpty() || result.data().size() == n);
-    if (!result.data().isEmpty() && allModerate(source.data()))
+    if (lowDegree && !result.data().isEmpty() && allModerate(source.data()))
         require(allFinite(result.data()));
 }
 
@@ -130,7 +132,7 @@ void checkInterpolation(const Spectrum &source, const double *h)
     if (order < 1)
         require(byOrder.isEmpty());
     else
-        checkResampled(source, byOrder, start, end, delta);
+        checkResampled(source, byOrder, start, end, delta, order <= 8);
     // A range applies its grid only when it is ordered and positive.
     SpectralRange range;
     range.setRange(start, end, delta);
