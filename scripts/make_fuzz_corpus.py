@@ -540,6 +540,45 @@ def instrument_seeds():
     }
 
 
+def measures_input(header, amplitudes=(), selector=None):
+    """A MeasuresFuzzer input: 16 doubles (source grid start, end, step; a
+    target grid; a chromaticity u, v; a temperature and Duv; two CIELAB
+    colours), then the amplitudes, native little-endian doubles as the target
+    reads them; the last byte also selects a radiometric type, a method and a
+    CIE94 application."""
+    values = list(header) + [0.0] * (16 - len(header))
+    data = struct.pack("<16d", *values) + struct.pack("<%dd" % len(amplitudes), *amplitudes)
+    return data + (bytes([selector]) if selector is not None else b"")
+
+
+def measures_seeds():
+    subnormal = 8.087e-320
+    # A warm lamp on 380-780 nm at 5 nm (81 values).
+    lamp = [math.exp(-((w - 600.0) / 150.0) ** 2) + 0.05 for w in range(380, 781, 5)]
+    # CIE 1960 uv of CIE D65 and of a 2856 K Planckian radiator.
+    d65_uv = (0.19783, 0.31222)
+    a_uv = (0.25597, 0.34925)
+    colours = (50.0, 2.6772, -79.7751, 50.0, 0.0, -82.7485)  # Sharma, Wu, Dalal 2005, pair 1
+    return {
+        "lamp_5nm.bin": measures_input(
+            (380, 780, 5, 380, 780, 1) + d65_uv + (6504, 0.0032) + colours, lamp, 1),
+        "lamp_to_coarse.bin": measures_input(
+            (380, 780, 5, 370, 790, 7.5) + a_uv + (2856, 0) + colours, lamp, 2),
+        # The step whose reciprocal overflows: Sprague crashed on it.
+        "subnormal_step.bin": measures_input(
+            (0, 29 * subnormal, subnormal, 0, 29 * subnormal, subnormal / 3) + d65_uv + (1000, 0.05),
+            [1.0] * 30, 0),
+        "subnormal_target.bin": measures_input(
+            (380, 780, 5, 0, 10 * subnormal, subnormal) + (0.0, 0.0, 1e5, 0.06), lamp, 3),
+        "short_source.bin": measures_input(
+            (400, 420, 10, 395, 425, 2.5, 0.18, 0.27, 900, -0.05, 0, 0, 0, 100, 0, 0), [1, 4, 9], 4),
+        "huge_values.bin": measures_input(
+            (380, 780, 5, 380, 780, 0.5, 1e300, -1e300, 1e308, 1e-300, 1e4, -1e4, 1e4, -1e4, 1e4, -1e4),
+            [1e300] * 81, 5),
+        "dark.bin": measures_input((380, 780, 5, 380, 780, 1), [0.0] * 81, 6),
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -562,6 +601,7 @@ def main():
     write("ResponseTimeFuzzer", response_seeds())
     write("ResponseTimeEditorFuzzer", editor_seeds())
     write("FlickerFuzzer", flicker_seeds())
+    write("MeasuresFuzzer", measures_seeds())
     write("ColorMatchingFunctionFileFuzzer", cmf_seeds())
     write("InstrumentFuzzer", instrument_seeds())
 

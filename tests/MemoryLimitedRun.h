@@ -61,8 +61,10 @@ constexpr const char *kMarker = "lumetra-memory-limited-run:";
 
 } // namespace MemoryLimitedRunDetail
 
-template <typename Body>
-MemoryLimitedRun runWithMemoryLimit(std::size_t headroom, Body body)
+// prepare() runs in the child before the limit is set: the inputs of the
+// body (a long series, a large file) are built there, and only there.
+template <typename Body, typename Prepare>
+MemoryLimitedRun runWithMemoryLimit(std::size_t headroom, Body body, Prepare prepare)
 {
     MemoryLimitedRun run;
 #ifdef LUMETRA_TEST_ADDRESS_SPACE_LIMIT
@@ -70,6 +72,7 @@ MemoryLimitedRun runWithMemoryLimit(std::size_t headroom, Body body)
     if (std::getenv(kChildVariable)) {
         // The child: the body under the limit, the report, and out at once
         // (no destructors, no test output of its own to wait for).
+        prepare();
         std::string message;
         {
             const AddressSpaceLimit limit(headroom);
@@ -149,8 +152,15 @@ MemoryLimitedRun runWithMemoryLimit(std::size_t headroom, Body body)
 #else
     (void)headroom;
     (void)body;
+    (void)prepare;
 #endif
     return run;
+}
+
+template <typename Body>
+MemoryLimitedRun runWithMemoryLimit(std::size_t headroom, Body body)
+{
+    return runWithMemoryLimit(headroom, body, [] {});
 }
 
 } // namespace LumetraTest

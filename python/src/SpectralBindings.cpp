@@ -86,6 +86,7 @@ const char *statusName(SpectrumReader::Status status)
     case SpectrumReader::Status::NoSuchColumn: return "NoSuchColumn";
     case SpectrumReader::Status::BadWavelengths: return "BadWavelengths";
     case SpectrumReader::Status::BadGrid: return "BadGrid";
+    case SpectrumReader::Status::NoMemory: return "NoMemory";
     }
     return "Unknown";
 }

@@ -51,9 +51,10 @@ class ColorimetryWithoutMemory : public testing::TestWithParam<Case> {};
 
 TEST_P(ColorimetryWithoutMemory, ReportsTheMemoryFailure)
 {
-    ASSERT_EQ(fine().data().size(), kLongCount);
-    (void)coarseAndLong();
-    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call);
+    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call, [] {
+        (void)fine();
+        (void)coarseAndLong();
+    });
     if (run.state == MemoryLimitedRun::Unavailable)
         GTEST_SKIP() << LumetraTest::memoryLimitUnavailableReason();
     ASSERT_NE(run.state, MemoryLimitedRun::Threw) << "an exception left the library";

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <climits>
 #include <cmath>
 
 using Lumetra::Interpolation;
@@ -239,7 +240,9 @@ TEST(Interpolation, HigherOrderRoutinesRefuseAndPadAsLinearDoes)
     EXPECT_TRUE(Interpolation::lagrange(-3, source, 400, 450, 5).isEmpty());
     // Fewer nodes than the order asks for: the polynomial through all of them.
     const Spectrum three(400, 420, 10, QVector<double>{1, 4, 9}); // (1 + (λ − 400) / 10)²
-    for (const Spectrum &r : {Interpolation::lagrange5(three, 400, 420, 5), Interpolation::sprague(three, 400, 420, 5)})
+    // The largest order too: order + 1 overflowed, and the result was empty.
+    for (const Spectrum &r : {Interpolation::lagrange5(three, 400, 420, 5), Interpolation::sprague(three, 400, 420, 5),
+                              Interpolation::lagrange(INT_MAX, three, 400, 420, 5)})
         EXPECT_EQ(r.data(), (QVector<double>{1, 2.25, 4, 6.25, 9}));
 }
 

@@ -3,19 +3,27 @@
 // of the library. Every call runs in a child process whose address space may
 // grow by 8 MiB only, so each 32 MiB buffer of the 4 Mi-point grids fails.
 
+#include <lumetra/colorimetry/ColorMatchingFunction.h>
 #include <lumetra/spectral/Interpolation.h>
 #include <lumetra/spectral/Spectrum.h>
+#include <lumetra/spectral/SpectrumReader.h>
 
 #include "MemoryLimitedRun.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QVariant>
 #include <QVector>
 
+#include <cstring>
 #include <string>
 
 using Lumetra::Interpolation;
 using Lumetra::Spectrum;
+using Lumetra::SpectrumReader;
 using LumetraTest::MemoryLimitedRun;
 
 namespace {
@@ -41,6 +49,66 @@ const Spectrum &coarseAndLong()
 
 const Spectrum kVisible(380, 780, 5, 1.0);
 
+// Files of 2 Mi rows: the readers' vectors of them (16 MiB each) fail.
+constexpr int kFileRows = 1 << 21;
+
+// Rows of a seven-digit wavelength 1, 2, ... and the given tail.
+QByteArray numberedRows(const char *tail)
+{
+    const int tailLength = int(std::strlen(tail));
+    const int width = 7 + tailLength;
+    QByteArray t(kFileRows * width, '0');
+    char *p = t.data();
+    for (int i = 1; i <= kFileRows; ++i, p += width) {
+        for (int k = 6, v = i; k >= 0; --k, v /= 10)
+            p[k] = char('0' + v % 10);
+        std::memcpy(p + 7, tail, size_t(tailLength));
+    }
+    return t;
+}
+
+const QByteArray &longTable() // wavelength, value
+{
+    static const QByteArray text = numberedRows(",1\n");
+    return text;
+}
+
+const QByteArray &longSpectrumFile() // the library's own format
+{
+    static const QByteArray text = "long\n380," + QByteArray::number(380 + (kFileRows - 1) * 0.5) + ",0.5\n"
+        + QByteArray("1\n").repeated(kFileRows);
+    return text;
+}
+
+const QByteArray &longFunctionFile() // wavelength, x, y, z
+{
+    static const QByteArray text = numberedRows(",1,1,1\n");
+    return text;
+}
+
+// The variant form of a 4 Mi-point spectrum.
+const QVariant &longVariant()
+{
+    static const QVariant form = [] {
+        QVariant v;
+        v << fine();
+        return v;
+    }();
+    return form;
+}
+
+// A read-only device on a file's bytes (no copy of them).
+struct Bytes {
+    explicit Bytes(const QByteArray &text)
+        : data(text)
+        , buffer(&data)
+    {
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray data;
+    QBuffer buffer;
+};
+
 std::string describe(const Spectrum &s)
 {
     if (s.isEmpty())
@@ -52,15 +120,20 @@ struct Case {
     const char *name;
     std::string (*call)();
     const char *expected;
+    // Builds what the call reads, before the limit.
+    void (*prepare)() = nullptr;
 };
 
 class SpectralWithoutMemory : public testing::TestWithParam<Case> {};
 
 TEST_P(SpectralWithoutMemory, GivesTheEmptyResult)
 {
-    (void)fine();
-    (void)coarseAndLong();
-    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call);
+    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call, [] {
+        (void)fine();
+        (void)coarseAndLong();
+        if (GetParam().prepare)
+            GetParam().prepare();
+    });
     if (run.state == MemoryLimitedRun::Unavailable)
         GTEST_SKIP() << LumetraTest::memoryLimitUnavailableReason();
     ASSERT_NE(run.state, MemoryLimitedRun::Threw) << "an exception left the library";
@@ -100,7 +173,62 @@ INSTANTIATE_TEST_SUITE_P(
              "empty"},
         Case{"NormalizedLongSpectrum", [] { return describe(fine().normalize(100, Lumetra::CIE1931)); }, "empty"},
         Case{"SpectralPointsOfALongSpectrum",
-             [] { return std::to_string(Spectrum::spectralPoints(fine(), 0, 0).size()); }, "0"}),
+             [] { return std::to_string(Spectrum::spectralPoints(fine(), 0, 0).size()); }, "0"},
+        Case{"VariantOfALongSpectrum",
+             [] {
+                 QVariant form;
+                 form << fine();
+                 return std::string(form.isValid() ? "valid" : "invalid");
+             },
+             "invalid"},
+        Case{"StreamOfALongSpectrum",
+             [] {
+                 QByteArray bytes;
+                 QDataStream out(&bytes, QIODevice::WriteOnly);
+                 out << fine();
+                 return std::to_string(int(out.status()));
+             },
+             "3"}, // QDataStream::WriteFailed
+        Case{"SpectrumFromTheVariantOfALongSpectrum",
+             [] {
+                 Spectrum s = kVisible;
+                 longVariant() >> s;
+                 return describe(s);
+             },
+             "valid 81", [] { (void)longVariant(); }},
+        Case{"FileOfALongSpectrum",
+             [] {
+                 QByteArray bytes;
+                 QBuffer buffer(&bytes);
+                 return std::string(Spectrum::toFile(fine(), &buffer, QStringLiteral("long")) ? "written"
+                                                                                             : "not written");
+             },
+             "not written"},
+        Case{"ReaderOfALongTable",
+             [] {
+                 Bytes file(longTable());
+                 SpectrumReader reader;
+                 const bool read = reader.read(&file.buffer);
+                 return std::string(read ? "read" : "refused") + " " + std::to_string(int(reader.status())) + " "
+                     + std::to_string(reader.spectra().size());
+             },
+             "refused 12 0", [] { (void)longTable(); }},
+        Case{"SpectrumFileOfALongSpectrum",
+             [] {
+                 Bytes file(longSpectrumFile());
+                 QString name;
+                 return describe(Spectrum::fromFile(&file.buffer, name));
+             },
+             "empty", [] { (void)longSpectrumFile(); }},
+        Case{"ColorMatchingFunctionFileOfALongTable",
+             [] {
+                 Bytes file(longFunctionFile());
+                 bool ok = true;
+                 const Lumetra::ColorMatchingFunction f =
+                     Lumetra::ColorMatchingFunction::fromFile(&file.buffer, QStringLiteral("long"), QLatin1Char(','), &ok);
+                 return std::string(ok ? "ok " : "not ok ") + describe(f.X());
+             },
+             "not ok empty", [] { (void)longFunctionFile(); }}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

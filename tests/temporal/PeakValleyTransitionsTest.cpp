@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,10 +30,12 @@ constexpr TemporalTransitions P = TransitionPeak;
 constexpr TemporalTransitions o = TransitionNone;
 
 QStringList g_messages;
+QStringList g_categories;
 
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+void captureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
 {
     g_messages << message;
+    g_categories << QString::fromLatin1(context.category);
 }
 
 // Collects the debug messages sent while it lives.
@@ -42,10 +45,12 @@ public:
     MessageCapture()
     {
         g_messages.clear();
+        g_categories.clear();
         m_previous = qInstallMessageHandler(captureMessage);
     }
     ~MessageCapture() { qInstallMessageHandler(m_previous); }
     QStringList messages() const { return g_messages; }
+    QStringList categories() const { return g_categories; }
 
 private:
     QtMessageHandler m_previous = nullptr;
@@ -271,6 +276,24 @@ TEST(PeakValleyTransitions, NoisePassRemovesASmallPeakWithItsHigherValley)
     EXPECT_EQ(valleys, 1);
     EXPECT_EQ(peaks, 1);
     EXPECT_EQ(capture.messages(), QStringList{QStringLiteral("Noise iterations 2")});
+}
+
+// The pass count goes to the category "lumetra.transitions", which the
+// logging rules can switch off (it was sent in the default category).
+TEST(PeakValleyTransitions, NoisePassCountUsesItsOwnLoggingCategory)
+{
+    const QVector<double> data{9.7, 9.5, 10, 0, 8, 8};
+    const Marks marks{o, V, P, V, P, o};
+    int valleys = 2;
+    int peaks = 2;
+    MessageCapture capture;
+    PeakValleyTransitions::filterTransitions(data, marks, 0, 1, &valleys, &peaks);
+    EXPECT_EQ(capture.categories(), QStringList{QStringLiteral("lumetra.transitions")});
+    QLoggingCategory::setFilterRules(QStringLiteral("lumetra.transitions.debug=false"));
+    valleys = peaks = 2;
+    PeakValleyTransitions::filterTransitions(data, marks, 0, 1, &valleys, &peaks);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(capture.messages().size(), 1);
 }
 
 TEST(PeakValleyTransitions, NoisePassKeepsTheLastPeakAndSwingsEqualToTheNoise)

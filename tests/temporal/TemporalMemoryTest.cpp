@@ -48,8 +48,7 @@ class TemporalWithoutMemory : public testing::TestWithParam<Case> {};
 
 TEST_P(TemporalWithoutMemory, ReportsTheMemoryFailure)
 {
-    ASSERT_EQ(record().size(), kLongCount);
-    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call);
+    const MemoryLimitedRun run = LumetraTest::runWithMemoryLimit(kHeadroom, GetParam().call, [] { (void)record(); });
     if (run.state == MemoryLimitedRun::Unavailable)
         GTEST_SKIP() << LumetraTest::memoryLimitUnavailableReason();
     ASSERT_NE(run.state, MemoryLimitedRun::Threw) << "an exception left the library";

@@ -131,8 +131,31 @@ ColorMatchingFunction ColorMatchingFunction::fromFile(const QString &fileName, Q
     return fromFile(&file, QFileInfo(fileName).baseName(), separator, ok);
 }
 
+namespace {
+
+ColorMatchingFunction readFunction(QIODevice *device, const QString &name, QChar separator, bool *ok);
+
+} // namespace
+
 ColorMatchingFunction ColorMatchingFunction::fromFile(QIODevice *device, const QString &name, QChar separator,
                                                       bool *ok)
+{
+    // A file whose rows the memory cannot hold (std::bad_alloc) reads as no
+    // function, with *ok false.
+    try {
+        return readFunction(device, name, separator, ok);
+    } catch (...) {
+        if (device && device->isOpen())
+            device->close();
+        if (ok)
+            *ok = false;
+        return ColorMatchingFunction();
+    }
+}
+
+namespace {
+
+ColorMatchingFunction readFunction(QIODevice *device, const QString &name, QChar separator, bool *ok)
 {
     if (!device)
         return ColorMatchingFunction();
@@ -201,5 +224,7 @@ ColorMatchingFunction ColorMatchingFunction::fromFile(QIODevice *device, const Q
     return ColorMatchingFunction(name, Spectrum(start, end, step, x), Spectrum(start, end, step, y),
                                  Spectrum(start, end, step, z));
 }
+
+} // namespace
 
 } // namespace Lumetra

@@ -84,9 +84,21 @@ public:
     template <typename T>
     static QDataStream &writeFrom(QDataStream &stream, const T &value)
     {
-        QVariant variant;
-        variant << value;
-        stream << variant;
+        // No memory for the variant form (which every type writes as a map,
+        // and an invalid variant when the memory for it cannot be had) or
+        // for the written bytes (Qt throws std::bad_alloc): the stream says
+        // WriteFailed.
+        try {
+            QVariant variant;
+            variant << value;
+            if (!variant.isValid()) {
+                stream.setStatus(QDataStream::WriteFailed);
+                return stream;
+            }
+            stream << variant;
+        } catch (...) {
+            stream.setStatus(QDataStream::WriteFailed);
+        }
         return stream;
     }
 };

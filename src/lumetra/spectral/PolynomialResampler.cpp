@@ -219,7 +219,8 @@ QVector<double> PolynomialResampler::lagrange(int order, const Spectrum &source,
     if (count <= 0 || grid.nodes <= 0 || order < 1)
         return values;
     const double *s = &source.at(0);
-    const int m = std::min(order + 1, grid.nodes); // nodes per target
+    // Nodes per target; order + 1 would overflow for INT_MAX.
+    const int m = order >= grid.nodes ? grid.nodes : order + 1;
     const TargetRange range = insideTargets(grid, start, delta, count);
     double *out = values.data();
     switch (m) {

@@ -28,7 +28,12 @@ Spectrum Spectrum::fromFile(const QString &path, QString &name)
 
 Spectrum Spectrum::fromFile(QIODevice *device, QString &name)
 {
-    return SpectrumTextFile::read(device, name);
+    // A file whose samples the memory cannot hold reads as no spectrum.
+    try {
+        return SpectrumTextFile::read(device, name);
+    } catch (...) {
+        return Spectrum();
+    }
 }
 
 bool Spectrum::toFile(const Spectrum &spectrum, const QString &path)
@@ -39,7 +44,13 @@ bool Spectrum::toFile(const Spectrum &spectrum, const QString &path)
 
 bool Spectrum::toFile(const Spectrum &spectrum, QIODevice *device, const QString &name)
 {
-    return SpectrumTextFile::write(spectrum, device, name);
+    // A device that cannot take the text (a buffer without the memory for
+    // it: std::bad_alloc) is a failed write.
+    try {
+        return SpectrumTextFile::write(spectrum, device, name);
+    } catch (...) {
+        return false;
+    }
 }
 
 
@@ -48,33 +59,47 @@ bool Spectrum::toFile(const Spectrum &spectrum, QIODevice *device, const QString
 
 QVariant &operator<<(QVariant &variant, const Spectrum &spectrum)
 {
-    QVariantList amplitudes;
-    const QVector<double> values = spectrum.data();
-    amplitudes.reserve(values.size());
-    for (double value : values)
-        amplitudes.append(value);
-    QVariantMap map;
-    map.insert(QStringLiteral("Start"), spectrum.start());
-    map.insert(QStringLiteral("End"), spectrum.end());
-    map.insert(QStringLiteral("Delta"), spectrum.delta());
-    map.insert(QStringLiteral("Amplitudes"), amplitudes);
-    variant = map;
+    // Without the memory for the form (std::bad_alloc) the variant is
+    // invalid: a long spectrum needs a QVariant per amplitude.
+    try {
+        QVariantList amplitudes;
+        const QVector<double> values = spectrum.data();
+        amplitudes.reserve(values.size());
+        for (double value : values)
+            amplitudes.append(value);
+        QVariantMap map;
+        map.insert(QStringLiteral("Start"), spectrum.start());
+        map.insert(QStringLiteral("End"), spectrum.end());
+        map.insert(QStringLiteral("Delta"), spectrum.delta());
+        map.insert(QStringLiteral("Amplitudes"), amplitudes);
+        variant = map;
+    } catch (...) {
+        variant = QVariant();
+    }
     return variant;
 }
 
 const QVariant &operator>>(const QVariant &variant, Spectrum &spectrum)
 {
-    const QVariantMap map = variant.toMap();
-    spectrum.d->start = map.value(QStringLiteral("Start")).toDouble();
-    spectrum.d->end = map.value(QStringLiteral("End")).toDouble();
-    spectrum.d->delta = map.value(QStringLiteral("Delta")).toDouble();
-    const QVariantList list = map.value(QStringLiteral("Amplitudes")).toList();
-    QVector<double> amplitudes;
-    amplitudes.reserve(list.size());
-    for (const QVariant &value : list)
-        amplitudes.append(value.toDouble());
-    spectrum.d->amplitudes = amplitudes;
-    spectrum.refreshStatistics();
+    // Everything is read before the spectrum changes: without the memory for
+    // the amplitudes (std::bad_alloc) it stays as it was.
+    try {
+        const QVariantMap map = variant.toMap();
+        const double start = map.value(QStringLiteral("Start")).toDouble();
+        const double end = map.value(QStringLiteral("End")).toDouble();
+        const double delta = map.value(QStringLiteral("Delta")).toDouble();
+        const QVariantList list = map.value(QStringLiteral("Amplitudes")).toList();
+        QVector<double> amplitudes;
+        amplitudes.reserve(list.size());
+        for (const QVariant &value : list)
+            amplitudes.append(value.toDouble());
+        spectrum.d->start = start;
+        spectrum.d->end = end;
+        spectrum.d->delta = delta;
+        spectrum.d->amplitudes = amplitudes;
+        spectrum.refreshStatistics();
+    } catch (...) {
+    }
     return variant;
 }
 

@@ -13,6 +13,18 @@ namespace {
 
 constexpr int kMinimumLineLength = 256;
 
+// A read that cannot have the memory for its rows or spectra (std::bad_alloc)
+// fails with NoMemory and keeps nothing of what it had read.
+bool readGuarded(SpectrumReaderPrivate &d, QIODevice *device)
+{
+    try {
+        return d.read(device);
+    } catch (...) {
+        d.clearReport();
+        return d.fail(SpectrumReader::Status::NoMemory, 0, QStringLiteral("not enough memory"));
+    }
+}
+
 } // namespace
 
 bool SpectrumReaderPrivate::read(QIODevice *device)
@@ -124,12 +136,12 @@ bool SpectrumReader::read(const QString &path)
         d->clearReport();
         return d->fail(Status::CannotOpen, 0, QStringLiteral("cannot open: %1").arg(file.errorString()));
     }
-    return d->read(&file);
+    return readGuarded(*d, &file);
 }
 
 bool SpectrumReader::read(QIODevice *device)
 {
-    return d->read(device);
+    return readGuarded(*d, device);
 }
 
 SpectrumReader::Status SpectrumReader::status() const { return d->status; }

@@ -106,6 +106,7 @@ public:
         NoSuchColumn,     ///< a chosen column the file does not have
         BadWavelengths,   ///< wavelengths not finite, repeated or out of order
         BadGrid,          ///< an own-format grid that its samples do not fill
+        NoMemory,         ///< the memory for the samples could not be had
     };
 
     SpectrumReader();

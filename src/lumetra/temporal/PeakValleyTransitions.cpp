@@ -1,6 +1,7 @@
 #include <lumetra/temporal/PeakValleyTransitions.h>
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -9,6 +10,15 @@
 #include <vector>
 
 namespace Lumetra {
+
+namespace {
+
+// The noise passes' count goes to its own category, so that applications
+// can silence it with Qt's logging rules ("lumetra.transitions.debug=false"):
+// it is sent on every response-time calculation.
+Q_LOGGING_CATEGORY(lcTransitions, "lumetra.transitions")
+
+} // namespace
 
 namespace {
 
@@ -308,7 +318,7 @@ QVector<TemporalTransitions> PeakValleyTransitions::filterTransitions(const QVec
                 }
             }
         }
-        qDebug().noquote().nospace() << "Noise iterations " << passes;
+        qCDebug(lcTransitions).noquote().nospace() << "Noise iterations " << passes;
         writeCount(valleys, v);
         writeCount(peaks, p);
         return transitions;
