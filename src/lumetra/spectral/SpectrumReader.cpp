@@ -71,6 +71,18 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
                 preamble.emplace_back(b, static_cast<int>(e - b));
             continue;
         }
+        // A row of wavelengths after a label, then one row per measurement.
+        // The line is kept: looking at the next one may move the source's buffer.
+        QByteArray line;
+        if (format != SpectrumReader::Format::SpectrumFile && hasDigit(b, e)) {
+            line = QByteArray(b, static_cast<int>(e - b));
+            bool wide = false;
+            const bool result = tryWide(lines, line.constData(), line.constData() + line.size(), wide);
+            if (wide)
+                return result && status == SpectrumReader::Status::Ok;
+            b = line.constData();
+            e = b + line.size();
+        }
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
