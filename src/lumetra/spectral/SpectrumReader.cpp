@@ -187,14 +187,7 @@ QString SpectrumReader::formatName(Format format)
 
 QString SpectrumReader::separatorName(Separator separator)
 {
-    switch (separator) {
-    case Separator::Automatic: return QStringLiteral("automatic");
-    case Separator::Comma: return QStringLiteral("comma");
-    case Separator::Tab: return QStringLiteral("tab");
-    case Separator::Semicolon: return QStringLiteral("semicolon");
-    case Separator::WhiteSpace: return QStringLiteral("white space");
-    }
-    return QString();
+    return TextFields::separatorName(fieldSeparator(separator));
 }
 
 } // namespace Lumetra

@@ -74,9 +74,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         const char *nb = nullptr;
         const char *ne = nullptr;
         TextLineSource::Result r;
-        do {
-            r = lines.next(nb, ne);
-        } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+        r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part)
             return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));

@@ -51,6 +51,17 @@ inline void split(const char *b, const char *e, SpectrumReader::Separator s, std
     TextFields::split(b, e, fieldSeparator(s), fields);
 }
 
+// The next line that is no comment, or a line of binary data (for the
+// caller to refuse), a Part or the End.
+inline TextLineSource::Result nextContentLine(TextLineSource &lines, const char *&b, const char *&e)
+{
+    TextLineSource::Result r;
+    do {
+        r = lines.next(b, e);
+    } while (r == TextLineSource::Line && !isBinary(b, e) && isComment(b, e));
+    return r;
+}
+
 } // namespace SpectrumReading
 
 class SpectrumReaderPrivate

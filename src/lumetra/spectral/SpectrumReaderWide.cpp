@@ -107,9 +107,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
         const char *nb = nullptr;
         const char *ne = nullptr;
         TextLineSource::Result r;
-        do {
-            r = lines.next(nb, ne);
-        } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+        r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part) {
             read = true;
             fail(SpectrumReader::Status::LineTooLong, lines.line(),
@@ -148,9 +146,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
             counts.push_back(filled);
             for (const Field &f : rowFields)
                 sawComma = sawComma || std::memchr(f.begin, ',', static_cast<size_t>(f.end - f.begin));
-            do {
-                r = lines.next(nb, ne);
-            } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+            r = nextContentLine(lines, nb, ne);
             if (r == TextLineSource::Part) {
                 fail(SpectrumReader::Status::LineTooLong, lines.line(),
                      QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
@@ -168,9 +164,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
                 // row of numbers after it is refused.
                 const int footer = lines.line();
                 for (;;) {
-                    do {
-                        r = lines.next(nb, ne);
-                    } while (r == TextLineSource::Line && isComment(nb, ne));
+                    r = nextContentLine(lines, nb, ne);
                     if (r != TextLineSource::Line)
                         break;
                     split(nb, ne, s, rowFields);
