@@ -359,6 +359,17 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
         EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{1.5, 2.5}));
         EXPECT_EQ(r.names(), QStringList{QStringLiteral("Wert \u00B5W")});
     }
+    QByteArray xml("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<IESTM2714><Header>"
+                                        "<Description>L\u00E4mpchen</Description></Header><SpectralDistribution>"
+                                        "<SpectralData wavelength=\"380\">1</SpectralData><SpectralData "
+                                        "wavelength=\"381\">2</SpectralData></SpectralDistribution></IESTM2714>")) {
+        xml += static_cast<char>(c.unicode() & 0xFF);
+        xml += static_cast<char>(c.unicode() >> 8);
+    }
+    const SpectrumReader utf16Xml = readBytes(xml);
+    ASSERT_EQ(utf16Xml.status(), Status::Ok) << utf16Xml.errorString().toStdString();
+    EXPECT_EQ(utf16Xml.names(), QStringList{QStringLiteral("L\u00E4mpchen")});
 }
 
 TEST(SpectrumReaderLimits, RefusesLongLinesAndStopsEarly)
