@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"WideLayoutTwoLabelsSummary",
              "Report\nID\tName\t400\t410\t420\n1\tfirst\t1\t2\t3\n2\tsecond\t4\t5\t6\nAverage over 2 samples\n",
              Format::Delimited, Sep::Tab, 400, 420, 10, 2, 1, 3, false, "1 first"},
+        // Two numbers after a word in a header block are no wide header.
+        Good{"HeaderBlockNotWide", "Serial,400,500\nGain,2,3\nnm,v\n380,1\n381,2\n", Format::Delimited, Sep::Comma, 380,
+             381, 1, 1, 1, 2, false, "v"},
         // Columns named by numbers stay columns.
         Good{"ColumnsNamedByWavelengths", "nm,450,550\n380,1,2\n385,3,4\n", Format::Delimited, Sep::Comma, 380, 385, 5,
              2, 1, 3, false, "450"},
@@ -224,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
             Status::NoSuchColumn, 4, "SPECTRAL_"},
         Bad{"CgatsUnterminated", "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
             Status::Malformed, 6, "before END_DATA"},
-        Bad{"WideLayoutDataAfterEnd", "Sample,380,390\na,1,2\nend\nb,3,4\n", Status::Malformed, 4,
+        Bad{"WideLayoutDataAfterEnd", "Sample,380,390,400\na,1,2,3\nend\nb,3,4,5\n", Status::Malformed, 4,
             "data after the end of the table at line 3"},
         Bad{"XmlNotTm27", "<?xml version=\"1.0\"?>\n<spectrum><point nm=\"380\">1</point></spectrum>\n",
             Status::Malformed, 2, "XML spectral file: only IES TM-27 is read"},

@@ -12,6 +12,10 @@ namespace {
 // The most label fields before the wavelengths ("Sample;Date;380;385;...").
 constexpr size_t kMaximumLabels = 8;
 
+// The fewest wavelengths of a wide header: two numbers after a word are as
+// often a line of a header block ("Serial,400,500").
+constexpr size_t kMinimumWavelengths = 3;
+
 // Wavelengths in nm that a header row of the wide layout can hold.
 constexpr double kLowestWavelength = 100.0;
 constexpr double kHighestWavelength = 100000.0;
@@ -31,7 +35,7 @@ bool wideHeader(const std::vector<Field> &fields, Mark mark, size_t &labels, std
     double v = 0.0;
     while (labels < fields.size() && labels < kMaximumLabels && !number(fields[labels], mark, v))
         ++labels;
-    if (labels == 0 || fields.size() < labels + 2)
+    if (labels == 0 || fields.size() < labels + kMinimumWavelengths)
         return false;
     wavelengths.clear();
     for (size_t i = labels; i < fields.size(); ++i) {
