@@ -169,10 +169,12 @@ QString pstReason(const LightFlickermeter &m)
     case LightFlickermeter::StatusRecordTooShort:
         if (!m.isComputed())
             return QStringLiteral("record not longer than the %1 s the filters settle in")
-                .arg(LightFlickermeter::settlingTime, 0, 'f', 0);
+                .arg(m.settlingTime(), 0, 'f', 0);
         return QStringLiteral("over %1 s, not the %2 s observation time")
             .arg(m.evaluatedDuration(), 0, 'f', 1)
             .arg(LightFlickermeter::observationTime, 0, 'f', 0);
+    case LightFlickermeter::StatusInvalidSettlingTime:
+        return QStringLiteral("the settling time is not a number of seconds of 0 or more");
     }
     return QString();
 }

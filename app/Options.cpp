@@ -91,6 +91,10 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
           QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255 "
                          "equally spaced) or of level, X, Y, Z rows (any scale)."),
           QStringLiteral("file"))
+    , f1prime(QStringLiteral("f1prime"),
+          QStringLiteral("Report the spectral mismatch index f1′ of a detector's relative responsivity file, by "
+                         "ISO/CIE 19476 (illuminant A) and by band sums."),
+          QStringLiteral("file"))
     , plot(QStringLiteral("plot"),
           QStringLiteral("Write the pictures (SVG and PNG) of every input into a folder."),
           QStringLiteral("dir"))
@@ -113,7 +117,7 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
         QStringLiteral("[FILE...]"));
     for (const QCommandLineOption &option :
          {plot, html, format, observer, white, quantity, separator, decimal,
-          wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, rate,
+          wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, f1prime, rate,
           svmLimit, pstLimit, samples})
         parser.addOption(option);
     addGratingOptions(parser);

@@ -44,6 +44,7 @@ struct ProgramOptions {
     const QCommandLineOption pstLimit;
     const QCommandLineOption samples;
     const QCommandLineOption gamma;
+    const QCommandLineOption f1prime;
     const QCommandLineOption plot;
     const QCommandLineOption html;
     const QCommandLineOption writeTm27;

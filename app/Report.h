@@ -17,6 +17,10 @@ struct WaveformSettings;
 
 class QCommandLineParser;
 
+namespace Lumetra {
+class SpectrumReader;
+}
+
 // The lumetra report: every input (a spectrum, a waveform, a gray ramp)
 // becomes an InputReport of sections of figures, each with its unit; the
 // text, JSON and CSV forms are written from that one record, so they agree.
@@ -125,6 +129,13 @@ bool readWaveformInput(InputReport &report, const QString &path, double rate, co
                        QVector<double> &samples, double &fileRate);
 // Display gamma of a gray-ramp file of X Y Z rows, the first black.
 void analyseGamma(InputReport &report, const QString &path);
+// The --f1prime mode: f1′ of a detector's relative responsivity by ISO/CIE
+// 19476 and by band sums.
+void analyseF1Prime(InputReport &report, const Lumetra::Spectrum &responsivity);
+// Reads the responsivities of a file (shown as given, opened by openable;
+// "-" for standard input) with settings, one report each.
+void reportF1PrimeInput(QList<InputReport> &reports, const QString &shown, const QString &openable,
+                        const Lumetra::SpectrumReader &settings);
 
 // Writers.
 void writeText(QTextStream &out, const QList<InputReport> &reports);

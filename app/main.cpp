@@ -329,7 +329,8 @@ int main(int argc, char *argv[])
             ++stdinUses;
         spectra << qMakePair(positional, bytes);
     }
-    for (const QString &path : {parser.value(options.flicker), parser.value(options.response), parser.value(options.gamma)})
+    for (const QString &path : {parser.value(options.flicker), parser.value(options.response), parser.value(options.gamma),
+                                parser.value(options.f1prime)})
         if (path == QStringLiteral("-"))
             ++stdinUses;
     if (stdinUses > 1) {
@@ -343,7 +344,15 @@ int main(int argc, char *argv[])
         usageError(QStringLiteral("--write-tm27 writes the spectra of the files given"));
         return kUsageError;
     }
-    if (parser.isSet(options.gamma)) {
+    if (parser.isSet(options.f1prime)) {
+        if (!spectra.isEmpty() || waveforms || parser.isSet(options.gamma)) {
+            usageError(QStringLiteral("--f1prime reports on the detector file alone, not on spectra, waveforms or a "
+                                      "gray ramp"));
+            return kUsageError;
+        }
+        reportF1PrimeInput(reports, parser.value(options.f1prime),
+                           openableName(parser.value(options.f1prime), rawArguments), readerSettings);
+    } else if (parser.isSet(options.gamma)) {
         if (!spectra.isEmpty() || waveforms) {
             usageError(QStringLiteral("--gamma reports on the gray ramp alone, not on spectra or waveforms"));
             return kUsageError;

@@ -8,8 +8,9 @@
 //
 // BM_LightFlickermeter computes the short-term flicker severity PstLM
 // (weighting filters, smoothing, percentiles) of 10 s of the same recording
-// at 10 kHz, filtered at the record's own rate; its _Baseline is the Flicker
-// analysis of that record.
+// at 10 kHz, filtered at the record's own rate, leaving out 2 s (the default
+// 20 s would refuse so short a record); its _Baseline is the Flicker analysis
+// of that record.
 
 #include <lumetra/temporal/Flicker.h>
 #include <lumetra/temporal/FlickerStandards.h>
@@ -65,7 +66,7 @@ void BM_LightFlickermeter(benchmark::State &state)
 {
     const QVector<double> samples = driverWaveform(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        LightFlickermeter meter(kRate, samples);
+        LightFlickermeter meter(kRate, samples, 2.0);
         benchmark::DoNotOptimize(meter.pst());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

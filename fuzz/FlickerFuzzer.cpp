@@ -9,7 +9,8 @@
 // MovingAverageFilter, LimitFilter and DSPFilter of several types. The metrics
 // of the lighting standards (FlickerStandards) run on the same samples at the
 // fuzzed rate, with the spare frequency as a given fundamental and without,
-// and so does the short-term flicker severity (LightFlickermeter). Nothing may
+// and so does the short-term flicker severity (LightFlickermeter), with its
+// default settling time and with the fuzzed time as one. Nothing may
 // read outside a buffer, trip UBSan or take time out of proportion to the input.
 
 #include "FuzzSupport.h"
@@ -127,11 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (standards.evaluatedSamples() > samples.size() || standards.cycleCount() > samples.size())
             __builtin_trap();
     }
-    {
-        const Lumetra::LightFlickermeter meter(1.0 / interval, samples);
+    // The default settling time (20 s refuses most fuzzed records) and the
+    // fuzzed time as the settling time (NaN, negative, zero and huge ones).
+    for (const Lumetra::LightFlickermeter &meter :
+         {Lumetra::LightFlickermeter(1.0 / interval, samples), Lumetra::LightFlickermeter(1.0 / interval, samples, time)}) {
         sink = meter.pst() + meter.p0_1() + meter.p1s() + meter.p3s() + meter.p10s() + meter.p50s()
-            + meter.maximumPinst() + meter.meanPinst() + meter.evaluatedDuration() + meter.meanLevel() + meter.status();
-        if (!std::isfinite(meter.pst()) || meter.pst() < 0 || (meter.isComputed() && meter.evaluatedDuration() <= 0))
+            + meter.maximumPinst() + meter.meanPinst() + meter.evaluatedDuration() + meter.meanLevel() + meter.status()
+            + meter.settlingTime();
+        if (!std::isfinite(meter.pst()) || meter.pst() < 0 || (meter.isComputed() && meter.evaluatedDuration() <= 0)
+            || (meter.status() == Lumetra::LightFlickermeter::StatusInvalidSettlingTime && meter.isComputed()))
             __builtin_trap();
     }
     MovingAverageFilter movingAverage;

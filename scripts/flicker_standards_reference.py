@@ -14,7 +14,9 @@ with numpy only (written from the documents, sharing nothing with the library).
            SVM = (sum over m of (C_m / T_m) ** 3.7) ** (1 / 3.7), C_m the
            amplitudes of the Fourier series of the waveform relative to its
            mean, up to 2 kHz, T_m = T(f_m) with
-           T(f) = 1 / (1 + exp(-0.00518 (f - 306.6))) + 20 exp(-f / 7.10).
+           T(f) = 1 / (1 + exp(-0.00518 (f - 306.6))) + 20 exp(-f / 10)
+           (with which the IEC TR 63158 test waveforms Sin-2 and Sqr-1
+           give SVM = 1).
            The series is taken on the whole cycles of the fundamental.
 
 Input on stdin. ies and svm: one line "rate fundamental", then the samples,
@@ -65,7 +67,7 @@ def region(f, modulation):
 
 
 def threshold(f):
-    return 1.0 / (1.0 + np.exp(-0.00518 * (f - 306.6))) + 20.0 * np.exp(-f / 7.10)
+    return 1.0 / (1.0 + np.exp(-0.00518 * (f - 306.6))) + 20.0 * np.exp(-f / 10.0)
 
 
 def svm(rate, fundamental, x):

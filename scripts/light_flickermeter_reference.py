@@ -11,7 +11,8 @@ from the published equations of the light flickermeter of IEC TR 61547-1:2015
        / (s^4 + 196.32 s^3 + 11781 s^2 + 534820 s + 3505380).
   3. Squaring, the first-order low-pass 1 / (1 + 0.3 s) and the scaling of
      equation (A.6), 1.101603155420234e6 (A.2.4).
-  4. The first 2 s left out; P_x = numpy.percentile(Pinst, 100 - x);
+  4. The first 20 s left out (as the reference implementation published with
+     IEC TR 61547-1 does; --settling S leaves out S seconds instead); P_x = numpy.percentile(Pinst, 100 - x);
      P50s = (P30 + P50 + P80) / 3, P10s = (P6 + P8 + P10 + P13 + P17) / 5,
      P3s = (P2.2 + P3 + P4) / 3, P1s = (P0.7 + P1 + P1.5) / 3 and
      Pst = sqrt(0.0314 P0.1 + 0.0525 P1s + 0.0657 P3s + 0.28 P10s + 0.08 P50s)
@@ -24,7 +25,8 @@ the weighting, 1 / (2 pi 0.3) for the smoothing) by giving it the rate
 w0 / (2 tan(pi f0 / fs)), and filtered as second-order sections
 (scipy.signal.sosfilt).
 
-Input on stdin: the rate, then the samples, whitespace separated.
+Input on stdin: the rate, then the samples, whitespace separated (the first
+argument may be --settling S).
 Output: "pst p0_1 p1s p3s p10s p50s maximumPinst meanPinst".
 With --unit F [F ...]: for each frequency the relative amplitude of a sine
 whose maximum Pinst is 1 in the analog chain, one per line.
@@ -42,7 +44,7 @@ WEIGHTING_A = [1.0, 196.32, 11781.0, 534820.0, 3505380.0]
 SCALE = 1.101603155420234e6
 TAU = 0.3
 F_MATCH = 8.8
-SETTLING = 2.0
+SETTLING = 20.0
 
 
 def digital(b, a, f0, fs):
@@ -74,14 +76,14 @@ def unit_amplitude(f):
     return math.sqrt(2 / (SCALE * h * h * (1 + g2)))
 
 
-def light_flickermeter(fs, x):
+def light_flickermeter(fs, x, settling=SETTLING):
     x = np.asarray(x, dtype=float)
     hp, lp, wf, sm = filters(fs)
     u = x / x.mean() - 1.0
     for sos in (hp, lp, wf):
         u = signal.sosfilt(sos, u)
     s = signal.sosfilt(sm, u * u)
-    pinst = np.maximum(s[int(math.ceil(SETTLING * fs)):] * SCALE, 0.0)
+    pinst = np.maximum(s[int(math.ceil(settling * fs)):] * SCALE, 0.0)
 
     def level(p):
         return np.percentile(pinst, 100 - p)
@@ -101,10 +103,13 @@ def main(argv=None):
         for f in argv[1:]:
             print(repr(unit_amplitude(float(f))))
         return 0
+    settling = SETTLING
+    if len(argv) >= 2 and argv[0] == "--settling":
+        settling = float(argv[1])
     values = sys.stdin.read().split()
     fs = float(values[0])
     x = np.array([float(v) for v in values[1:]])
-    print(" ".join(repr(float(v)) for v in light_flickermeter(fs, x)))
+    print(" ".join(repr(float(v)) for v in light_flickermeter(fs, x, settling)))
     return 0
 
 

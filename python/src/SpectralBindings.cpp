@@ -176,6 +176,15 @@ InvalidInputError. Spectrum() is the empty spectrum.
              py::arg("actual"), py::arg("start") = 380.0, py::arg("end") = 780.0,
              "Spectral mismatch index f1' (%) of an actual response against this target response.")
         .def(
+            "f1prime_iso19476",
+            [](const Spectrum &s, const Spectrum *calibrationSource) {
+                return calibrationSource ? Spectrum::f1PrimeISO19476(s, *calibrationSource)
+                                         : Spectrum::f1PrimeISO19476(s);
+            },
+            py::arg("calibration_source") = nullptr,
+            "f1' (%) of ISO/CIE 19476:2014 of this detector responsivity against V(lambda), normalised "
+            "with CIE illuminant A or the given calibration source; NaN when it cannot be computed.")
+        .def(
             "radiometric_energy",
             [](const Spectrum &s) {
                 double energy = 0.0;

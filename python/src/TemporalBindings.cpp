@@ -148,9 +148,11 @@ Short-term flicker severity PstLM of a light waveform: the IEC 61000-4-15 percep
 on relative illuminance (IEC TR 61547-1), with the percentiles of the instantaneous
 flicker sensation.
 
-LightFlickermeter(samples, sampling_rate). The record carries its status
+LightFlickermeter(samples, sampling_rate, settling_time=20.0): the first
+settling_time seconds of Pinst are left out (20 s, as the reference implementation
+published with IEC TR 61547-1). The record carries its status
 (LightFlickermeter.Status; RECORD_TOO_SHORT: computed over a record shorter than
-600 s); it raises InvalidInputError only for a sampling rate that is not above 0 or
+600 s, or no figure when it is not longer than the settling time); it raises InvalidInputError only for a sampling rate that is not above 0 or
 fewer than two samples.
 )doc");
     py::enum_<LightFlickermeter::Status>(meter, "Status")
@@ -159,21 +161,24 @@ fewer than two samples.
         .value("NON_FINITE_SAMPLE", LightFlickermeter::StatusNonFiniteSample)
         .value("NON_POSITIVE_MEAN", LightFlickermeter::StatusNonPositiveMean)
         .value("SAMPLING_RATE_TOO_LOW", LightFlickermeter::StatusSamplingRateTooLow, "no figure")
-        .value("RECORD_TOO_SHORT", LightFlickermeter::StatusRecordTooShort, "computed over the record");
+        .value("RECORD_TOO_SHORT", LightFlickermeter::StatusRecordTooShort, "computed over the record")
+        .value("INVALID_SETTLING_TIME", LightFlickermeter::StatusInvalidSettlingTime, "no figure");
     meter
-        .def(py::init([](const DoubleArray &samples, double samplingRate) {
+        .def(py::init([](const DoubleArray &samples, double samplingRate, double settlingTime) {
                  QVector<double> values = toVector(samples, "samples");
                  requireRate(samplingRate);
                  if (values.size() < 2)
                      raise(Error::InvalidInput, "a waveform needs at least two samples");
                  py::gil_scoped_release release;
-                 return LightFlickermeter(samplingRate, std::move(values));
+                 return LightFlickermeter(samplingRate, std::move(values), settlingTime);
              }),
-             py::arg("samples"), py::arg("sampling_rate"))
+             py::arg("samples"), py::arg("sampling_rate"),
+             py::arg("settling_time") = LightFlickermeter::defaultSettlingTime)
         .def_property_readonly("status", &LightFlickermeter::status)
         .def_property_readonly("computed", &LightFlickermeter::isComputed)
         .def_property_readonly("sampling_rate", &LightFlickermeter::samplingRate)
         .def_property_readonly("mean_level", &LightFlickermeter::meanLevel)
+        .def_property_readonly("settling_time", &LightFlickermeter::settlingTime, "s.")
         .def_property_readonly("evaluated_duration", &LightFlickermeter::evaluatedDuration, "s.")
         .def_property_readonly("pst", &LightFlickermeter::pst, "PstLM (1: the visibility threshold).")
         .def_property_readonly("p0_1", &LightFlickermeter::p0_1)

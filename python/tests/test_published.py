@@ -234,13 +234,36 @@ def test_colour_fidelity_of_f2():
 def test_pst_of_a_sine_at_unit_pinst():
     # IEC TR 61547-1, equations (A.4) to (A.6): a sine at 8.8 Hz of relative
     # amplitude 0.315 % (0.63 % peak to peak) gives Pinst 1 at its maximum;
-    # over 12 s Pst is sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), as the
-    # C++ test takes it.
+    # over the 10 s after 2 s of settling Pst is
+    # sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), as the C++ test takes it.
+    # With the default 20 s of settling the 12 s record gives no figure.
     amplitude = lumetra.LightFlickermeter.unit_pinst_amplitude(8.8)
     assert amplitude == pytest.approx(0.0031504397957933, rel=1e-9)
     rate = 1000.0
     t = np.arange(int(12 * rate)) / rate
-    m = lumetra.LightFlickermeter(1.0 + amplitude * np.sin(2 * np.pi * 8.8 * t), rate)
+    x = 1.0 + amplitude * np.sin(2 * np.pi * 8.8 * t)
+    refused = lumetra.LightFlickermeter(x, rate)
+    assert refused.settling_time == 20.0 and not refused.computed and refused.pst == 0.0
+    assert refused.status == lumetra.LightFlickermeter.Status.RECORD_TOO_SHORT
+    assert lumetra.LightFlickermeter(x, rate, settling_time=-1.0).status == \
+        lumetra.LightFlickermeter.Status.INVALID_SETTLING_TIME
+    m = lumetra.LightFlickermeter(x, rate, settling_time=2.0)
     assert m.computed and m.status == lumetra.LightFlickermeter.Status.RECORD_TOO_SHORT
     assert m.maximum_pinst == pytest.approx(1.0, abs=2e-3)
     assert m.pst == pytest.approx(math.sqrt(0.0314 + 0.0525 + 0.0657 + 0.28 + 0.08), abs=0.01)
+
+
+
+def test_f1prime_iso19476_of_a_tilted_detector():
+    # ISO/CIE 19476:2014: V(lambda) (1 + 0.004 (lambda - 555)) on 380 ... 780 nm
+    # at 5 nm, normalised with illuminant A: 13.1138 %, with D65 as the
+    # calibration source 13.3191 % (numpy, scripts/f1prime_reference.py);
+    # V itself 0; a dark detector NaN.
+    v = lumetra.Spectrum.constant(380, 780, 5, 1.0) * cie_spectrum("cie1931_2deg_1nm.csv", "y_bar")
+    w = np.arange(380, 781, 5.0)
+    tilted = lumetra.Spectrum(380, 780, 5, v.amplitudes * (1 + 0.004 * (w - 555)))
+    assert tilted.f1prime_iso19476() == pytest.approx(13.113825859178057, rel=1e-5)
+    d65 = cie_spectrum("cie_illuminant_D65_1nm.csv", "D65")
+    assert tilted.f1prime_iso19476(d65) == pytest.approx(13.319097015942718, rel=1e-5)
+    assert v.f1prime_iso19476() == pytest.approx(0.0, abs=1e-12)
+    assert math.isnan(lumetra.Spectrum.constant(380, 780, 5, 0.0).f1prime_iso19476())

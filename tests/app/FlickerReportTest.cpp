@@ -34,13 +34,13 @@ std::string waveform(double level)
     return text;
 }
 
-// 4 s at 1000 Hz of 1 + depth sin(2 pi 8.8 t): depth 0.00315 is the sine
+// 22 s at 1000 Hz of 1 + depth sin(2 pi 8.8 t): depth 0.00315 is the sine
 // of unit sensation of the short-term flicker severity (maximum Pinst 1, PstLM
-// 0.712 over the 2 s after the filters settle).
+// 0.712 over the 2 s after the 20 s the filters settle in).
 std::string slowFlicker(double depth)
 {
     std::string text = "# rate: 1000\nvalue\n";
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 22000; ++i)
         text += std::to_string(1 + depth * std::sin(2 * 3.141592653589793 * 8.8 * i / 1000.0)) + "\n";
     return text;
 }
@@ -199,11 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"standards_within_svm_limit", waveform(100), "--svm-limit 0.4", 0,
                    {"  -- flicker standards", "whole cycles        4", "IES flicker index   0.1589",
                     "IEEE 1789 region    above low risk", "IEEE 1789 low risk  no",
-                    "SVM                 0.362 (sampling rate below twice the 2 kHz limit: up to 500 Hz only)",
+                    "SVM                 0.173 (sampling rate below twice the 2 kHz limit: up to 500 Hz only)",
                     "SVM limit           0.400", "SVM within limit    yes"},
                    {kUnreadable}},
-        ReportCase{"standards_above_svm_limit", waveform(100), "--svm-limit 0.3", 0, {"SVM within limit    no"}, {}},
-        ReportCase{"standards_without_limit", waveform(100), "", 0, {"SVM                 0.362"}, {"SVM limit"}},
+        ReportCase{"standards_above_svm_limit", waveform(100), "--svm-limit 0.15", 0, {"SVM within limit    no"}, {}},
+        ReportCase{"standards_without_limit", waveform(100), "", 0, {"SVM                 0.173"}, {"SVM limit"}},
         ReportCase{"standards_negative_mean", waveform(-100), "--svm-limit 1", 0,
                    {"IES flicker index   none (the mean level is not positive)",
                     "SVM within limit    none (the mean level is not positive)"},
@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"pst_above_limit", slowFlicker(0.005), "--pst-limit 1", 0, {"PstLM within limit  no"}, {}},
         ReportCase{"pst_without_limit", slowFlicker(0.00315), "", 0, {"PstLM               0.712"}, {"PstLM limit"}},
         ReportCase{"pst_record_too_short", waveform(100), "--pst-limit 1", 0,
-                   {"PstLM               none (record not longer than the 2 s the filters settle in)",
-                    "PstLM within limit  none (record not longer than the 2 s the filters settle in)"},
+                   {"PstLM               none (record not longer than the 20 s the filters settle in)",
+                    "PstLM within limit  none (record not longer than the 20 s the filters settle in)"},
                    {}},
         ReportCase{"zero_pst_limit", waveform(100), "--pst-limit 0", 2,
                    {"lumetra: the PstLM limit must be a positive number"}, {"flicker frequency"}},

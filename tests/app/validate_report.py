@@ -10,6 +10,7 @@ python3-jsonschema). Exits 77 (skipped) when the module is missing.
 """
 
 import json
+import math
 import os
 import subprocess
 import sys
@@ -39,6 +40,10 @@ def main():
         negative = os.path.join(scratch, "negative.csv")
         with open(negative, "w", encoding="utf-8") as handle:
             handle.write("nm,v\n" + "".join("%d,%g\n" % (w, 1.0 if w != 600 else -0.5) for w in range(380, 781, 5)))
+        detector = os.path.join(scratch, "detector.csv")
+        with open(detector, "w", encoding="utf-8") as handle:
+            handle.write("nm,head\n" + "".join("%d,%.6f\n" % (w, math.exp(-0.5 * ((w - 560) / 45.0) ** 2))
+                                                for w in range(380, 781, 5)))
         runs = [
             [],
             ["--observer", "10", "--white", "D65", "--quantity", "radiance"],
@@ -48,6 +53,7 @@ def main():
             ["--flicker", os.path.join(samples, "led_mains_ripple.csv"), "--pst-limit", "1"],
             ["--response", os.path.join(samples, "display_step.csv")],
             ["--gamma", os.path.join(samples, "display_gray_ramp.xyz")],
+            ["--f1prime", detector],
             [os.path.join(scratch, "missing.csv"), scratch],
             ["--grating", "--distance", "100", "--lines-per-mm", "600", "--pixel-width", "0.014", "--pixels", "2048",
              "--normal-angle", "-12.5", "--zero-order-angle", "-11.5", "--alignment-wavelength", "700",

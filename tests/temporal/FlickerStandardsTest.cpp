@@ -221,10 +221,8 @@ TEST(FlickerStandards, Ieee1789AssessesTheFundamentalAndItsHarmonics)
 // frequency of the curve; components add as a Minkowski norm of exponent 3.7.
 TEST(FlickerStandards, SvmIsOneForASineAtTheThreshold)
 {
-    // T(f) at the published constants a = 0.00518, b = 306.6, c = 7.10.
-    EXPECT_NEAR(FlickerStandards::svmThreshold(306.6), 0.5 + 20 * std::exp(-306.6 / 7.10), 1e-15);
-    EXPECT_NEAR(FlickerStandards::svmThreshold(100), 1 / (1 + std::exp(0.00518 * 206.6)) + 20 * std::exp(-100 / 7.10),
-                1e-15);
+    // T(f) at the published constants a = 0.00518, b = 306.6, c = 10.
+    EXPECT_NEAR(FlickerStandards::svmThreshold(306.6), 0.5 + 20 * std::exp(-306.6 / 10.0), 1e-15);
     for (const double f : {80.0, 100.0, 120.0, 200.0, 300.0, 500.0, 1000.0, 1500.0, 2000.0}) {
         const double t = FlickerStandards::svmThreshold(f);
         const FlickerStandards s(20000, sine(20000, 1.0, f, std::min(t, 1.0)));
@@ -238,6 +236,45 @@ TEST(FlickerStandards, SvmIsOneForASineAtTheThreshold)
     EXPECT_NEAR(FlickerStandards(20000, two).svm(), std::pow(2.0, 1 / 3.7), 1e-4);
     // Components above 2 kHz do not count.
     EXPECT_NEAR(FlickerStandards(20000, sine(20000, 1.0, 2500, 0.9)).svm(), 0, 1e-5);
+}
+
+// The visibility threshold at the low end of the SVM's range, where its
+// second term matters: numpy on T(f) = 1 / (1 + exp(-0.00518 (f - 306.6)))
+// + 20 exp(-f / 10) (scripts/flicker_standards_reference.py, threshold()).
+// With c = 7.10 Hz, T(80 Hz) was 0.23643: a sine at the threshold read 1.027.
+struct ThresholdCase {
+    double frequency, threshold;
+};
+
+class SvmThreshold : public testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(SvmThreshold, FollowsThePublishedCurve)
+{
+    const ThresholdCase &c = GetParam();
+    EXPECT_NEAR(FlickerStandards::svmThreshold(c.frequency), c.threshold, 1e-12);
+    const FlickerStandards s(20000, sine(20000, 1.0, c.frequency, c.threshold));
+    EXPECT_NEAR(s.svm(), 1.0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlickerStandards, SvmThreshold,
+                         testing::Values(ThresholdCase{80, 0.2428802206656036}, ThresholdCase{100, 0.2562753320102814},
+                                         ThresholdCase{120, 0.2756839925501265}),
+                         [](const auto &i) { return std::to_string(static_cast<int>(i.param.frequency)) + "Hz"; });
+
+// IEC TR 63158:2018, the SVM test waveforms defined to give SVM = 1: Sin-2, a
+// 100 Hz sine of relative amplitude 0.25628, and Sqr-1, a 99 Hz square wave
+// (levels 1 +- 0.20049). Within 0.1 %, over one second at 20 kHz.
+TEST(FlickerStandards, Iec63158TestWaveformsGiveSvmOne)
+{
+    QVector<double> square = pwm(20000, 1.0, 99, 0.5);
+    for (double &v : square)
+        v = v > 0.5 ? 1.0 + 0.20049 : 1.0 - 0.20049;
+    const FlickerStandards sin2(20000, sine(20000, 1.0, 100, 0.25628));
+    const FlickerStandards sqr1(20000, square);
+    EXPECT_EQ(sin2.svmStatus(), FlickerStandards::StatusOk);
+    EXPECT_EQ(sqr1.svmStatus(), FlickerStandards::StatusOk);
+    EXPECT_NEAR(sin2.svm(), 1.0, 1e-3);
+    EXPECT_NEAR(sqr1.svm(), 1.0, 1e-3);
 }
 
 TEST(FlickerStandards, SvmReportsItsSamplingAndRecordRequirements)

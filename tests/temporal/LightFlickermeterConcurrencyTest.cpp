@@ -1,5 +1,6 @@
 // LightFlickermeter from several threads: analyses side by side give the
-// serial figures, and const reads of one meter agree (run under TSan).
+// serial figures, and const reads of one meter agree (run under TSan). The
+// 4 s records leave out 2 s, so that every analysis computes a figure.
 
 #include "ConcurrencyTestSupport.h"
 
@@ -15,6 +16,8 @@
 using Lumetra::LightFlickermeter;
 
 namespace {
+
+constexpr double kSettling = 2.0;
 
 QVector<double> record(double rate, int variant)
 {
@@ -34,7 +37,7 @@ concurrency::Fingerprint probe(const LightFlickermeter &m)
 TEST(LightFlickermeterConcurrency, ConstReadsAgree)
 {
     concurrency::expectConcurrentConstUse<LightFlickermeter>(
-        [] { return LightFlickermeter(1000.0, record(1000.0, 1)); }, probe);
+        [] { return LightFlickermeter(1000.0, record(1000.0, 1), kSettling); }, probe);
 }
 
 TEST(LightFlickermeterConcurrency, ParallelAnalysesEqualSerialOnes)
@@ -42,14 +45,15 @@ TEST(LightFlickermeterConcurrency, ParallelAnalysesEqualSerialOnes)
     const double rates[] = {500.0, 1000.0, 2000.0};
     std::vector<concurrency::Fingerprint> serial;
     for (int j = 0; j < 6; ++j)
-        serial.push_back(probe(LightFlickermeter(rates[j % 3], record(rates[j % 3], j))));
+        serial.push_back(probe(LightFlickermeter(rates[j % 3], record(rates[j % 3], j), kSettling)));
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 6; ++i) {
                 const int j = (i + t) % 6;
-                if (!concurrency::sameBits(probe(LightFlickermeter(rates[j % 3], record(rates[j % 3], j))), serial[j]))
+                const LightFlickermeter meter(rates[j % 3], record(rates[j % 3], j), kSettling);
+                if (!concurrency::sameBits(probe(meter), serial[j]))
                     ++mismatches;
             }
         });

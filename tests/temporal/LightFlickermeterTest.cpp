@@ -4,8 +4,9 @@
 // formula on a steady Pinst, the scaling with modulation), and against the
 // independent numpy/scipy implementation in
 // scripts/light_flickermeter_reference.py (skipped without python3, numpy and
-// scipy). The verification table of IEC TR 61547-1 (Table A.1) was not
-// available: these tests do not show conformance to it.
+// scipy). The tests of the chain itself leave out kChainSettling seconds, so
+// that their records stay short; the default settling time of the reference
+// implementation published with IEC TR 61547-1 (20 s) has tests of its own.
 
 #include "colorimetry/ColorimetryTestSupport.h"
 
@@ -28,6 +29,9 @@ using Lumetra::Temporal;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// Settling time of the tests of the chain: the 0.3 s smoothing settles to
+// 0.1 % in 2 s, which is all a sine at the chain's sensitive frequencies needs.
+constexpr double kChainSettling = 2.0;
 
 // mean (1 + amplitude sin(2 pi f t)) over seconds at rate.
 QVector<double> sine(double rate, double seconds, double f, double amplitude, double mean = 1.0)
@@ -104,7 +108,8 @@ TEST(LightFlickermeter, SineOfUnitAmplitudeGivesPinstOne)
     for (double rate : {500.0, 1000.0, 2000.0, 10000.0}) {
         for (double f : {2.0, 8.8, 20.0}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, " << f << " Hz sine");
-            const LightFlickermeter m(rate, sine(rate, 12.0, f, LightFlickermeter::unitPinstAmplitude(f)));
+            const LightFlickermeter m(rate, sine(rate, 12.0, f, LightFlickermeter::unitPinstAmplitude(f)),
+                                      kChainSettling);
             ASSERT_TRUE(m.isComputed());
             EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
             // The bilinear transform warps frequencies away from the ones it
@@ -123,12 +128,12 @@ TEST(LightFlickermeter, SineOfUnitAmplitudeGivesPinstOne)
 // modulation; the absolute level (illuminance units) does not matter.
 TEST(LightFlickermeter, PstScalesWithModulationNotLevel)
 {
-    const LightFlickermeter base(2000.0, rectangular(2000.0, 20.0, 2.0, 0.01));
-    const LightFlickermeter twice(2000.0, rectangular(2000.0, 20.0, 2.0, 0.02));
+    const LightFlickermeter base(2000.0, rectangular(2000.0, 20.0, 2.0, 0.01), kChainSettling);
+    const LightFlickermeter twice(2000.0, rectangular(2000.0, 20.0, 2.0, 0.02), kChainSettling);
     QVector<double> bright = rectangular(2000.0, 20.0, 2.0, 0.01);
     for (double &v : bright)
         v *= 750.0;
-    const LightFlickermeter lux(2000.0, bright);
+    const LightFlickermeter lux(2000.0, bright, kChainSettling);
     ASSERT_TRUE(base.isComputed());
     EXPECT_GT(base.pst(), 0.1);
     EXPECT_NEAR(twice.pst() / base.pst(), 2.0, 0.01);
@@ -142,11 +147,11 @@ TEST(LightFlickermeter, PstScalesWithModulationNotLevel)
 // gives far more.
 TEST(LightFlickermeter, InvisibleRippleAndSteadyLightGiveNearZero)
 {
-    const LightFlickermeter steady(1000.0, QVector<double>(8000, 5.0));
+    const LightFlickermeter steady(1000.0, QVector<double>(8000, 5.0), kChainSettling);
     ASSERT_TRUE(steady.isComputed());
     EXPECT_EQ(steady.pst(), 0.0);
-    const LightFlickermeter ripple(4000.0, sine(4000.0, 10.0, 100.0, 0.2));
-    const LightFlickermeter visible(4000.0, sine(4000.0, 10.0, 8.8, 0.2));
+    const LightFlickermeter ripple(4000.0, sine(4000.0, 10.0, 100.0, 0.2), kChainSettling);
+    const LightFlickermeter visible(4000.0, sine(4000.0, 10.0, 8.8, 0.2), kChainSettling);
     ASSERT_TRUE(ripple.isComputed());
     EXPECT_LT(ripple.pst(), 0.01 * visible.pst());
 }
@@ -157,6 +162,7 @@ struct BadCase {
     QVector<double> samples;
     LightFlickermeter::Status status;
     bool computed;
+    double settling = LightFlickermeter::defaultSettlingTime;
 };
 
 class LightFlickermeterInput : public testing::TestWithParam<BadCase> {};
@@ -164,7 +170,7 @@ class LightFlickermeterInput : public testing::TestWithParam<BadCase> {};
 TEST_P(LightFlickermeterInput, GivesStatusAndZerosWithoutFigure)
 {
     const BadCase &c = GetParam();
-    const LightFlickermeter m(c.rate, c.samples);
+    const LightFlickermeter m(c.rate, c.samples, c.settling);
     EXPECT_EQ(m.status(), c.status);
     EXPECT_EQ(m.isComputed(), c.computed);
     EXPECT_TRUE(std::isfinite(m.pst()));
@@ -199,13 +205,47 @@ INSTANTIATE_TEST_SUITE_P(
                             LightFlickermeter::StatusNonPositiveMean, false},
                     BadCase{"rate_too_low", 60.0, sine(60.0, 30.0, 8.8, 0.01), LightFlickermeter::StatusSamplingRateTooLow,
                             false},
-                    BadCase{"within_settling", 1000.0, sine(1000.0, 2.0, 8.8, 0.01),
+                    // Not longer than the default 20 s of settling: refused.
+                    BadCase{"within_default_settling", 1000.0, sine(1000.0, 20.0, 8.8, 0.01),
                             LightFlickermeter::StatusRecordTooShort, false},
-                    BadCase{"short_but_evaluated", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
+                    BadCase{"beyond_default_settling", 100.0, sine(100.0, 21.0, 8.8, 0.01),
                             LightFlickermeter::StatusRecordTooShort, true},
+                    BadCase{"within_given_settling", 1000.0, sine(1000.0, 2.0, 8.8, 0.01),
+                            LightFlickermeter::StatusRecordTooShort, false, 2.0},
+                    BadCase{"short_but_evaluated", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
+                            LightFlickermeter::StatusRecordTooShort, true, 2.0},
+                    BadCase{"no_settling", 1000.0, sine(1000.0, 1.0, 8.8, 0.01), LightFlickermeter::StatusRecordTooShort,
+                            true, 0.0},
                     BadCase{"lowest_rate", 100.0, sine(100.0, 5.0, 8.8, 0.01), LightFlickermeter::StatusRecordTooShort,
-                            true}),
+                            true, 2.0},
+                    BadCase{"negative_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
+                            LightFlickermeter::StatusInvalidSettlingTime, false, -1.0},
+                    BadCase{"nan_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
+                            LightFlickermeter::StatusInvalidSettlingTime, false, kNaN},
+                    BadCase{"infinite_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
+                            LightFlickermeter::StatusInvalidSettlingTime, false, kInf}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// The default settling time follows the reference implementation published
+// with IEC TR 61547-1: the first 20 s of Pinst are left out, long enough for
+// the 0.05 Hz high-pass (time constant 3.2 s) to forget the record's start.
+// The 39 changes-per-minute rectangular modulation of depth 2.5383763 %
+// reads PstLM = 1 over a whole 10-minute observation at 2 kHz (the numpy/scipy
+// chain of scripts/light_flickermeter_reference.py, 20 s left out); a 140 s
+// record of it reads 1.000 too, where leaving out only 2 s read 0.9987.
+TEST(LightFlickermeter, DefaultSettlingReadsAShortRecordAsTheWholeObservation)
+{
+    const double rate = 2000.0, depth = 0.025383762738095447;
+    const QVector<double> record = rectangular(rate, 140.0, 39.0 / 60.0, depth);
+    const LightFlickermeter m(rate, record);
+    ASSERT_TRUE(m.isComputed());
+    EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
+    EXPECT_EQ(m.settlingTime(), 20.0);
+    EXPECT_NEAR(m.evaluatedDuration(), 120.0, 1.0 / rate);
+    EXPECT_NEAR(m.pst(), 1.0, 5e-4);
+    const LightFlickermeter early(rate, record, 2.0);
+    EXPECT_NEAR(early.pst(), 0.99871, 5e-5);
+}
 
 // A whole observation time is StatusOk (at a low rate, to keep the test fast).
 TEST(LightFlickermeter, WholeObservationTimeIsOk)
@@ -220,9 +260,12 @@ TEST(LightFlickermeter, TemporalCopiesAndMovesKeepFigures)
 {
     const QVector<double> samples = rectangular(1000.0, 8.0, 3.0, 0.02);
     const Temporal t(1.0 / 1000.0, samples, 0, 0);
-    const LightFlickermeter fromSeries(t);
-    const LightFlickermeter direct(1000.0, samples);
+    const LightFlickermeter fromSeries(t, kChainSettling);
+    const LightFlickermeter direct(1000.0, samples, kChainSettling);
+    ASSERT_TRUE(direct.isComputed());
     EXPECT_EQ(fromSeries.pst(), direct.pst());
+    EXPECT_EQ(fromSeries.settlingTime(), kChainSettling);
+    EXPECT_EQ(LightFlickermeter(t).settlingTime(), LightFlickermeter::defaultSettlingTime);
     LightFlickermeter copy(direct);
     EXPECT_EQ(copy.pst(), direct.pst());
     LightFlickermeter moved(std::move(copy));
@@ -231,6 +274,7 @@ TEST(LightFlickermeter, TemporalCopiesAndMovesKeepFigures)
     EXPECT_EQ(copy.status(), LightFlickermeter::StatusNoSamples);
     EXPECT_EQ(copy.pst(), 0.0);
     EXPECT_EQ(copy.size(), 0);
+    EXPECT_EQ(copy.settlingTime(), LightFlickermeter::defaultSettlingTime);
     copy = moved;
     EXPECT_EQ(copy.p50s(), direct.p50s());
     const LightFlickermeter none;
@@ -252,14 +296,14 @@ class LightFlickermeterAgainstScipy : public testing::TestWithParam<Waveform> {}
 TEST_P(LightFlickermeterAgainstScipy, FiguresAgree)
 {
     const Waveform &w = GetParam();
-    const LightFlickermeter m(w.rate, w.samples);
+    const LightFlickermeter m(w.rate, w.samples, kChainSettling);
     ASSERT_TRUE(m.isComputed());
     QByteArray input = QByteArray::number(w.rate, 'g', 17) + '\n';
     for (double v : w.samples)
         input += QByteArray::number(v, 'g', 17) + ' ';
     const auto r = ColorimetryTestSupport::runReferencePython(
         "import sys\nsys.path.insert(0, sys.argv[1] + '/scripts')\n"
-        "import light_flickermeter_reference as r\nsys.exit(r.main([]))\n",
+        "import light_flickermeter_reference as r\nsys.exit(r.main(['--settling', '2']))\n",
         input, "numpy, scipy.signal");
     if (!r.available)
         GTEST_SKIP() << r.message.toStdString();

@@ -1,5 +1,7 @@
 #include <lumetra/rgb/FilterMatch.h>
 
+#include "lumetra/internal/StandardMismatch_p.h"
+
 namespace Lumetra {
 
 class FilterMatchState
@@ -122,6 +124,18 @@ double FilterMatch::f1prime() const
     const double reference = st.reference.sum(st.start, st.end);
     const Spectrum deviation = st.transmitted * normalizer() - st.reference;
     return 100.0 * deviation.absSum() / reference;
+}
+
+double FilterMatch::f1PrimeISO19476() const
+{
+    const FilterMatchState &st = state();
+    return Internal::standardMismatch(st.transmitted, st.reference, nullptr);
+}
+
+double FilterMatch::f1PrimeISO19476(const Spectrum &calibrationSource) const
+{
+    const FilterMatchState &st = state();
+    return Internal::standardMismatch(st.transmitted, st.reference, &calibrationSource);
 }
 
 } // namespace Lumetra

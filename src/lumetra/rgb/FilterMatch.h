@@ -55,6 +55,20 @@ public:
     /// difference / reference.sum(start, end); not finite when the reference
     /// sums to 0 over the range (an empty reference, for one).
     double f1prime() const;
+    /// The f1′ of ISO/CIE 19476:2014 (CIE S 023:2013) beside the one above,
+    /// in percent: the transmission taken as the detector's relative
+    /// responsivity s(λ), compared on its own grid with the reference t(λ)
+    /// (V(λ) in the standard) after normalising with the calibration source
+    /// S(λ), s*(λ) = s(λ) Σ S·t / Σ S·s, f1′ = 100 Σ |s* − t| / Σ t (t and S
+    /// taken at the transmission's wavelengths by linear interpolation, 0
+    /// outside their ranges; the range start … end is not used). S is CIE
+    /// standard illuminant A unless a calibration source is given. NaN where
+    /// Spectrum::f1PrimeISO19476 gives NaN (an invalid spectrum, Σ S·s = 0,
+    /// a reference that sums to 0 on the transmission's grid).
+    ///@{
+    double f1PrimeISO19476() const;
+    double f1PrimeISO19476(const Spectrum &calibrationSource) const;
+    ///@}
 
 private:
     const FilterMatchState &state() const;

@@ -142,6 +142,23 @@ public:
     static double bandwidth(const QVector<double> &values, int first, int last, int halfWidth); ///< full width at half maximum, in samples, of the largest value in first...last, searched within ±halfWidth; -1 when the half-maximum crossings are not found or the bounds leave the vector
     static double f1prime(const Spectrum &target, const Spectrum &actual, double from, double to); ///< spectral mismatch f1′ in %: 100 Σ|k·actual − target| / Σ target over the band, with k scaling actual to the target's sum; a zero target sum gives a non-finite result
     double f1prime(const Spectrum &actual, double from, double to) const; ///< f1prime(*this, actual, from, to)
+    /// The spectral mismatch index f1′ of ISO/CIE 19476:2014 (CIE S 023:2013),
+    /// in percent, of a detector's relative spectral responsivity s(λ) against
+    /// V(λ) (the CIE 1931 ȳ table), beside the band-sum f1prime above: on the
+    /// detector's own grid, with V(λ) and the calibration source S(λ) taken at
+    /// its wavelengths (linear interpolation, 0 outside their ranges),
+    /// s*(λ) = s(λ) Σ S·V / Σ S·s and f1′ = 100 Σ |s* − V| / Σ V. The
+    /// calibration source is CIE standard illuminant A (ISO 11664-2) unless
+    /// one is given (for the variants calibrated with another source). The
+    /// detector's grid should span the visible range (380 … 780 nm): V(λ)
+    /// outside it is not counted. NaN for an invalid detector or source
+    /// spectrum, for a detector that S does not excite (Σ S·s = 0), for a grid
+    /// outside V(λ), and for sums that are not finite.
+    ///@{
+    static double f1PrimeISO19476(const Spectrum &responsivity);
+    static double f1PrimeISO19476(const Spectrum &responsivity, const Spectrum &calibrationSource);
+    double f1PrimeISO19476() const; ///< f1PrimeISO19476(*this)
+    ///@}
     static bool radiometricEnergy(const Spectrum &spectrum, double &energy, double &photons); ///< energy = Σ a·delta and photons = 5.034037e15 Σ a·delta·λ (a spectrum in W/nm gives W and photons per second); false, outputs untouched, for an invalid spectrum
     bool radiometricEnergy(double &energy, double &photons) const; ///< radiometricEnergy(*this, energy, photons)
     static double integratedRadiometricEnergy(const Spectrum &spectrum); ///< the energy of radiometricEnergy, 0 for an invalid spectrum

@@ -3,6 +3,9 @@
 #include "SpectrumPrivate.h"
 #include "lumetra/internal/HalfArea_p.h"
 #include "lumetra/internal/SpectralSums_p.h"
+#include "lumetra/internal/StandardMismatch_p.h"
+
+#include <lumetra/spectral/StandardTables.h>
 
 #include <QPointF>
 
@@ -176,6 +179,21 @@ double Spectrum::f1prime(const Spectrum &target, const Spectrum &actual, double 
 double Spectrum::f1prime(const Spectrum &actual, double from, double to) const
 {
     return f1prime(*this, actual, from, to);
+}
+
+double Spectrum::f1PrimeISO19476(const Spectrum &responsivity)
+{
+    return Internal::standardMismatch(responsivity, StandardTables::yBar(CIE1931), nullptr);
+}
+
+double Spectrum::f1PrimeISO19476(const Spectrum &responsivity, const Spectrum &calibrationSource)
+{
+    return Internal::standardMismatch(responsivity, StandardTables::yBar(CIE1931), &calibrationSource);
+}
+
+double Spectrum::f1PrimeISO19476() const
+{
+    return f1PrimeISO19476(*this);
 }
 
 bool Spectrum::radiometricEnergy(const Spectrum &spectrum, double &energy, double &photons)

@@ -27,10 +27,13 @@ constexpr double kNoEffectEnd = 3000.0;      // Hz: no limit above
 // CIE TN 006:2016, the stroboscopic visibility measure: the visibility
 // threshold of a sinusoidal modulation,
 // T(f) = 1 / (1 + exp(-a (f - b))) + 20 exp(-f / c).
+// c = 10 Hz: with it the IEC TR 63158 test waveforms Sin-2 (100 Hz sine,
+// relative amplitude 0.25628) and Sqr-1 (99 Hz square, 0.20049) give SVM = 1;
+// the 7.10 Hz once used here gave 1.0035 and 1.0039.
 namespace cieTn006 {
 constexpr double kA = 0.00518; // 1/Hz
 constexpr double kB = 306.6;   // Hz
-constexpr double kC = 7.10;    // Hz
+constexpr double kC = 10.0;    // Hz
 constexpr double kLowFrequencyWeight = 20.0;
 } // namespace cieTn006
 

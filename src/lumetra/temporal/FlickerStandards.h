@@ -25,8 +25,9 @@ class FlickerStandardsPrivate;
 ///     (Recommended Practice 2), with the margin of the worst component.
 ///  3. SVM, the stroboscopic visibility measure of CIE TN 006:2016: the
 ///     Fourier components of the relative waveform up to 2 kHz, each divided by
-///     the visibility threshold of a sine at its frequency, summed as a
-///     Minkowski norm with exponent 3.7 (1 is the threshold of visibility).
+///     the visibility threshold of a sine at its frequency (svmThreshold()),
+///     summed as a Minkowski norm with exponent 3.7 (1 is the threshold of
+///     visibility; the Sin-2 and Sqr-1 test waveforms of IEC TR 63158 give 1).
 ///
 /// The fundamental is the strongest spectral component, or its second, third
 /// or fourth subharmonic when that carries at least a tenth of its amplitude
@@ -165,7 +166,12 @@ public:
     /// CIE TN 006:2016 visibility threshold of a sinusoidal modulation
     /// (amplitude over mean) at frequency f in hertz:
     /// T(f) = 1 / (1 + exp(-a (f - b))) + 20 exp(-f / c),
-    /// a = 0.00518 / Hz, b = 306.6 Hz, c = 7.10 Hz.
+    /// a = 0.00518 / Hz, b = 306.6 Hz, c = 10 Hz.
+    /// The test waveforms of IEC TR 63158:2018, defined to give SVM = 1, fix
+    /// the constants: Sin-2, a 100 Hz sine of relative amplitude 0.25628
+    /// (T(100 Hz) = 0.25628), and Sqr-1, a 99 Hz square wave of relative
+    /// amplitude 0.20049 (its odd harmonics 4 A / (pi k) at 99 k Hz), both
+    /// give 1.0000 with these constants.
     static double svmThreshold(double frequency);
 
 private:

@@ -9,6 +9,7 @@
 #include <complex>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace Lumetra {
@@ -277,6 +278,7 @@ public:
     double samplingRate = 0.0;
     int size = 0;
     double meanLevel = 0.0;
+    double settlingTime = LightFlickermeter::defaultSettlingTime;
     LightFlickermeter::Status status = LightFlickermeter::StatusNoSamples;
     bool computed = false;
     double evaluatedDuration = 0.0;
@@ -296,16 +298,28 @@ LightFlickermeter::LightFlickermeter()
 }
 
 LightFlickermeter::LightFlickermeter(const Temporal &temporal)
+    : LightFlickermeter(temporal, defaultSettlingTime)
+{
+}
+
+LightFlickermeter::LightFlickermeter(const Temporal &temporal, double settlingTime)
     : d()
 {
     d->samplingRate = temporal.samplingRate();
+    d->settlingTime = settlingTime;
     analyse(temporal.timeAmplitudes());
 }
 
 LightFlickermeter::LightFlickermeter(double samplingRate, QVector<double> samples)
+    : LightFlickermeter(samplingRate, std::move(samples), defaultSettlingTime)
+{
+}
+
+LightFlickermeter::LightFlickermeter(double samplingRate, QVector<double> samples, double settlingTime)
     : d()
 {
     d->samplingRate = samplingRate;
+    d->settlingTime = settlingTime;
     analyse(samples);
 }
 
@@ -356,10 +370,15 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.status = StatusSamplingRateTooLow;
         return;
     }
+    const double settling = p.settlingTime;
+    if (!(settling >= 0.0) || !std::isfinite(settling)) {
+        p.status = StatusInvalidSettlingTime;
+        return;
+    }
     const double duration = n / rate;
     p.status = duration < observationTime ? StatusRecordTooShort : StatusOk;
     // In double first: a huge rate gives more settling samples than an int.
-    const double skipped = std::ceil(settlingTime * rate);
+    const double skipped = std::ceil(settling * rate);
     if (skipped >= n)
         return;
     const int first = static_cast<int>(skipped);
@@ -403,6 +422,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.samplingRate = rate;
         p.size = n;
         p.meanLevel = mean;
+        p.settlingTime = settling;
         p.status = StatusNoSamples;
     }
 }
@@ -410,6 +430,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
 double LightFlickermeter::samplingRate() const { return d->samplingRate; }
 int LightFlickermeter::size() const { return d->size; }
 double LightFlickermeter::meanLevel() const { return d->meanLevel; }
+double LightFlickermeter::settlingTime() const { return d->settlingTime; }
 LightFlickermeter::Status LightFlickermeter::status() const { return d->status; }
 bool LightFlickermeter::isComputed() const { return d->computed; }
 double LightFlickermeter::evaluatedDuration() const { return d->evaluatedDuration; }

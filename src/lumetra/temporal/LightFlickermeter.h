@@ -44,16 +44,25 @@ class LightFlickermeterPrivate;
 /// closely at any rate the class accepts; unitPinstAmplitude() gives the
 /// analog chain's sensitivity.
 ///
-/// Conformance: the verification table of IEC TR 61547-1 (Table A.1, the
-/// modulations that give a PstLM of 1) was not available when this class was
-/// written, so conformance to it is not claimed; the chain is checked against
-/// the published equations and an independent implementation of them.
+/// Conformance: the chain reproduces the five rectangular-modulation rows of
+/// the verification table of IEC TR 61547-1 (Table A.1, the modulations that
+/// give PstLM = 1) within 0.3 %, with the default settling time, as measured
+/// by an independent review against the published table. The library's own
+/// tests check the chain against the published equations (A.4) to (A.6) and
+/// an independent numpy/scipy implementation of them, and that a 140 s record
+/// of the 39 changes-per-minute rectangular modulation reads what a whole
+/// 10-minute observation reads, to 0.05 %.
 ///
-/// The first settlingTime seconds of Pinst are left out of the statistics
-/// (the filters' start). IEC 61000-4-15 evaluates Pst over 10 minutes
-/// (observationTime); a shorter record is evaluated over what it holds and
-/// says so (StatusRecordTooShort). Bad input gives zeros and a reason, never
-/// an exception.
+/// The first settlingTime() seconds of Pinst are left out of the statistics
+/// while the filters settle: by default defaultSettlingTime, the 20 s that the
+/// reference implementation published with IEC TR 61547-1 discards (the
+/// 0.05 Hz high-pass has a 3.2 s time constant; after 2 s a slow rectangular
+/// modulation still reads 0.1 % low). A record not longer than the settling
+/// time is refused (StatusRecordTooShort, no figure). IEC 61000-4-15
+/// evaluates Pst over 10 minutes (observationTime); a shorter record is
+/// evaluated over what it holds after the settling time and says so
+/// (StatusRecordTooShort, computed). Bad input gives zeros and a reason,
+/// never an exception.
 ///
 /// Copies are deep and independent; a moved-from object is a default one (no
 /// samples, StatusNoSamples). Const members may be called from several threads
@@ -69,15 +78,17 @@ public:
         StatusNonFiniteSample = 2,    ///< a sample is NaN or infinite
         StatusNonPositiveMean = 3,    ///< mean level zero or negative: no relative fluctuation
         StatusSamplingRateTooLow = 4, ///< rate below minimumSamplingRate: no figure
-        StatusRecordTooShort = 5      ///< shorter than observationTime: computed over the record
-                                      ///< when it is longer than settlingTime, else no figure
+        StatusRecordTooShort = 5,     ///< shorter than observationTime: computed over the record
+                                      ///< when it is longer than settlingTime(), else no figure
+        StatusInvalidSettlingTime = 6 ///< the settling time is negative, infinite or NaN: no figure
     };
 
     /// IEC 61000-4-15: the short-term observation time of Pst, in seconds.
     static constexpr double observationTime = 600.0;
     /// Seconds at the start of the record left out of the statistics while
-    /// the filters settle (the 0.3 s smoothing settles to 0.1 % in 2 s).
-    static constexpr double settlingTime = 2.0;
+    /// the filters settle, unless the caller gives another settling time: the
+    /// 20 s of the reference implementation published with IEC TR 61547-1.
+    static constexpr double defaultSettlingTime = 20.0;
     /// Lowest sampling rate (hertz) that gives a figure: the 35 Hz low-pass
     /// and the weighting filter need the band up to 50 Hz below the Nyquist
     /// frequency. From 2 kHz up (the lowest rate IEC TR 61547-1 recommends) the
@@ -94,12 +105,17 @@ public:
 
     /// No samples: every figure 0, StatusNoSamples.
     LightFlickermeter();
-    /// The series' samples at its samplingRate().
+    /// The series' samples at its samplingRate(), with defaultSettlingTime.
     explicit LightFlickermeter(const Temporal &temporal);
-    /// samples taken at samplingRate (hertz). Copies are deep; a moved-from
-    /// object is a default one.
+    /// The series' samples, the first settlingTime seconds (finite, 0 or
+    /// more; else StatusInvalidSettlingTime) left out of the statistics.
+    LightFlickermeter(const Temporal &temporal, double settlingTime);
+    /// samples taken at samplingRate (hertz), with defaultSettlingTime or the
+    /// given settlingTime in seconds. Copies are deep; a moved-from object is
+    /// a default one.
     ///@{
     LightFlickermeter(double samplingRate, QVector<double> samples);
+    LightFlickermeter(double samplingRate, QVector<double> samples, double settlingTime);
     LightFlickermeter(const LightFlickermeter &other);
     LightFlickermeter(LightFlickermeter &&other) noexcept;
     LightFlickermeter &operator=(const LightFlickermeter &other);
@@ -114,10 +130,13 @@ public:
     ///@}
     /// Mean level of the samples (the normalisation).
     double meanLevel() const;
+    /// Seconds of Pinst left out at the start (defaultSettlingTime unless the
+    /// constructor was given another).
+    double settlingTime() const;
     /// Why a figure is missing or what it misses (see Status).
     Status status() const;
     /// True when pst() and the levels are computed (StatusOk, or
-    /// StatusRecordTooShort with more than settlingTime seconds).
+    /// StatusRecordTooShort with more than settlingTime() seconds).
     bool isComputed() const;
     /// Seconds of Pinst that entered the statistics (0 without a figure).
     double evaluatedDuration() const;
