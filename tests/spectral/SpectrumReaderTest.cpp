@@ -328,6 +328,13 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
     EXPECT_EQ(early.spectra().at(1).data(), (QVector<double>{10.0, 20.0}));
     EXPECT_EQ(early.units(), (QStringList{QString(), QStringLiteral("W/m2/nm")}));
 
+    // The same with the measurement in the first column.
+    SpectrumReader second;
+    second.setWavelengthColumn(1);
+    second = readBytes("a;nm\n1;380\n2;385\n;390\n", second);
+    ASSERT_EQ(second.status(), Status::Ok) << second.errorString().toStdString();
+    EXPECT_EQ(second.spectra().at(0).data(), (QVector<double>{1.0, 2.0}));
+
     // A wide row that ended early covers the wavelengths it has.
     const SpectrumReader wide = readBytes("name,380,390,400\na,1,2,3\nb,4,5,\n");
     ASSERT_EQ(wide.status(), Status::Ok) << wide.errorString().toStdString();

@@ -205,7 +205,8 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             if (!t.empty() && t.end[-1] == separatorChar)
                 fields.push_back({t.end, t.end});
         }
-        const bool startsWithNumber = !fields.empty() && isNumber(fields[0]);
+        // A blank first cell is no word: it may be a value column's blank.
+        const bool startsWithWord = !fields.empty() && !fields[0].empty() && !isNumber(fields[0]);
         if (footer) {
             // After the table: a summary block or an end marker, read no
             // further; a row of numbers there is refused.
@@ -215,7 +216,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             if (all)
                 return fail(SpectrumReader::Status::Malformed, current,
                             QStringLiteral("data after the end of the table at line %1").arg(footer));
-        } else if (!hasDigit(lb, le) || !startsWithNumber) {
+        } else if (!hasDigit(lb, le) || startsWithWord) {
             // A line of words, or one that starts with a word ("CCT;2700 K"):
             // the table ends here.
             footer = current;
