@@ -64,7 +64,7 @@ double secondsPerUnit(const ColumnName &column)
         return 0.0;
     const QString &u = column.unit;
     if (u.isEmpty() || u == QStringLiteral("s") || u == QStringLiteral("sec"))
-        return column.name == QStringLiteral("seconds") && !u.isEmpty() ? 0.0 : 1.0;
+        return 1.0;
     if (u == QStringLiteral("ms"))
         return 1e-3;
     if (u == QStringLiteral("us") || u == QStringLiteral("µs") || u == QString(QChar(0x03BC)) + QLatin1Char('s'))
@@ -180,7 +180,6 @@ Waveform readWaveform(const QString &path, const WaveformSettings &settings)
         if (rateLine == RateLine::Rate) {
             waveform.rate = rate;
             rateFromLine = true;
-            waveform.rateSource = QStringLiteral("rate line");
             continue;
         }
         if (*line.begin == '#')
@@ -341,9 +340,7 @@ Waveform readWaveform(const QString &path, const WaveformSettings &settings)
         waveform.problem = QStringLiteral("fewer than %1 samples").arg(kMinimumSamples);
         return waveform;
     }
-    if (!rateFromLine && timeColumn >= 0 && lastTime > firstTime) {
+    if (!rateFromLine && timeColumn >= 0 && lastTime > firstTime)
         waveform.rate = (waveform.samples.size() - 1) / ((lastTime - firstTime) * timeScale);
-        waveform.rateSource = QStringLiteral("time column");
-    }
     return waveform;
 }

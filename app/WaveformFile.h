@@ -48,9 +48,8 @@ struct WaveformSettings {
 
 struct Waveform {
     QVector<double> samples;
-    double rate = 0.0;  // Hz; 0 when the file does not give it
-    QString rateSource; // where the rate came from: "rate line", "time column (ms)", ...
-    QString problem;    // empty when the file was read
+    double rate = 0.0; // Hz; 0 when the file does not give it
+    QString problem;   // empty when the file was read
 };
 
 // At least two samples, or a problem.

@@ -371,6 +371,17 @@ def spectrum_reader_seeds():
         "nul_byte.bin": bytes([auto]) + b"380,1\n381,\x002\n",
         "long_line.bin": bytes([0x80]) + b"380,1\n381," + b"1" * 400 + b"\n",
         "mixed_fields.bin": bytes([auto]) + b"380,1\n381,2,3\n",
+        "tm27.bin": bytes([auto]) + b'<?xml version="1.0"?>\n<IESTM2714 xmlns="iestm2714" version="1.0">'
+        b"<Header><Description>lamp</Description></Header><SpectralDistribution>"
+        b"<SpectralQuantity>W/nm</SpectralQuantity><SpectralData wavelength=\"380\">0.5</SpectralData>"
+        b"<SpectralData wavelength=\"385\">1</SpectralData></SpectralDistribution></IESTM2714>\n",
+        "other_xml.bin": bytes([auto]) + b"<?xml version=\"1.0\"?>\n<spectrum/>\n",
+        "wide.bin": bytes([auto]) + b"Sample;380 nm;385 nm;390 nm\nlamp A;0,5;0,75;1\nlamp B;2;3;\nAverage\n",
+        "argyll_sp.bin": bytes([auto]) + b"SPECT\nSPECTRAL_BANDS \"4\"\nSPECTRAL_START_NM \"380\"\n"
+        b"SPECTRAL_END_NM \"390\"\nBEGIN_DATA_FORMAT\nSPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\n"
+        b"BEGIN_DATA\n1 2 3 4\nEND_DATA\n",
+        "units_summary_blank.bin": bytes([auto]) + b"nm,a [W/m2/nm],b\n380nm,1,10\n385nm,2,20\n390nm,3,\nCCT,2700 K\n",
+        "utf16le.bin": bytes([auto]) + b"\xff\xfe" + "nm\tWert \u00b5W\r\n380\t1,5\r\n381\t2,5\r\n".encode("utf-16-le"),
     }
 
 

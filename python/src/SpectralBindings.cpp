@@ -374,7 +374,16 @@ when the file is refused.
         .def_property_readonly("source_minimum_step", &SpectrumReader::sourceMinimumStep)
         .def_property_readonly("source_maximum_step", &SpectrumReader::sourceMaximumStep)
         .def_property_readonly("source_descending", &SpectrumReader::sourceDescending)
-        .def_property_readonly("row_count", &SpectrumReader::rowCount);
+        .def_property_readonly("row_count", &SpectrumReader::rowCount)
+        .def_property_readonly(
+            "units",
+            [](const SpectrumReader &r) {
+                std::vector<std::string> units;
+                for (const QString &u : r.units())
+                    units.push_back(toStd(u));
+                return units;
+            },
+            "The unit each spectrum's file names (a column name's [unit], a TM-27 SpectralQuantity), '' where none.");
 }
 
 } // namespace LumetraPython

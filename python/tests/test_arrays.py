@@ -87,6 +87,16 @@ def test_spectrum_file_round_trip(tmp_path):
     assert name == "Irradiance"
     assert reader.detected_separator == lumetra.SpectrumReader.Separator.SEMICOLON
     np.testing.assert_allclose(read.amplitudes, s.amplitudes, atol=1e-6)
+    # IES TM-27 XML, its SpectralQuantity as the unit.
+    xml = tmp_path / "lamp.xml"
+    xml.write_text('<IESTM2714 xmlns="iestm2714" version="1.0"><Header><Description>lamp</Description></Header>'
+                   "<SpectralDistribution><SpectralQuantity>W/nm</SpectralQuantity>"
+                   '<SpectralData wavelength="380">1</SpectralData><SpectralData wavelength="385">2</SpectralData>'
+                   "</SpectralDistribution></IESTM2714>")
+    ((name, read),) = reader.read(str(xml))
+    assert (name, reader.units) == ("lamp", ["W/nm"])
+    assert reader.detected_format == lumetra.SpectrumReader.Format.TM27
+    np.testing.assert_array_equal(read.amplitudes, [1.0, 2.0])
 
 
 @pytest.mark.parametrize("observer", list(lumetra.Observer.__members__.values()))

@@ -140,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
              "SPECTRAL_END_NM \"390.000000\"\nSPECTRAL_NORM \"1.000000\"\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\n"
              "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
              Format::Cgats, Sep::WhiteSpace, 380, 390, 10.0 / 3.0, 1, 1, 4, false, ""},
+        // The wide layout: one row per measurement under a row of
+        // wavelengths ("no data rows").
+        Good{"WideLayout", "Sample;380 nm;385 nm;390 nm\nlamp A;0,5;0,75;1\nlamp B;2;3;4\n", Format::Delimited,
+             Sep::Semicolon, 380, 390, 5, 2, 0.5, 1, false, "lamp A"},
+        Good{"WideLayoutTwoLabelsSummary",
+             "Report\nID\tName\t400\t410\t420\n1\tfirst\t1\t2\t3\n2\tsecond\t4\t5\t6\nAverage over 2 samples\n",
+             Format::Delimited, Sep::Tab, 400, 420, 10, 2, 1, 3, false, "1 first"},
+        // Two numbers after a word in a header block are no wide header.
+        Good{"HeaderBlockNotWide", "Serial,400,500\nGain,2,3\nnm,v\n380,1\n381,2\n", Format::Delimited, Sep::Comma, 380,
+             381, 1, 1, 1, 2, false, "v"},
+        // Columns named by numbers stay columns.
+        Good{"ColumnsNamedByWavelengths", "nm,450,550\n380,1,2\n385,3,4\n", Format::Delimited, Sep::Comma, 380, 385, 5,
+             2, 1, 3, false, "450"},
         // IES TM-27 XML ("no data rows").
         Good{"Tm27",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IESTM2714 xmlns=\"iestm2714\" version=\"1.0\">\n"
@@ -214,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
             Status::NoSuchColumn, 4, "SPECTRAL_"},
         Bad{"CgatsUnterminated", "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
             Status::Malformed, 6, "before END_DATA"},
+        Bad{"WideLayoutDataAfterEnd", "Sample,380,390,400\na,1,2,3\nend\nb,3,4,5\n", Status::Malformed, 4,
+            "data after the end of the table at line 3"},
         Bad{"XmlNotTm27", "<?xml version=\"1.0\"?>\n<spectrum><point nm=\"380\">1</point></spectrum>\n",
             Status::Malformed, 2, "XML spectral file: only IES TM-27 is read"},
         Bad{"Tm27Broken", "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>\n</IESTM2714>",
@@ -313,6 +328,21 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
     EXPECT_EQ(early.spectra().at(1).data(), (QVector<double>{10.0, 20.0}));
     EXPECT_EQ(early.units(), (QStringList{QString(), QStringLiteral("W/m2/nm")}));
 
+    // The same with the measurement in the first column.
+    SpectrumReader second;
+    second.setWavelengthColumn(1);
+    second = readBytes("a;nm\n1;380\n2;385\n;390\n", second);
+    ASSERT_EQ(second.status(), Status::Ok) << second.errorString().toStdString();
+    EXPECT_EQ(second.spectra().at(0).data(), (QVector<double>{1.0, 2.0}));
+
+    // A wide row that ended early covers the wavelengths it has.
+    const SpectrumReader wide = readBytes("name,380,390,400\na,1,2,3\nb,4,5,\n");
+    ASSERT_EQ(wide.status(), Status::Ok) << wide.errorString().toStdString();
+    ASSERT_EQ(wide.spectra().size(), 2);
+    EXPECT_EQ(wide.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(wide.spectra().at(1).data(), (QVector<double>{4.0, 5.0}));
+    EXPECT_EQ(wide.spectra().at(1).length(), 2);
+
     const SpectrumReader latin = readBytes("nm;E (\xB5W/cm\xB2/nm)\n380;1\n381;2\n");
     EXPECT_EQ(latin.units(), QStringList{QStringLiteral("\u00B5W/cm\u00B2/nm")});
 
@@ -339,6 +369,17 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
         EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{1.5, 2.5}));
         EXPECT_EQ(r.names(), QStringList{QStringLiteral("Wert \u00B5W")});
     }
+    QByteArray xml("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<IESTM2714><Header>"
+                                        "<Description>L\u00E4mpchen</Description></Header><SpectralDistribution>"
+                                        "<SpectralData wavelength=\"380\">1</SpectralData><SpectralData "
+                                        "wavelength=\"381\">2</SpectralData></SpectralDistribution></IESTM2714>")) {
+        xml += static_cast<char>(c.unicode() & 0xFF);
+        xml += static_cast<char>(c.unicode() >> 8);
+    }
+    const SpectrumReader utf16Xml = readBytes(xml);
+    ASSERT_EQ(utf16Xml.status(), Status::Ok) << utf16Xml.errorString().toStdString();
+    EXPECT_EQ(utf16Xml.names(), QStringList{QStringLiteral("L\u00E4mpchen")});
 }
 
 TEST(SpectrumReaderLimits, RefusesLongLinesAndStopsEarly)

@@ -83,6 +83,18 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
                 preamble.emplace_back(b, static_cast<int>(e - b));
             continue;
         }
+        // A row of wavelengths after a label, then one row per measurement.
+        // The line is kept: looking at the next one may move the source's buffer.
+        QByteArray line;
+        if (format != SpectrumReader::Format::SpectrumFile && hasDigit(b, e)) {
+            line = QByteArray(b, static_cast<int>(e - b));
+            bool wide = false;
+            const bool result = tryWide(lines, line.constData(), line.constData() + line.size(), wide);
+            if (wide)
+                return result && status == SpectrumReader::Status::Ok;
+            b = line.constData();
+            e = b + line.size();
+        }
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
@@ -187,14 +199,7 @@ QString SpectrumReader::formatName(Format format)
 
 QString SpectrumReader::separatorName(Separator separator)
 {
-    switch (separator) {
-    case Separator::Automatic: return QStringLiteral("automatic");
-    case Separator::Comma: return QStringLiteral("comma");
-    case Separator::Tab: return QStringLiteral("tab");
-    case Separator::Semicolon: return QStringLiteral("semicolon");
-    case Separator::WhiteSpace: return QStringLiteral("white space");
-    }
-    return QString();
+    return TextFields::separatorName(fieldSeparator(separator));
 }
 
 } // namespace Lumetra

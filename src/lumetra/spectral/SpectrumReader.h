@@ -50,6 +50,10 @@ class SpectrumReaderPrivate;
 ///    that stopped), its spectrum then covering the rows it has;
 ///  - text is UTF-8, Windows-1252 where it is not valid UTF-8, or UTF-16 with
 ///    a byte order mark;
+///  - the wide layout: a header row of labels then wavelengths ("Sample;380
+///    nm;385 nm"), one row per measurement whose labels (one of them words)
+///    name its spectrum, a row's last cells possibly blank; the column
+///    settings do not apply to it;
 ///  - the separator and the decimal mark are found from the first data row
 ///    unless set; a decimal comma is possible only where commas do not
 ///    separate (tab, semicolon, white space); fields may be in double quotes.

@@ -74,9 +74,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         const char *nb = nullptr;
         const char *ne = nullptr;
         TextLineSource::Result r;
-        do {
-            r = lines.next(nb, ne);
-        } while (r == TextLineSource::Line && !isBinary(nb, ne) && isComment(nb, ne));
+        r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part)
             return fail(SpectrumReader::Status::LineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
@@ -208,7 +206,8 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             if (!t.empty() && t.end[-1] == separatorChar)
                 fields.push_back({t.end, t.end});
         }
-        const bool startsWithNumber = !fields.empty() && isNumber(fields[0]);
+        // A blank first cell is no word: it may be a value column's blank.
+        const bool startsWithWord = !fields.empty() && !fields[0].empty() && !isNumber(fields[0]);
         if (footer) {
             // After the table: a summary block or an end marker, read no
             // further; a row of numbers there is refused.
@@ -218,7 +217,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             if (all)
                 return fail(SpectrumReader::Status::Malformed, current,
                             QStringLiteral("data after the end of the table at line %1").arg(footer));
-        } else if (!hasDigit(lb, le) || !startsWithNumber) {
+        } else if (!hasDigit(lb, le) || startsWithWord) {
             // A line of words, or one that starts with a word ("CCT;2700 K"):
             // the table ends here.
             footer = current;

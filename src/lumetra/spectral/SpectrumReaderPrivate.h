@@ -4,7 +4,8 @@
 // Private to Lumetra1: not installed. The record of SpectrumReader and what
 // the files implementing it share: SpectrumReader.cpp (settings, report and
 // the format detection), SpectrumReaderDelimited.cpp, SpectrumReaderOwnFormat.cpp and
-// SpectrumReaderCgats.cpp and SpectrumReaderTm27.cpp (one format each) and SpectrumReaderGrid.cpp (the
+// SpectrumReaderCgats.cpp, SpectrumReaderTm27.cpp and SpectrumReaderWide.cpp
+// (one format each) and SpectrumReaderGrid.cpp (the
 // wavelength scale and resampling).
 
 #include "SpectrumReader.h"
@@ -48,6 +49,17 @@ inline TextFields::Separator fieldSeparator(SpectrumReader::Separator s)
 inline void split(const char *b, const char *e, SpectrumReader::Separator s, std::vector<Field> &fields)
 {
     TextFields::split(b, e, fieldSeparator(s), fields);
+}
+
+// The next line that is no comment, or a line of binary data (for the
+// caller to refuse), a Part or the End.
+inline TextLineSource::Result nextContentLine(TextLineSource &lines, const char *&b, const char *&e)
+{
+    TextLineSource::Result r;
+    do {
+        r = lines.next(b, e);
+    } while (r == TextLineSource::Line && !isBinary(b, e) && isComment(b, e));
+    return r;
 }
 
 } // namespace SpectrumReading
@@ -119,6 +131,11 @@ public:
                        const std::vector<SpectrumReading::Field> &next, int nextLine);
     bool readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble);
     bool readXml(TextLineSource &lines, const char *b, const char *e);
+    // The wide layout, one row per measurement under a header row of
+    // wavelengths after one or more label fields. read tells whether the
+    // line started one (then the result is the read's); otherwise the line
+    // source is where it was, the line b, e unread.
+    bool tryWide(TextLineSource &lines, const char *b, const char *e, bool &read);
     bool build(std::vector<double> &wavelengths, std::vector<std::vector<double>> &values, int lastLine);
 };
 

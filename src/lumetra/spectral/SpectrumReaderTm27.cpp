@@ -43,12 +43,14 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
                         QStringLiteral("an XML file longer than %1 bytes").arg(kMaximumXmlBytes));
         document.append(b, static_cast<int>(e - b));
     }
-    // The line source hands out UTF-8 (UTF-16 converted); the declaration
-    // may still name the encoding the file had.
+    // UTF-16 text comes from the line source as UTF-8, while its declaration
+    // still names UTF-16: read it as text. Other bytes are read by their
+    // declaration, as XML asks.
+    QXmlStreamReader xml;
     if (lines.decodedUtf16())
-        document.replace(QByteArrayLiteral("encoding=\"UTF-16\""), QByteArrayLiteral("encoding=\"UTF-8\""));
-
-    QXmlStreamReader xml(document);
+        xml.addData(QString::fromUtf8(document));
+    else
+        xml.addData(document);
     if (!xml.readNextStartElement()) {
         return fail(SpectrumReader::Status::Malformed, static_cast<int>(xml.lineNumber()),
                     QStringLiteral("XML: %1").arg(xml.errorString()));
