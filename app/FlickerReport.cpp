@@ -10,6 +10,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 using Lumetra::Flicker;
@@ -67,18 +68,21 @@ void flickerSection(InputReport &report, const Flicker &flicker)
     }
     s.add(QStringLiteral("mean"), QStringLiteral("mean (DC level)"), flicker.flickerDCLevel());
     const double frequency = flicker.flickerFrequency();
+    // The waveform's picture, steady light included.
+    const QVector<double> frequencies = flicker.frequencies();
+    report.plot.waveform = flicker.timeAmplitudes();
+    report.plot.rate = rate;
+    // frequencies() holds the bins 0 ... n/2 - 1 already; halving it again cut
+    // the chart at a quarter of the sampling rate.
+    report.plot.frequencies = frequencies;
+    report.plot.amplitudes = flicker.frequencyAmplitudes().mid(0, frequencies.size());
+    report.plot.flickerFrequency = std::max(frequency, 0.0);
     if (frequency <= 0) {
         s.none(QStringLiteral("flicker_frequency"), QStringLiteral("flicker frequency"), QStringLiteral("no modulation"),
                QStringLiteral("Hz"));
         report.sections << s;
         return;
     }
-    const QVector<double> frequencies = flicker.frequencies();
-    report.plot.waveform = flicker.timeAmplitudes();
-    report.plot.rate = rate;
-    report.plot.frequencies = frequencies.mid(0, frequencies.size() / 2);
-    report.plot.amplitudes = flicker.frequencyAmplitudes().mid(0, frequencies.size() / 2);
-    report.plot.flickerFrequency = frequency;
     const int peakBin = static_cast<int>(std::lround(flicker.maximumFrequencyIndex()));
     s.add(QStringLiteral("flicker_frequency"), QStringLiteral("flicker frequency"), frequency, QStringLiteral("Hz"), 2,
           QStringLiteral("half-area estimate over the bins around the spectral peak"));

@@ -368,7 +368,9 @@ void drawFlicker(cairo_t *cr, const Chart &chart, const PlotData &p)
     }
     Frame bottom = frameFor(chart.width, chart.height - half, 0.0, fMax, 0.0, aMax > 0 ? 1.05 * aMax : 1.0);
     axes(cr, bottom,
-         QStringLiteral("amplitude spectrum (flicker frequency %1 Hz)").arg(p.flickerFrequency, 0, 'f', 2),
+         p.flickerFrequency > 0
+             ? QStringLiteral("amplitude spectrum (flicker frequency %1 Hz)").arg(p.flickerFrequency, 0, 'f', 2)
+             : QStringLiteral("amplitude spectrum (no modulation)"),
          QStringLiteral("frequency (Hz)"), QStringLiteral("amplitude"));
     cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
     drawSeries(cr, bottom, fx, fy);

@@ -369,6 +369,7 @@ struct PlotCase {
     const char *name;
     QStringList arguments;
     QStringList charts;
+    QByteArray input = QByteArray(); // standard input
 };
 
 class ProgramPlots : public testing::TestWithParam<PlotCase> {};
@@ -381,7 +382,7 @@ TEST_P(ProgramPlots, DrawsEveryChartOfTheModeAsSvgAndPng)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString folder = scratch.filePath(QStringLiteral("plots"));
-    const Outcome r = run(QStringList{QStringLiteral("--plot"), folder} + GetParam().arguments);
+    const Outcome r = run(QStringList{QStringLiteral("--plot"), folder} + GetParam().arguments, GetParam().input);
     ASSERT_EQ(r.status, 0) << r.err.constData();
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     for (const QString &chart : GetParam().charts) {
@@ -405,6 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("cri"), QStringLiteral("tm30"), QStringLiteral("alpha-opic")}},
         PlotCase{"Flicker", {QStringLiteral("--flicker"), kSampleDir + QStringLiteral("led_mains_ripple.csv")},
                  {QStringLiteral("flicker"), QStringLiteral("ieee1789")}},
+        // Steady light has no flicker frequency, but a waveform to show.
+        PlotCase{"SteadyLight", {QStringLiteral("--flicker"), QStringLiteral("-")}, {QStringLiteral("flicker")},
+                 "# rate: 1000\n" + QByteArray("5\n").repeated(2000)},
         PlotCase{"Response", {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
                  {QStringLiteral("response")}},
         PlotCase{"Gamma", {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
