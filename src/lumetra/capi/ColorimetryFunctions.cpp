@@ -158,11 +158,15 @@ int32_t spectrumColorimetry(const Spectrum &spectrum, ColorMatchingFunctionType 
         std::memset(out, 0, sizeof *out);
         return LM_ERR_INVALID_SPECTRUM;
     }
-    if (!finiteSpectrum(spectrum)) {
+    // A NaN or infinity that reaches the sums leaves no light (the class
+    // stores a non-finite value as 0), so the values are searched for one
+    // only then: the common case pays nothing for the search.
+    const int32_t code = fillColorimetry(spectrum.toTristimulus(type), out);
+    if (code == LM_ERR_NO_LIGHT && !finiteSpectrum(spectrum)) {
         std::memset(out, 0, sizeof *out);
         return LM_ERR_NON_FINITE_VALUE;
     }
-    return fillColorimetry(spectrum.toTristimulus(type), out);
+    return code;
 }
 
 int32_t spectrumCct(const Spectrum &spectrum, int32_t method, lm_cct_t *out)
@@ -170,13 +174,11 @@ int32_t spectrumCct(const Spectrum &spectrum, int32_t method, lm_cct_t *out)
     out->cct = out->mired = out->duv = 0.0;
     if (!spectrum.isValid())
         return LM_ERR_INVALID_SPECTRUM;
-    if (!finiteSpectrum(spectrum))
-        return LM_ERR_NON_FINITE_VALUE;
     // Correlated colour temperature is defined on the CIE 1960 diagram of
     // the CIE 1931 observer.
     const Tristimulus t = spectrum.toTristimulus(CIE1931);
     if (!hasLight(t))
-        return LM_ERR_NO_LIGHT;
+        return finiteSpectrum(spectrum) ? LM_ERR_NO_LIGHT : LM_ERR_NON_FINITE_VALUE;
     const QPointF uv = t.CIEuv();
     return cctOf(uv.x(), uv.y(), method, out);
 }

@@ -428,8 +428,10 @@ LM_EXTERN void lm_spectrum_free(lm_spectrum_t *spectrum);
 
 /** Tristimulus values (683.002 lm/W times the integrals with the observer's
    colour-matching functions) and chromaticities. LM_ERR_NON_FINITE_VALUE
-   for NaN or infinite values (record zeroed); LM_ERR_NO_LIGHT when Y is not
-   above 0 or X or Z is negative (X, Y, Z written, chromaticities 0). */
+   (record zeroed) when NaN or infinite values leave the sums without a
+   finite value (the class library then holds X = Y = Z = 0);
+   LM_ERR_NO_LIGHT when Y is not above 0 or X or Z is negative (X, Y, Z
+   written, chromaticities 0). */
 LM_EXTERN int32_t lm_spectrum_colorimetry(const lm_spectrum_t *spectrum, int32_t observer, lm_colorimetry_t *out);
 
 /** Chromaticities of a tristimulus value; the same failures as

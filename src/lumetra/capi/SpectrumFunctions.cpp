@@ -62,9 +62,13 @@ void copyText(const QString &text, char *buffer, uint32_t size)
 
 bool finiteSpectrum(const Spectrum &spectrum)
 {
-    const int n = spectrum.length();
+    const int n = spectrum.isValid() ? spectrum.length() : 0;
+    if (n <= 0)
+        return true;
+    // One pass over the stored values (a valid spectrum holds at least n).
+    const double *values = &spectrum.at(0);
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(spectrum.at(i)))
+        if (!std::isfinite(values[i]))
             return false;
     }
     return true;
