@@ -76,6 +76,8 @@ foreach(file ${app_files}
         ${includedir}/lumetra/spectral/Spectrum.h
         ${includedir}/lumetra/capi/LumetraAPI.h
         ${prefix}/${DATADIR}/lumetra/LumetraAPI.idl
+        ${prefix}/${DATADIR}/lumetra/LumetraAPI11.idl
+        ${includedir}/lumetra/capi/LumetraAPI11.h
         ${prefix}/${DATADIR}/lumetra/python/lumetra_capi.py
         ${libdir}/cmake/Lumetra/LumetraConfig.cmake
         ${libdir}/cmake/Lumetra/LumetraConfigVersion.cmake
