@@ -11,6 +11,7 @@
 #include <lumetra/rgb/ColorProfile.h>
 #include <lumetra/rgb/FourColorMatrix.h>
 #include <lumetra/rgb/RGB.h>
+#include <lumetra/rgb/RGBCalculator.h>
 #include <lumetra/rgb/RMatrix.h>
 #include <lumetra/temporal/FlickerStandards.h>
 #include <lumetra/temporal/LightFlickermeter.h>
@@ -129,6 +130,18 @@ TEST(DisplayApi, RgbIsTheClassesInBothDirections)
         EXPECT_EQ(back.Y, t.Y());
         EXPECT_NEAR(back.Z, xyz.Z, 1e-9);
     }
+    // Without a transfer function the components are the linear RGB that
+    // the lumetra program's report gives beside the companded one.
+    lm_profile_t linear = kSrgb;
+    linear.companding = LM_COMPANDING_NONE;
+    const lm_xyz_t relative{0.9, 1.0, 0.4};
+    lm_rgb_t plain;
+    ASSERT_EQ(lm_xyz_to_rgb(&linear, &relative, &plain), 0);
+    const RGB expected = RGBCalculator::fromTristimulus(profile, Tristimulus(0.9, 1.0, 0.4));
+    EXPECT_EQ(plain.r, expected.R());
+    EXPECT_EQ(plain.g, expected.G());
+    EXPECT_EQ(plain.b, expected.B());
+
     lm_profile_t broken = kSrgb;
     broken.white_y = 0;
     const lm_xyz_t xyz{0.2, 0.3, 0.4};

@@ -503,7 +503,9 @@ LM_EXTERN int32_t lm_spectrum_fidelity(const lm_spectrum_t *spectrum, lm_fidelit
 
 /* ---- Display correction ------------------------------------------------- */
 
-/** Companded RGB of a tristimulus value in profile. LM_ERR_ILLEGAL_PARAMETER
+/** Companded RGB of a tristimulus value in profile (linear RGB with
+   LM_COMPANDING_NONE; a component below 0 or above 1 lies outside the
+   gamut). LM_ERR_ILLEGAL_PARAMETER
    for a profile whose primaries or white have no luminance or chromaticity
    y of 0; LM_ERR_NON_FINITE_VALUE when the components are not finite. */
 LM_EXTERN int32_t lm_xyz_to_rgb(const lm_profile_t *profile, const lm_xyz_t *xyz, lm_rgb_t *out);
