@@ -71,26 +71,26 @@ LM_BEGIN_DECL
 #define LM_QUANTITY_FLUX       3    /**< W/nm */
 
 /* Flags of lm_alpha_opic_t (the class library's AlphaOpic::Flag). */
-#define LM_ALPHA_OPIC_EMPTY_SPECTRUM   0x01
-#define LM_ALPHA_OPIC_NOT_FINITE       0x02
+#define LM_ALPHA_OPIC_EMPTY_SPECTRUM   0x01 /**< empty or invalid spectrum: every figure 0 */
+#define LM_ALPHA_OPIC_NOT_FINITE       0x02 /**< a NaN or infinite value: every figure 0 */
 #define LM_ALPHA_OPIC_MISSING_SHORT    0x04 /**< the grid starts above 380 nm */
 #define LM_ALPHA_OPIC_MISSING_LONG     0x08 /**< the grid ends below 780 nm */
 #define LM_ALPHA_OPIC_RATIO_UNDEFINED  0x10 /**< no illuminance: efficacies and DERs 0 */
 
 /* Transfer functions of lm_profile_t (ColorProfile::Companding). */
-#define LM_COMPANDING_NONE  0
-#define LM_COMPANDING_GAMMA 1
-#define LM_COMPANDING_SRGB  2
+#define LM_COMPANDING_NONE  0 /**< linear RGB */
+#define LM_COMPANDING_GAMMA 1 /**< the power law of lm_profile_t.gamma */
+#define LM_COMPANDING_SRGB  2 /**< the IEC 61966-2-1 sRGB curve */
 
 /* CIE94 applications of lm_delta_e94. */
-#define LM_CIE94_GRAPHIC_ARTS 0
-#define LM_CIE94_TEXTILES     1
+#define LM_CIE94_GRAPHIC_ARTS 0 /**< kL = 1, K1 = 0.045, K2 = 0.015 */
+#define LM_CIE94_TEXTILES     1 /**< kL = 2, K1 = 0.048, K2 = 0.014 */
 
 /* IEEE 1789-2015 regions of lm_flicker_standards_t. */
-#define LM_IEEE1789_NOT_ASSESSED        (-1)
-#define LM_IEEE1789_NO_OBSERVABLE_EFFECT 0
-#define LM_IEEE1789_LOW_RISK            1
-#define LM_IEEE1789_ABOVE_LOW_RISK      2
+#define LM_IEEE1789_NOT_ASSESSED        (-1) /**< no figure (see ieee1789_code) */
+#define LM_IEEE1789_NO_OBSERVABLE_EFFECT 0   /**< inside Recommended Practice 2 (hence also 1) */
+#define LM_IEEE1789_LOW_RISK            1    /**< inside Recommended Practice 1 only */
+#define LM_IEEE1789_ABOVE_LOW_RISK      2    /**< outside both */
 
 /** Components of lm_flicker_standards_t kept in its arrays. */
 #define LM_IEEE1789_MAXIMUM_COMPONENTS 64
@@ -121,7 +121,7 @@ typedef struct lm_spectrum_info_t {
     double end;     /**< last wavelength, nm */
     double delta;   /**< step, nm */
     uint32_t count; /**< grid points */
-    int32_t reserved;
+    int32_t reserved; /**< 0 */
 } lm_spectrum_info_t;
 
 /** The measures of a spectrum that the lumetra program's report gives (72 bytes). */
@@ -136,27 +136,27 @@ typedef struct lm_spectrum_measures_t {
     uint32_t negative_count;    /**< amplitudes below 0 */
     uint32_t has_centroid;      /**< 1 when the centroid lies on the grid */
     uint32_t has_fwhm;          /**< 1 when both half-maximum crossings are found */
-    int32_t reserved;
+    int32_t reserved;           /**< 0 */
 } lm_spectrum_measures_t;
 
 /** A tristimulus value (24 bytes). */
 typedef struct lm_xyz_t {
-    double X;
-    double Y;
-    double Z;
+    double X; /**< tristimulus X */
+    double Y; /**< tristimulus Y (luminance, or relative) */
+    double Z; /**< tristimulus Z */
 } lm_xyz_t;
 
 /** Tristimulus values and chromaticities of one light (72 bytes). */
 typedef struct lm_colorimetry_t {
-    double X;
-    double Y;
-    double Z;
-    double x;  /**< CIE 1931 xy diagram of the observer's values */
-    double y;
-    double u;  /**< CIE 1960 uv */
-    double v;
-    double up; /**< CIE 1976 u'v' */
-    double vp;
+    double X;  /**< tristimulus X */
+    double Y;  /**< tristimulus Y: cd/m^2 or lx for a spectrum in W/(sr m^2 nm) or W/(m^2 nm) */
+    double Z;  /**< tristimulus Z */
+    double x;  /**< chromaticity x of the observer's values */
+    double y;  /**< chromaticity y */
+    double u;  /**< CIE 1960 u */
+    double v;  /**< CIE 1960 v */
+    double up; /**< CIE 1976 u' */
+    double vp; /**< CIE 1976 v' */
 } lm_colorimetry_t;
 
 /** A correlated colour temperature (24 bytes). */
@@ -168,18 +168,18 @@ typedef struct lm_cct_t {
 
 /** CIELAB with its cylindrical form (40 bytes). */
 typedef struct lm_lab_t {
-    double L;
-    double a;
-    double b;
+    double L;  /**< lightness L* */
+    double a;  /**< a* */
+    double b;  /**< b* */
     double C;  /**< chroma C*ab */
     double h;  /**< hue angle h_ab, radians */
 } lm_lab_t;
 
 /** CIELUV with its cylindrical form (48 bytes). */
 typedef struct lm_luv_t {
-    double L;
-    double u;
-    double v;
+    double L;  /**< lightness L* */
+    double u;  /**< u* */
+    double v;  /**< v* */
     double C;  /**< chroma C*uv */
     double s;  /**< saturation s_uv */
     double h;  /**< hue angle h_uv, radians */
@@ -204,7 +204,7 @@ typedef struct lm_cri_t {
     double cct;       /**< K: the source's CCT that placed the reference (Robertson, CIE 1931) */
     double dc;        /**< chromaticity difference DC to the reference in uv */
     int32_t dc_valid; /**< 1 when DC is below the CIE 13.3 limit 5.4e-3 */
-    int32_t reserved;
+    int32_t reserved; /**< 0 */
 } lm_cri_t;
 
 /** CIE 224:2017 colour fidelity with the ANSI/IES TM-30 figures (1720 bytes). */
@@ -212,74 +212,86 @@ typedef struct lm_fidelity_t {
     double rf;                    /**< fidelity index Rf */
     double rg;                    /**< gamut index Rg */
     double cct;                   /**< K, Ohno 2014 */
-    double duv;
+    double duv;                   /**< Duv, Ohno 2014 */
     double sample_fidelity[99];   /**< Rf,1 ... Rf,99 */
     double bin_fidelity[16];      /**< Rf,h1 ... Rf,h16 */
     double bin_chroma_shift[16];  /**< Rcs,h1 ... (fractions) */
     double bin_hue_shift[16];     /**< Rhs,h1 ... */
-    double bin_reference_a[16];   /**< bin averages a', b' of the reference and test samples */
-    double bin_reference_b[16];
-    double bin_test_a[16];
-    double bin_test_b[16];
+    double bin_reference_a[16];   /**< bin averages a' of the reference samples */
+    double bin_reference_b[16];   /**< bin averages b' of the reference samples */
+    double bin_test_a[16];        /**< bin averages a' of the test samples */
+    double bin_test_b[16];        /**< bin averages b' of the test samples */
 } lm_fidelity_t;
 
 /** An RGB colour space (112 bytes): chromaticities and luminances of the
    primaries and white, and the transfer function. */
 typedef struct lm_profile_t {
-    double red_x, red_y, red_Y;
-    double green_x, green_y, green_Y;
-    double blue_x, blue_y, blue_Y;
-    double white_x, white_y, white_Y;
+    double red_x;       /**< red primary x */
+    double red_y;       /**< red primary y */
+    double red_Y;       /**< red primary luminance */
+    double green_x;     /**< green primary x */
+    double green_y;     /**< green primary y */
+    double green_Y;     /**< green primary luminance */
+    double blue_x;      /**< blue primary x */
+    double blue_y;      /**< blue primary y */
+    double blue_Y;      /**< blue primary luminance */
+    double white_x;     /**< white x */
+    double white_y;     /**< white y */
+    double white_Y;     /**< white luminance */
     double gamma;       /**< exponent of LM_COMPANDING_GAMMA */
     int32_t companding; /**< LM_COMPANDING_* */
-    int32_t reserved;
+    int32_t reserved;   /**< 0 */
 } lm_profile_t;
 
 /** An RGB triple (24 bytes). */
 typedef struct lm_rgb_t {
-    double r;
-    double g;
-    double b;
+    double r; /**< red */
+    double g; /**< green */
+    double b; /**< blue */
 } lm_rgb_t;
 
 /** A 3 x 3 matrix, row by row (72 bytes). */
 typedef struct lm_matrix3_t {
-    double m[9];
+    double m[9]; /**< element (i, j) at m[3 i + j] */
 } lm_matrix3_t;
 
 /** What one instrument reads of a display (72 bytes): the chromaticities
    of the red, green and blue primaries and of the white, and the white's
    luminance. */
 typedef struct lm_display_reading_t {
-    double red_x, red_y;
-    double green_x, green_y;
-    double blue_x, blue_y;
-    double white_x, white_y;
-    double white_luminance;
+    double red_x;           /**< red primary x */
+    double red_y;           /**< red primary y */
+    double green_x;         /**< green primary x */
+    double green_y;         /**< green primary y */
+    double blue_x;          /**< blue primary x */
+    double blue_y;          /**< blue primary y */
+    double white_x;         /**< white x */
+    double white_y;         /**< white y */
+    double white_luminance; /**< white luminance, cd/m^2 */
 } lm_display_reading_t;
 
 /** The flicker metrics of the lighting standards (1136 bytes). The codes
    are 0 or an LM_ERR_* code for each metric. */
 typedef struct lm_flicker_standards_t {
     double sampling_rate;            /**< Hz */
-    uint32_t samples;
+    uint32_t samples;                /**< number of samples analysed */
     int32_t cycle_count;             /**< whole cycles of the fundamental evaluated */
     double fundamental_frequency;    /**< Hz; 0 when none */
-    double mean_level;
-    int32_t evaluated_samples;
-    int32_t ies_code;
+    double mean_level;               /**< mean of the evaluated samples */
+    int32_t evaluated_samples;       /**< samples of the whole cycles evaluated */
+    int32_t ies_code;                /**< 0 or the code of the IES figures */
     double percent_flicker;          /**< IES, 0 ... 100 */
     double flicker_index;            /**< IES, 0 ... 1 */
-    int32_t ieee1789_code;
+    int32_t ieee1789_code;           /**< 0 or the code of the IEEE 1789 figures */
     int32_t ieee1789_region;         /**< LM_IEEE1789_* of the worst component */
     double ieee1789_low_risk_margin; /**< 1 - modulation / limit of the worst component */
-    double ieee1789_no_effect_margin;
+    double ieee1789_no_effect_margin; /**< the same against the no-observable-effect limit */
     uint32_t ieee1789_count;         /**< components in the arrays below (at most LM_IEEE1789_MAXIMUM_COMPONENTS) */
     uint32_t ieee1789_total;         /**< components assessed */
     double ieee1789_frequency[64];   /**< Hz: the fundamental, then its significant harmonics */
     double ieee1789_modulation[64];  /**< percent */
-    int32_t svm_code;
-    int32_t reserved;
+    int32_t svm_code;                /**< 0 or the code of the SVM */
+    int32_t reserved;                /**< 0 */
     double svm;                      /**< stroboscopic visibility measure, CIE TN 006 */
     double svm_band_limit;           /**< Hz: the highest frequency taken in */
 } lm_flicker_standards_t;
@@ -287,20 +299,20 @@ typedef struct lm_flicker_standards_t {
 /** The short-term flicker severity of the light flickermeter (112 bytes). */
 typedef struct lm_pst_data_t {
     double sampling_rate;      /**< Hz */
-    uint32_t samples;
+    uint32_t samples;          /**< number of samples analysed */
     int32_t code;              /**< 0 or the LM_ERR_* code of the analysis */
     double settling_time;      /**< s left out at the start */
     double evaluated_duration; /**< s that entered the statistics */
-    double mean_level;
+    double mean_level;         /**< mean of the samples (the normalisation) */
     double pst;                /**< PstLM */
-    double p0_1;
-    double p1s;
-    double p3s;
-    double p10s;
-    double p50s;
-    double maximum_pinst;
-    double mean_pinst;
-    double reserved;
+    double p0_1;               /**< P0.1 of Pinst */
+    double p1s;                /**< smoothed P1s */
+    double p3s;                /**< smoothed P3s */
+    double p10s;               /**< smoothed P10s */
+    double p50s;               /**< smoothed P50s */
+    double maximum_pinst;      /**< largest instantaneous flicker sensation evaluated */
+    double mean_pinst;         /**< mean instantaneous flicker sensation evaluated */
+    double reserved;           /**< 0 */
 } lm_pst_data_t;
 
 LM_STATIC_ASSERT(sizeof(lm_read_error_t) == 264, read_error_size);
@@ -464,10 +476,14 @@ LM_EXTERN int32_t lm_xyz_to_lab(const lm_xyz_t *white, const lm_xyz_t *sample, l
 /** CIELUV of sample against white; failures as lm_xyz_to_lab. */
 LM_EXTERN int32_t lm_xyz_to_luv(const lm_xyz_t *white, const lm_xyz_t *sample, lm_luv_t *out);
 
-/** Colour differences of two CIELAB values (L, a, b are read; C and h are
-   not). LM_ERR_NON_FINITE_VALUE when the difference is not finite. */
+/** CIE 1976 colour difference Delta E*ab of two CIELAB values. The colour
+   differences read L and the two opponent coordinates of their records (not
+   C, s or h) and give LM_ERR_NON_FINITE_VALUE when the difference is not
+   finite. */
 LM_EXTERN int32_t lm_delta_e_ab(const lm_lab_t *first, const lm_lab_t *second, double *out);
+/** CIE 1976 colour difference Delta E*uv of two CIELUV values. */
 LM_EXTERN int32_t lm_delta_e_uv(const lm_luv_t *first, const lm_luv_t *second, double *out);
+/** CIEDE2000 colour difference with the parametric factors kL, kC, kH (1 by default in CIE 142). */
 LM_EXTERN int32_t lm_delta_e_2000(const lm_lab_t *first, const lm_lab_t *second, double kL, double kC, double kH,
                                   double *out);
 /** CIE94 with reference and sample in that order; application LM_CIE94_*. */
