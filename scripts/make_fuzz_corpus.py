@@ -226,6 +226,37 @@ def capi_seeds():
     }
 
 
+def capi_spectrum_input(header, selectors, values):
+    """A CApiSpectrumFuzzer input: twelve doubles, four selector bytes, the
+    values (native little-endian doubles, as the target reads them)."""
+    return (struct.pack("<12d", *header) + bytes(selectors)
+            + struct.pack("<%dd" % len(values), *values))
+
+
+def capi_spectrum_seeds():
+    planck = [1.0 / ((w * 1e-9) ** 5 * (math.exp(1.4388e-2 / (w * 1e-9 * 2856.0)) - 1.0)) * 1e-15
+              for w in range(380, 781, 5)]
+    sine = [1 + 0.25 * math.sin(2 * math.pi * 100 * i / 4000) for i in range(4000)]
+    uneven = [400, 401.7, 403.1, 405.2, 1, 2, 4, 8]
+    nan = float("nan")
+    # start, delta, rate, step, white x, y, settling, fundamental, four values
+    d65 = (380.0, 5.0, 4000.0, 0.0, 0.3127, 0.3290, 0.5, 0.0, 95.047, 100.0, 108.883, 41.2)
+    return {
+        "planck_5nm.bin": capi_spectrum_input(d65, (0, 1, 2, 0), planck),
+        "planck_judd_vos_reference.bin": capi_spectrum_input(d65, (2, 2, 1, 1), planck),
+        "flicker_sine.bin": capi_spectrum_input((0.0, 1.0, 4000.0, 0.0, 0.3127, 0.3290, 0.5, 100.0, 1, 1, 1, 1),
+                                                (1, 0, 0, 9), sine),
+        "uneven_wavelengths.bin": capi_spectrum_input((400.0, 1.0, 100.0, 0.5, 0.3, 0.3, 20.0, 0.0, 1, 2, 3, 4),
+                                                      (0, 0, 1, 2), uneven),
+        "nan_everywhere.bin": capi_spectrum_input((nan,) * 12, (3, 3, 5, 0xFF), [nan] * 16),
+        "huge_values.bin": capi_spectrum_input((1e308, 1e308, 1e308, 1e308, 1e308, 1e308, 1e308, 1e308,
+                                                1e308, 1e308, 1e308, 1e308), (0, 1, 2, 4), [1e308] * 16),
+        "zero_step.bin": capi_spectrum_input((380.0, 0.0, 0.0, -1.0, 0.0, 0.0, -1.0, -1.0, 0, 0, 0, 0),
+                                             (0, 0, 0, 8), [1.0] * 8),
+        "file_text.bin": b"nm,a,b\n380,1,2\n385,2,3\n390,3,4\n" + bytes(100),
+    }
+
+
 def sequential_seeds():
     """Seeds of SequentialDeviceFuzzer: three bytes (reader and separator,
     device, piece length) before the file."""
@@ -604,6 +635,7 @@ def main():
     write("SpectrumStreamFuzzer", stream_seeds())
     write("SpectralRangeStreamFuzzer", range_seeds())
     write("CApiFuzzer", capi_seeds())
+    write("CApiSpectrumFuzzer", capi_spectrum_seeds())
     write("SequentialDeviceFuzzer", sequential_seeds())
     write("StreamReadersFuzzer", reader_seeds())
     write("ColorimetryFuzzer", colorimetry_seeds())

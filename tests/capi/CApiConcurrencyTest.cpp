@@ -138,3 +138,58 @@ TEST(CApiConcurrency, FunctionsOnSeveralThreadsGiveSerialResults)
 }
 
 } // namespace
+
+namespace {
+
+// One spectrum handle read by several threads at once (a handle is never
+// changed after it is made), and handles of their own made and freed on each
+// thread: every figure is the single thread's.
+TEST(CApiConcurrency, SharedSpectrumHandleGivesTheSingleThreadFigures)
+{
+    std::vector<double> values(401);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = 1.0 + 0.5 * std::sin(0.02 * static_cast<double>(i)) + std::exp(-0.5 * std::pow((i - 170.0) / 8, 2));
+    lm_spectrum_t *shared = nullptr;
+    ASSERT_EQ(lm_spectrum_create(&shared, 380, 1, 401, values.data()), 0);
+    lm_colorimetry_t c0;
+    lm_cri_t cri0;
+    lm_alpha_opic_t a0;
+    lm_cct_t t0;
+    ASSERT_EQ(lm_spectrum_colorimetry(shared, LM_OBSERVER_CIE1964, &c0), 0);
+    lm_spectrum_cri(shared, nullptr, &cri0);
+    lm_spectrum_alpha_opic(shared, LM_QUANTITY_IRRADIANCE, &a0);
+    lm_spectrum_cct(shared, LM_CCT_OHNO2014, &t0);
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round) {
+                lm_colorimetry_t c;
+                lm_cri_t cri;
+                lm_alpha_opic_t a;
+                lm_cct_t cct;
+                lm_spectrum_t *own = nullptr;
+                const lm_spectrum_t *use = shared;
+                if ((round + t) % 2 == 1) {
+                    lm_spectrum_create(&own, 380, 1, 401, values.data());
+                    use = own;
+                }
+                lm_spectrum_colorimetry(use, LM_OBSERVER_CIE1964, &c);
+                lm_spectrum_cri(use, nullptr, &cri);
+                lm_spectrum_alpha_opic(use, LM_QUANTITY_IRRADIANCE, &a);
+                lm_spectrum_cct(use, LM_CCT_OHNO2014, &cct);
+                if (std::memcmp(&c, &c0, sizeof c) != 0 || std::memcmp(&cri, &cri0, sizeof cri) != 0
+                    || std::memcmp(&a, &a0, sizeof a) != 0 || std::memcmp(&cct, &t0, sizeof cct) != 0)
+                    ++mismatches;
+                lm_spectrum_free(own);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    lm_spectrum_free(shared);
+}
+
+} // namespace

@@ -172,5 +172,44 @@ class DominantWavelength(unittest.TestCase):
         self.assertEqual(lm.library().lm_dominantwavelength(None), 0)
 
 
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "samples")
+
+
+class Version11(unittest.TestCase):
+    """The functions of version 1.1 through the module."""
+
+    def test_offsets_agree_with_the_header(self):
+        self.assertEqual(lm.lm_alpha_opic_t.der.offset, 136)
+        self.assertEqual(lm.lm_cri_t.dc_valid.offset, 136)
+        self.assertEqual(lm.lm_fidelity_t.bin_test_b.offset, 1592)
+        self.assertEqual(lm.lm_flicker_standards_t.svm.offset, 1120)
+        self.assertEqual(lm.lm_pst_data_t.pst.offset, 40)
+
+    def test_f2_against_published_values(self):
+        # CIE 15:2004, Table T.8: F2 has Ra 64 and x 0.3721.
+        with lm.Spectrum.from_file(os.path.join(SAMPLES, "cie_illuminant_f2.spd")) as f2:
+            c = f2.colorimetry()
+            self.assertAlmostEqual(c.x, 0.3721, delta=5e-5)
+            self.assertEqual(round(f2.cri().ra), 64)
+            values = f2.values()
+            info = f2.info()
+            records, codes = lm.batch_colorimetry(info.start, info.delta, [values, values])
+            self.assertEqual(codes, [0, 0])
+            self.assertEqual(records[1].x, c.x)
+
+    def test_failures_are_codes_with_texts(self):
+        with lm.Spectrum.from_grid(380, 5, [0.0] * 81) as black:
+            with self.assertRaises(lm.LumetraError) as caught:
+                black.colorimetry()
+            self.assertEqual(caught.exception.code, lm.LM_ERR_NO_LIGHT)
+            self.assertIn("No light", str(caught.exception))
+        with self.assertRaises(lm.LumetraError) as caught:
+            lm.Spectrum.read_bytes(b"380,1\n385,2\n385,3\n")
+        self.assertEqual(caught.exception.code, lm.LM_ERR_FILE_REFUSED)
+        self.assertEqual(caught.exception.line, 3)
+        with self.assertRaises(lm.LumetraError):
+            lm.Spectrum.from_grid(380, 0, [1, 2, 3])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -38,9 +38,26 @@ def dynamic_symbols(library, demangle):
 
 
 def declared_functions(header):
+    """The functions of a header and of the headers it includes beside it."""
     with open(header, encoding="utf-8") as f:
         text = re.sub(r"/\*.*?\*/", " ", f.read(), flags=re.S)
-    return set(re.findall(r"LM_EXTERN\s+[^;(]*?\b(lm_\w+)\s*\(", text))
+    found = set(re.findall(r"LM_EXTERN\s+[^;(]*?\b(lm_\w+)\s*\(", text))
+    for included in re.findall(r'#include\s+"(\w+\.h)"', text):
+        found |= declared_functions(os.path.join(os.path.dirname(header), included))
+    return found
+
+
+def symbol_versions(library):
+    """Each defined dynamic symbol with its version node."""
+    output = subprocess.run([NM, "-D", "--defined-only", library], check=True, capture_output=True,
+                            text=True).stdout
+    versions = {}
+    for line in output.splitlines():
+        parts = line.split(None, 2)
+        match = re.match(r"^(\w+)@@?([\w.]+)$", parts[2]) if len(parts) == 3 and parts[1] != "A" else None
+        if match:
+            versions[match.group(1)] = match.group(2)
+    return versions
 
 
 def internal_names():
@@ -71,6 +88,13 @@ class ExportedSymbols(unittest.TestCase):
         declared = declared_functions(API_HEADER)
         self.assertIn("lm_version", declared)
         self.assertEqual(exported, declared)
+
+    def test_functions_of_version_1_1_carry_its_node(self):
+        versions = symbol_versions(API_LIBRARY)
+        added = declared_functions(os.path.join(os.path.dirname(API_HEADER), "LumetraAPI11.h"))
+        self.assertIn("lm_spectrum_create", added)
+        for name, version in sorted(versions.items()):
+            self.assertEqual(version, "LUMETRA_1.1" if name in added else "LUMETRA_1.0", name)
 
     def test_class_library_exports_no_internal_helper(self):
         names = internal_names()

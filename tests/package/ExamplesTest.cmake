@@ -51,7 +51,12 @@ set(runs
     "flicker_metrics|${WORK_DIR}/build/flicker_metrics"
     "response_time|${WORK_DIR}/build/response_time"
     "four_color_matrix|${WORK_DIR}/build/four_color_matrix"
-    "capi_flicker|${WORK_DIR}/build/capi_flicker")
+    "capi_flicker|${WORK_DIR}/build/capi_flicker"
+    "capi_spectrum_a|${WORK_DIR}/build/capi_spectrum|${samples}/cie_illuminant_a.spd"
+    "capi_color_quality_f2|${WORK_DIR}/build/capi_color_quality|${samples}/cie_illuminant_f2.spd"
+    "capi_display|${WORK_DIR}/build/capi_display"
+    "capi_flicker_standards|${WORK_DIR}/build/capi_flicker_standards"
+    "capi_batch|${WORK_DIR}/build/capi_batch")
 if(PYTHON)
     list(APPEND runs "capi_flicker_py|${PYTHON}|-B|${EXAMPLES_DIR}/capi_flicker.py")
 endif()

@@ -76,6 +76,8 @@ foreach(file ${app_files}
         ${includedir}/lumetra/spectral/Spectrum.h
         ${includedir}/lumetra/capi/LumetraAPI.h
         ${prefix}/${DATADIR}/lumetra/LumetraAPI.idl
+        ${prefix}/${DATADIR}/lumetra/LumetraAPI11.idl
+        ${includedir}/lumetra/capi/LumetraAPI11.h
         ${prefix}/${DATADIR}/lumetra/python/lumetra_capi.py
         ${libdir}/cmake/Lumetra/LumetraConfig.cmake
         ${libdir}/cmake/Lumetra/LumetraConfigVersion.cmake
@@ -91,7 +93,8 @@ if(READELF)
         run("readelf lib${library}" COMMAND ${READELF} -d ${libdir}/lib${library}.so.${VERSION} OUTPUT dynamic)
         expect_match("SONAME of lib${library}" "${dynamic}" "Library soname: \\[lib${library}\\.so\\.${major}\\]")
         # Every symbol the library defines for others carries the version
-        # node LUMETRA_1.0 of its version script.
+        # node LUMETRA_1.0 of its version script, or LUMETRA_1.1 for the C
+        # functions added in 1.1.
         run("readelf --dyn-syms lib${library}" COMMAND ${READELF} --dyn-syms -W ${libdir}/lib${library}.so.${VERSION}
             OUTPUT symbols)
         string(REPLACE "\n" ";" symbol_lines "${symbols}")
@@ -102,19 +105,20 @@ if(READELF)
                 continue()
             endif()
             set(name "${CMAKE_MATCH_2}")
-            if(name MATCHES "@@LUMETRA_1\\.0$")
+            if(name MATCHES "@@LUMETRA_1\\.[01]$")
                 math(EXPR versioned "${versioned} + 1")
-            elseif(NOT name MATCHES "^LUMETRA_1\\.0$")
-                message(FATAL_ERROR "lib${library} exports ${name} without the version LUMETRA_1.0")
+            elseif(NOT name MATCHES "^LUMETRA_1\\.[01]$")
+                message(FATAL_ERROR "lib${library} exports ${name} without the version LUMETRA_1.0 or LUMETRA_1.1")
             endif()
         endforeach()
         if(versioned EQUAL 0)
-            message(FATAL_ERROR "lib${library} exports no symbol with the version LUMETRA_1.0:\n${symbols}")
+            message(FATAL_ERROR "lib${library} exports no symbol with the version LUMETRA_1.0 or LUMETRA_1.1:\n${symbols}")
         endif()
     endforeach()
     run("readelf --dyn-syms libLumetraAPI1" COMMAND ${READELF} --dyn-syms -W ${libdir}/libLumetraAPI1.so.${VERSION}
         OUTPUT symbols)
     expect_match("version of lm_version" "${symbols}" " lm_version@@LUMETRA_1\\.0\n")
+    expect_match("version of lm_spectrum_create" "${symbols}" " lm_spectrum_create@@LUMETRA_1\\.1\n")
 endif()
 # The internal layer stays out of the package: no private header is installed.
 file(GLOB_RECURSE private_headers RELATIVE ${includedir} ${includedir}/lumetra/*_p.h)

@@ -87,3 +87,65 @@ int32_t lm_dominantwavelength(lm_dominantwavelength_t *dw)
         return LM_ERR_NOT_DEFINED;
     });
 }
+
+const char *lm_strerror(int32_t code)
+{
+    switch (code) {
+    case 0:
+        return "Success";
+    case LM_ERR_ILLEGAL_FUNCTION:
+        return "Illegal function";
+    case LM_ERR_ILLEGAL_PARAMETER:
+        return "Illegal parameter";
+    case LM_ERR_ILLEGAL_DATA_VALUE:
+        return "Illegal data value";
+    case LM_ERR_NOT_DEFINED:
+        return "Not defined";
+    case LM_ERR_COINCIDENT_POINTS:
+        return "Sample on the white point";
+    case LM_ERR_PURITY_ABOVE_LIMIT:
+        return "Purity above 100 %";
+    case LM_ERR_OUT_OF_MEMORY:
+        return "Out of memory";
+    case LM_ERR_INVALID_SPECTRUM:
+        return "Invalid spectrum";
+    case LM_ERR_NON_FINITE_VALUE:
+        return "Non-finite value";
+    case LM_ERR_NO_LIGHT:
+        return "No light";
+    case LM_ERR_CCT_OUT_OF_RANGE:
+        return "Correlated colour temperature out of range";
+    case LM_ERR_FAR_FROM_LOCUS:
+        return "Far from the Planckian locus";
+    case LM_ERR_FILE_REFUSED:
+        return "Spectrum file refused";
+    case LM_ERR_RANGE_NOT_COVERED:
+        return "Wavelength range not covered";
+    case LM_ERR_REFERENCE_UNAVAILABLE:
+        return "No reference illuminant at this temperature";
+    case LM_ERR_NEGATIVE_VALUE:
+        return "Negative value";
+    case LM_ERR_EMPTY_HUE_BIN:
+        return "Empty hue bin";
+    case LM_ERR_DEGENERATE_CHROMATICITY:
+        return "Degenerate chromaticity";
+    case LM_ERR_SINGULAR_MATRIX:
+        return "Matrix cannot be inverted";
+    case LM_ERR_NO_SAMPLES:
+        return "No samples";
+    case LM_ERR_NON_POSITIVE_MEAN:
+        return "Mean level not positive";
+    case LM_ERR_NO_CYCLE:
+        return "No whole cycle";
+    case LM_ERR_SAMPLING_RATE_TOO_LOW:
+        return "Sampling rate too low";
+    case LM_ERR_RECORD_TOO_SHORT:
+        return "Record too short";
+    case LM_ERR_INVALID_SETTLING_TIME:
+        return "Invalid settling time";
+    case LM_ERR_NOT_COMPUTED:
+        return "Not computed";
+    default:
+        return "Unknown error";
+    }
+}

@@ -5,10 +5,11 @@
    classes of Lumetra1 (C programs, other languages, programs that load the
    library by name).
 
-   The header is C99 and C++ at once and includes nothing of Qt or of the
-   class library. Every integer of the interface is 32 bits wide (int32_t,
-   uint32_t) on every platform, so the records below have the same layout
-   everywhere; the layouts are checked at compile time.
+   The header is C (C89 with a C99 <stdint.h>, C99, C11, C17) and C++ at
+   once and includes nothing of Qt or of the class library. Every integer
+   of the interface is 32 bits wide (int32_t, uint32_t) on every platform,
+   so the records below have the same layout everywhere; the layouts are
+   checked at compile time.
 
    Conventions:
    - Functions returning int32_t return 0 for success or one of the LM_ERR_*
@@ -90,7 +91,7 @@ typedef struct lm_flicker_data_t {
     double sampling_rate;                    /**< Hz */
     uint32_t samples;                        /**< number of samples */
     double percent_flicker;                  /**< % */
-    double flicker_index; ///< flicker index (0 ... 1)
+    double flicker_index; /**< flicker index (0 ... 1) */
     double flicker_modulation_amplitude;     /**< % */
     double maximum_flicker_search_frequency; /**< Hz */
     double flicker_frequency;                /**< Hz */
@@ -118,9 +119,9 @@ typedef struct lm_responsetime_settings_t {
    milliseconds, levels in sample units, -1 when not available. */
 typedef struct lm_responsetime_data_t {
     unsigned char reserved[16];   /**< not written */
-    double minimum; ///< lowest level: of the peak's valleys, or of the whole record for peak 0
-    double maximum; ///< highest level: of the peak, or of the whole record for peak 0
-    double contrast; ///< maximum / minimum; 0 when either is not positive
+    double minimum; /**< lowest level: of the peak's valleys, or of the whole record for peak 0 */
+    double maximum; /**< highest level: of the peak, or of the whole record for peak 0 */
+    double contrast; /**< maximum / minimum; 0 when either is not positive */
     double previous_valley_level; /**< filtered sample at the valley before the peak */
     double peak_level;            /**< filtered sample at the peak */
     double next_valley_level;     /**< filtered sample at the valley after the peak */
@@ -311,5 +312,8 @@ LM_EXTERN void lm_responsetime_free(void *ctx);
 LM_EXTERN int32_t lm_dominantwavelength(lm_dominantwavelength_t *dw);
 
 LM_END_DECL
+
+/* The functions of version 1.1. */
+#include "LumetraAPI11.h"
 
 #endif /* LUMETRA_CAPI_LUMETRAAPI_H */
