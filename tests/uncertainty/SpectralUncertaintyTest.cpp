@@ -119,6 +119,14 @@ TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
     EXPECT_EQ(component, -1);
     EXPECT_EQ(model.check(Spectrum(400.0, 420.0, 10.0, QVector<double>{1.0, kNaN, 1.0})), UncertaintyInvalidSpectrum);
     EXPECT_EQ(SpectralUncertainty().check(five()), UncertaintySuccess);
+    // A matrix structure over more samples than its n × n form may take.
+    const Spectrum fine(380.0, 380.0 + 0.01 * Component::maximumMatrixSize, 0.01, 1.0);
+    ASSERT_GT(fine.length(), Component::maximumMatrixSize);
+    const SpectralUncertainty kernel(QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Gaussian, true)});
+    EXPECT_EQ(kernel.check(fine), UncertaintyTooLarge);
+    const SpectralUncertainty exponential(
+        QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Exponential, true)});
+    EXPECT_EQ(exponential.check(fine), UncertaintySuccess); // its recursion needs no matrix
     EXPECT_EQ(uncertaintyStatusText(UncertaintyNotSemidefinite),
               QStringLiteral("the correlation or covariance matrix is not positive semidefinite"));
     EXPECT_EQ(uncertaintyStatusText(UncertaintyStatus(42)), QStringLiteral("unknown uncertainty status"));

@@ -238,6 +238,21 @@ UncertaintyResult GumPropagation::propagate(const Spectrum &spectrum, const Spec
                                             const QVector<UncertaintyFigure> &figures,
                                             const UncertaintyOptions &options)
 {
+    // Nothing leaves the library as an exception: a model too large for the
+    // memory gives a status.
+    try {
+        return propagateChecked(spectrum, model, figures, options);
+    } catch (...) {
+        UncertaintyResult failed;
+        failed.d->status = UncertaintyNoMemory;
+        return failed;
+    }
+}
+
+UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                                   const QVector<UncertaintyFigure> &figures,
+                                                   const UncertaintyOptions &options)
+{
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;
     r.method = UncertaintyResult::Gum;

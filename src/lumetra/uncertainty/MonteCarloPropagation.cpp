@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace Lumetra {
@@ -94,6 +96,22 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
                                                    const QVector<UncertaintyFigure> &figures,
                                                    const UncertaintyOptions &options)
 {
+    // Nothing leaves the library as an exception: a model or batch too large
+    // for the memory gives a status.
+    try {
+        return propagateChecked(spectrum, model, figures, options);
+    } catch (...) {
+        UncertaintyResult failed;
+        failed.d->status = UncertaintyNoMemory;
+        failed.d->method = UncertaintyResult::MonteCarlo;
+        return failed;
+    }
+}
+
+UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                                          const QVector<UncertaintyFigure> &figures,
+                                                          const UncertaintyOptions &options)
+{
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;
     r.method = UncertaintyResult::MonteCarlo;
@@ -152,7 +170,7 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
         const int blocks = (size + kBlock - 1) / kBlock;
         std::vector<BlockSums> blockSums(blocks);
         const int workers = std::min(threads, blocks);
-        auto work = [&](int worker) {
+        auto fill = [&](int worker) {
             std::vector<double> amplitudes, scratch;
             QVector<double> stored(prepared.size());
             FigureValues out;
@@ -188,15 +206,34 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
                 }
             }
         };
-        if (workers == 1) {
-            work(0);
-        } else {
-            std::vector<std::thread> pool;
-            for (int t = 0; t < workers; ++t)
-                pool.emplace_back(work, t);
-            for (std::thread &t : pool)
-                t.join();
+        // Each worker fills its own blocks and its own failure slot.
+        std::vector<char> failed(workers, 0);
+        auto work = [&](int worker) {
+            try {
+                fill(worker);
+            } catch (...) {
+                failed[worker] = 1;
+            }
+        };
+        // Worker 0 runs on the calling thread; a worker whose thread cannot
+        // be started runs here too (its blocks, and so the results, are the same).
+        std::vector<std::thread> pool;
+        pool.reserve(workers);
+        int started = 1;
+        for (; started < workers; ++started) {
+            try {
+                pool.emplace_back(work, started);
+            } catch (const std::system_error &) {
+                break;
+            }
         }
+        work(0);
+        for (int t = started; t < workers; ++t)
+            work(t);
+        for (std::thread &t : pool)
+            t.join();
+        if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+            throw std::bad_alloc();
         BlockSums batchSums;
         batchSums.reset(nf);
         for (const BlockSums &bs : blockSums)

@@ -60,6 +60,11 @@ public:
         Gaussian = 1
     };
 
+    /// Largest number of samples of a component whose correlation is a matrix
+    /// (CorrelationMatrix, a Gaussian CorrelationLength, Covariance): its
+    /// n × n form takes 8 n² bytes (512 MiB here) and a cubic factorisation.
+    static constexpr int maximumMatrixSize = 8192;
+
     SpectralUncertaintyComponent(); ///< an independent component with no uncertainties (zero at every wavelength)
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
@@ -136,8 +141,10 @@ public:
     ///@}
 
     /// Whether the component can be applied to a spectrum of sampleCount
-    /// samples. A matrix that is not positive semidefinite (within 1e-10 of
-    /// its largest eigenvalue) gives UncertaintyNotSemidefinite.
+    /// samples. A matrix that is not positive semidefinite (a pivoted
+    /// Cholesky remainder beyond 1e-10 of its largest diagonal entry) gives
+    /// UncertaintyNotSemidefinite; a matrix structure over more than
+    /// maximumMatrixSize samples UncertaintyTooLarge.
     UncertaintyStatus check(int sampleCount) const;
     /// The absolute standard uncertainties at each sample of spectrum (the
     /// relative ones times |amplitude|); nothing for a WavelengthShift or
