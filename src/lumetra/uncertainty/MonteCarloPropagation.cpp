@@ -86,6 +86,40 @@ double tolerance(double u, int digits)
     return 0.5 * std::pow(10.0, l);
 }
 
+// Runs job(0) ... job(workers - 1): job 0 on the calling thread, the others
+// on threads of their own (or here, when a thread cannot be started: each
+// job's output is its own, so the results are the same). A job that throws
+// is caught in its thread; then this throws std::bad_alloc once all joined.
+template <typename Job>
+void runWorkers(int workers, const Job &job)
+{
+    std::vector<char> failed(workers, 0);
+    auto guarded = [&](int worker) {
+        try {
+            job(worker);
+        } catch (...) {
+            failed[worker] = 1;
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    int started = 1;
+    for (; started < workers; ++started) {
+        try {
+            pool.emplace_back(guarded, started);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    guarded(0);
+    for (int t = started; t < workers; ++t)
+        guarded(t);
+    for (std::thread &t : pool)
+        t.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        throw std::bad_alloc();
+}
+
 } // namespace
 
 MonteCarloPropagation::MonteCarloPropagation() = default;
@@ -206,34 +240,7 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
                 }
             }
         };
-        // Each worker fills its own blocks and its own failure slot.
-        std::vector<char> failed(workers, 0);
-        auto work = [&](int worker) {
-            try {
-                fill(worker);
-            } catch (...) {
-                failed[worker] = 1;
-            }
-        };
-        // Worker 0 runs on the calling thread; a worker whose thread cannot
-        // be started runs here too (its blocks, and so the results, are the same).
-        std::vector<std::thread> pool;
-        pool.reserve(workers);
-        int started = 1;
-        for (; started < workers; ++started) {
-            try {
-                pool.emplace_back(work, started);
-            } catch (const std::system_error &) {
-                break;
-            }
-        }
-        work(0);
-        for (int t = started; t < workers; ++t)
-            work(t);
-        for (std::thread &t : pool)
-            t.join();
-        if (std::find(failed.begin(), failed.end(), 1) != failed.end())
-            throw std::bad_alloc();
+        runWorkers(workers, fill);
         BlockSums batchSums;
         batchSums.reset(nf);
         for (const BlockSums &bs : blockSums)
@@ -245,7 +252,9 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
         summary.u.resize(nf);
         summary.low.resize(nf);
         summary.high.resize(nf);
-        for (int q = 0; q < nf; ++q) {
+        // Each figure's sort and intervals on the worker of its index: every
+        // figure writes only its own entries.
+        auto summarise = [&](int q) {
             const std::size_t qq = std::size_t(q) * nf + q;
             const double n = double(batchSums.count[qq]);
             const double mean = n > 0 ? batchSums.first[qq] / n : 0.0;
@@ -271,7 +280,12 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
             } else {
                 summary.low[q] = summary.high[q] = summary.mean[q];
             }
-        }
+        };
+        const int sorters = std::min(threads, nf);
+        runWorkers(sorters, [&](int worker) {
+            for (int q = worker; q < nf; q += sorters)
+                summarise(q);
+        });
         summaries.push_back(std::move(summary));
         done += size;
 
