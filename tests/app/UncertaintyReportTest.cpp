@@ -46,6 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"withoutOptions", kLampA, 0, {"CCT"}, {"-- uncertainty:"}},
         UncertaintyCase{"json", "--format json --u-noise 0.5% " + kLampA, 0, {"\"uncertainty\"", "\"u_cct\""}, {}},
         UncertaintyCase{"csv", "--format csv --u-noise 0.5% " + kLampA, 0, {",spectrum,uncertainty,cct,", ",uncertainty,u_cct,"}, {}},
+        // Ra of a Planckian source sits at its maximum: the GUM does not hold
+        // there, and the Monte Carlo interval lies below 100.
+        UncertaintyCase{"bothMethods", "--u-noise 0.5% --u-method both " + kLampA, 0,
+                        {"x 95 %", "Ra                  100.000 ± 0.031 (k = 2; the GUM does not hold, see the Monte Carlo interval)",
+                         "run until stable to one significant digit"},
+                        {"x                   0.44757 ± 0.00014 (k = 2; the GUM"}},
+        UncertaintyCase{"monteCarlo", "--u-noise 0.5% --u-method monte-carlo --u-trials 2000 " + kLampA, 0,
+                        {"by 2000 Monte Carlo trials", "CCT 95 %"}, {"the GUM does not hold"}},
+        UncertaintyCase{"badMethod", "--u-noise 1% --u-method guess " + kLampA, 2, {"--u-method takes"}, {}},
+        UncertaintyCase{"tooFewTrials", "--u-noise 1% --u-method monte-carlo --u-trials 5 " + kLampA, 2,
+                        {"--u-trials takes"}, {}},
         UncertaintyCase{"badNoise", "--u-noise lots " + kLampA, 2, {"--u-noise takes a percentage"}, {}},
         UncertaintyCase{"scaleNeedsPercent", "--u-scale 0.01 " + kLampA, 2, {"--u-scale takes a percentage"}, {}},
         UncertaintyCase{"negativeWavelength", "--u-wavelength -0.1nm " + kLampA, 2, {"--u-wavelength takes"}, {}},
