@@ -264,5 +264,27 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         if (std::isfinite(c))
             s.add(QString::fromLatin1(p.key), QString::fromLatin1(p.label), c, QString(), 3);
     }
+    // The 95 % coverage ellipses of the chromaticity: a bivariate normal
+    // holds 95 % within Mahalanobis distance² −2 ln 0.05 (the χ² quantile of
+    // two degrees of freedom); semi-axes and the major axis's angle from the
+    // first coordinate's axis.
+    const double chi2 = -2.0 * std::log(0.05);
+    const struct {
+        UncertaintyFigure a, b;
+        const char *key, *label;
+    } ellipses[] = {{Figure_x, Figure_y, "ellipse_xy", "xy 95 % ellipse"},
+                    {Figure_up, Figure_vp, "ellipse_upvp", "u'v' 95 % ellipse"}};
+    for (const auto &e : ellipses) {
+        const double saa = r.covariance(e.a, e.a), sbb = r.covariance(e.b, e.b), sab = r.covariance(e.a, e.b);
+        if (!std::isfinite(saa) || !std::isfinite(sbb) || !std::isfinite(sab))
+            continue;
+        const double mean = 0.5 * (saa + sbb);
+        const double spread = std::sqrt(0.25 * (saa - sbb) * (saa - sbb) + sab * sab);
+        const double major = std::sqrt(chi2 * std::max(0.0, mean + spread));
+        const double minor = std::sqrt(chi2 * std::max(0.0, mean - spread));
+        const double angle = 0.5 * std::atan2(2.0 * sab, saa - sbb) * 180.0 / 3.14159265358979323846;
+        s.add(QString::fromLatin1(e.key), QString::fromUtf8(e.label), QVariantList{major, minor, angle}, QString(), -1,
+              QStringLiteral("semi-axes, angle of the major axis in degrees"));
+    }
     report.sections << s;
 }

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     App, UncertaintyReport,
     testing::Values(
         UncertaintyCase{"allComponents", "--u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1% " + kLampA, 0,
-                        {"-- uncertainty:", "CCT                 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)"}, {}},
+                        {"-- uncertainty:", "CCT                 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)",
+                         "xy 95 % ellipse     0.0030562, 0.00142222, 6.43391"}, {}},
         // A common factor moves Y and nothing of the chromaticity.
         UncertaintyCase{"scaleOnly", "--u-scale 1% " + kLampA, 0,
                         {"x                   0.447574 ± 0 (k = 2)", "CCT                 2855.53 K ± 0 K (k = 2)"}, {}},

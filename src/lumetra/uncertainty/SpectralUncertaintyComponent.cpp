@@ -233,7 +233,7 @@ SpectralUncertaintyComponent SpectralUncertaintyComponent::repaired(double *dist
         return copy;
     const QVector<double> &m = d->matrix;
     const int n = int(std::lround(std::sqrt(double(m.size()))));
-    if (n * n != m.size() || n == 0 || n > maximumMatrixSize)
+    if (n * n != m.size() || n == 0 || n > maximumRepairSize)
         return copy;
     for (double x : m)
         if (!std::isfinite(x))

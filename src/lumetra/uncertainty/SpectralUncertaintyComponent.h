@@ -64,6 +64,9 @@ public:
     /// (CorrelationMatrix, a Gaussian CorrelationLength, Covariance): its
     /// n × n form takes 8 n² bytes (512 MiB here) and a cubic factorisation.
     static constexpr int maximumMatrixSize = 8192;
+    /// Largest matrix that repaired() replaces: each of its up to 100
+    /// iterations is a cubic eigendecomposition (about 1 s at 200 samples).
+    static constexpr int maximumRepairSize = 1024;
 
     SpectralUncertaintyComponent(); ///< an independent component with no uncertainties (zero at every wavelength)
     ///@{
@@ -153,7 +156,8 @@ public:
     /// A copy whose matrix is the nearest valid one: the nearest correlation
     /// matrix (Higham 2002) or the nearest positive semidefinite covariance
     /// (Higham 1988); distance, when not null, receives the Frobenius norm of
-    /// the change (0 when the matrix was valid or there is none).
+    /// the change (0 when the matrix was valid or there is none). A matrix
+    /// over maximumRepairSize samples is left as it is.
     SpectralUncertaintyComponent repaired(double *distance = nullptr) const;
 
 private:
