@@ -65,7 +65,8 @@ public:
     /// n × n form takes 8 n² bytes (512 MiB here) and a cubic factorisation.
     static constexpr int maximumMatrixSize = 8192;
     /// Largest matrix that repaired() replaces: each of its up to 100
-    /// iterations is a cubic eigendecomposition (about 1 s at 200 samples).
+    /// iterations is a cubic eigendecomposition (cyclic Jacobi): about 1 s at
+    /// 200 samples, 20 s at 400.
     static constexpr int maximumRepairSize = 1024;
 
     SpectralUncertaintyComponent(); ///< an independent component with no uncertainties (zero at every wavelength)
