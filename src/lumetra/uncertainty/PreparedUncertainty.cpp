@@ -186,16 +186,32 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
     auto row = [&](int j) { return w.data() + std::size_t(j) * n; };
     for (const Part &part : m_parts) {
         switch (part.structure) {
-        case Diagonal:
+        case Diagonal: {
+            // C += (W U)(W U)ᵀ with the rows scaled once; the dot products in
+            // four interleaved sums (the m² n of a fidelity group's 303 rows).
+            p.resize(std::size_t(m) * n);
             for (int a = 0; a < m; ++a)
+                for (int i = 0; i < n; ++i)
+                    p[std::size_t(a) * n + i] = row(a)[i] * part.u[i];
+            for (int a = 0; a < m; ++a) {
+                const double *pa = p.data() + std::size_t(a) * n;
                 for (int bb = a; bb < m; ++bb) {
-                    const double *wa = row(a), *wb = row(bb);
-                    double sum = 0.0;
-                    for (int i = 0; i < n; ++i)
-                        sum += wa[i] * part.u[i] * part.u[i] * wb[i];
-                    c[std::size_t(a) * m + bb] += sum;
+                    const double *pb = p.data() + std::size_t(bb) * n;
+                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                    int i = 0;
+                    for (; i + 3 < n; i += 4) {
+                        s0 += pa[i] * pb[i];
+                        s1 += pa[i + 1] * pb[i + 1];
+                        s2 += pa[i + 2] * pb[i + 2];
+                        s3 += pa[i + 3] * pb[i + 3];
+                    }
+                    for (; i < n; ++i)
+                        s0 += pa[i] * pb[i];
+                    c[std::size_t(a) * m + bb] += (s0 + s1) + (s2 + s3);
                 }
+            }
             break;
+        }
         case Column:
         case Shift:
         case Factor: {
