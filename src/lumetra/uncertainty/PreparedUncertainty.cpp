@@ -18,6 +18,23 @@ namespace {
 // left-out part of the covariance is at most that relative size.
 constexpr double kFactorTolerance = 1e-12;
 
+// Σ a[i] b[i] in four interleaved sums (independent chains the processor
+// overlaps; the order is fixed, so the result is too).
+double dot(const double *a, const double *b, int n)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 3 < n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
 } // namespace
 
 PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const SpectralUncertainty &model)
@@ -56,10 +73,9 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
                 const double c1 = std::cos(Internal::kPi * t);
                 const double s1 = std::sin(Internal::kPi * t);
                 double c = c1, s = s1;
-                double *row = part.factor.data() + std::size_t(i) * part.rank;
                 for (int k = 0; k < order; ++k) {
-                    row[2 * k] = part.u[i] * scale * c;
-                    row[2 * k + 1] = part.u[i] * scale * s;
+                    part.factor[std::size_t(2 * k) * n + i] = part.u[i] * scale * c;
+                    part.factor[std::size_t(2 * k + 1) * n + i] = part.u[i] * scale * s;
                     const double next = c * c1 - s * s1;
                     s = s * c1 + c * s1;
                     c = next;
@@ -97,7 +113,10 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
             const PivotedCholesky f = pivotedCholesky(s, n, kFactorTolerance);
             part.structure = Factor;
             part.rank = f.rank;
-            part.factor = f.factor;
+            part.factor.resize(std::size_t(n) * f.rank);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < f.rank; ++k)
+                    part.factor[std::size_t(k) * n + i] = f.factor[std::size_t(i) * f.rank + k];
             break;
         }
         case SpectralUncertaintyComponent::WavelengthShift: {
@@ -147,18 +166,16 @@ void PreparedUncertainty::covarianceTimes(const std::vector<double> &w, int m, s
         case Factor: {
             const int r = p.rank;
             std::vector<double> q(std::size_t(r) * m, 0.0); // Fᵀ Wᵀ
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < r; ++k) {
-                    const double fik = p.factor[std::size_t(i) * r + k];
+            for (int k = 0; k < r; ++k)
+                for (int j = 0; j < m; ++j)
+                    q[std::size_t(k) * m + j] = dot(p.factor.data() + std::size_t(k) * n, w.data() + std::size_t(j) * n, n);
+            for (int k = 0; k < r; ++k) {
+                const double *column = p.factor.data() + std::size_t(k) * n;
+                const double *qk = q.data() + std::size_t(k) * m;
+                for (int i = 0; i < n; ++i)
                     for (int j = 0; j < m; ++j)
-                        q[std::size_t(k) * m + j] += fik * w[std::size_t(j) * n + i];
-                }
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < r; ++k) {
-                    const double fik = p.factor[std::size_t(i) * r + k];
-                    for (int j = 0; j < m; ++j)
-                        t[std::size_t(i) * m + j] += fik * q[std::size_t(k) * m + j];
-                }
+                        t[std::size_t(i) * m + j] += column[i] * qk[j];
+            }
             break;
         }
         case Exponential:
@@ -197,17 +214,7 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
                 const double *pa = p.data() + std::size_t(a) * n;
                 for (int bb = a; bb < m; ++bb) {
                     const double *pb = p.data() + std::size_t(bb) * n;
-                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                    int i = 0;
-                    for (; i + 3 < n; i += 4) {
-                        s0 += pa[i] * pb[i];
-                        s1 += pa[i + 1] * pb[i + 1];
-                        s2 += pa[i + 2] * pb[i + 2];
-                        s3 += pa[i + 3] * pb[i + 3];
-                    }
-                    for (; i < n; ++i)
-                        s0 += pa[i] * pb[i];
-                    c[std::size_t(a) * m + bb] += (s0 + s1) + (s2 + s3);
+                    c[std::size_t(a) * m + bb] += dot(pa, pb, n);
                 }
             }
             break;
@@ -219,15 +226,9 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             const int r = part.structure == Factor ? part.rank : 1;
             const double *factor = part.structure == Factor ? part.factor.data() : part.u.data();
             p.assign(std::size_t(m) * r, 0.0);
-            for (int a = 0; a < m; ++a) {
-                const double *wa = row(a);
-                double *pa = p.data() + std::size_t(a) * r;
-                for (int i = 0; i < n; ++i) {
-                    const double *fi = factor + std::size_t(i) * r;
-                    for (int k = 0; k < r; ++k)
-                        pa[k] += wa[i] * fi[k];
-                }
-            }
+            for (int a = 0; a < m; ++a)
+                for (int k = 0; k < r; ++k)
+                    p[std::size_t(a) * r + k] = dot(row(a), factor + std::size_t(k) * n, n);
             for (int a = 0; a < m; ++a)
                 for (int bb = a; bb < m; ++bb) {
                     double sum = 0.0;
@@ -280,15 +281,11 @@ void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, 
             break;
         }
         case Factor: {
-            scratch.resize(p.rank);
-            for (int k = 0; k < p.rank; ++k)
-                scratch[k] = normals.next();
-            for (int i = 0; i < n; ++i) {
-                const double *row = p.factor.data() + std::size_t(i) * p.rank;
-                double s = 0.0;
-                for (int k = 0; k < p.rank; ++k)
-                    s += row[k] * scratch[k];
-                out[i] += s;
+            for (int k = 0; k < p.rank; ++k) {
+                const double z = normals.next();
+                const double *column = p.factor.data() + std::size_t(k) * n;
+                for (int i = 0; i < n; ++i)
+                    out[i] += z * column[i];
             }
             break;
         }
