@@ -2,6 +2,7 @@
 
 #include <lumetra/spectral/Spectrum.h>
 
+#include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 #include "lumetra/uncertainty/PreparedUncertainty_p.h"
@@ -155,10 +156,8 @@ void propagateByDirections(int group, const Spectrum &spectrum, const PreparedUn
         double *row = directions.data() + std::size_t(i) * rank;
         for (int k = 0; k < rank; ++k) {
             const int pk = f.pivots[k];
-            double s = t[std::size_t(i) * m + pk];
-            for (int l = 0; l < k; ++l)
-                s -= f.factor[std::size_t(pk) * rank + l] * row[l];
-            row[k] = s / f.factor[std::size_t(pk) * rank + k];
+            const double *lk = f.factor.data() + std::size_t(pk) * rank;
+            row[k] = (t[std::size_t(i) * m + pk] - dot(lk, row, k)) / lk[k];
         }
     }
 

@@ -4,6 +4,7 @@
 #include <lumetra/uncertainty/SpectralUncertainty.h>
 
 #include "lumetra/internal/Constants_p.h"
+#include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 
 #include <algorithm>
@@ -17,23 +18,6 @@ namespace {
 // Factors stop at pivots below this fraction of the largest variance: the
 // left-out part of the covariance is at most that relative size.
 constexpr double kFactorTolerance = 1e-12;
-
-// Σ a[i] b[i] in four interleaved sums (independent chains the processor
-// overlaps; the order is fixed, so the result is too).
-double dot(const double *a, const double *b, int n)
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int i = 0;
-    for (; i + 3 < n; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-    }
-    for (; i < n; ++i)
-        s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
-}
 
 } // namespace
 
