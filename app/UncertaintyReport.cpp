@@ -3,6 +3,8 @@
 #include "Options.h"
 
 #include <lumetra/uncertainty/GumPropagation.h>
+#include <lumetra/uncertainty/GumValidation.h>
+#include <lumetra/uncertainty/MonteCarloPropagation.h>
 
 #include <cmath>
 
@@ -26,6 +28,11 @@ bool parseAmount(const QString &text, bool allowAbsolute, double &value, bool &r
         value /= 100.0;
     return ok && std::isfinite(value) && value >= 0.0;
 }
+
+// The validation of the GUM by --u-method both: one significant digit of
+// u, and the adaptive Monte Carlo procedure stopped at 10⁶ trials.
+constexpr int kValidationDigits = 1;
+constexpr int kValidationTrials = 1000000;
 
 struct Row {
     UncertaintyFigure figure;
@@ -89,8 +96,14 @@ UncertaintyCommandLine::UncertaintyCommandLine(QCommandLineParser &parser)
     , coverage(QStringLiteral("u-coverage"),
                QStringLiteral("Coverage factor k of the expanded uncertainties (default 2)."), QStringLiteral("k"),
                QStringLiteral("2"))
+    , method(QStringLiteral("u-method"),
+             QStringLiteral("How the uncertainties are propagated: gum (default), monte-carlo, or both (the GUM's "
+                            "figures, the Monte Carlo intervals and whether the GUM holds)."),
+             QStringLiteral("method"), QStringLiteral("gum"))
+    , trials(QStringLiteral("u-trials"), QStringLiteral("Monte Carlo trials (default 10000)."), QStringLiteral("n"),
+             QStringLiteral("10000"))
 {
-    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage})
+    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials})
         parser.addOption(option);
 }
 
@@ -137,6 +150,19 @@ bool parseUncertaintySettings(const QCommandLineParser &parser, const Uncertaint
         usageError(QStringLiteral("--u-coverage takes a positive coverage factor such as 2"));
         return false;
     }
+    const QString method = parser.value(options.method).toLower();
+    if (method == QLatin1String("gum") || method == QLatin1String("both") || method == QLatin1String("monte-carlo")) {
+        settings.gum = method != QLatin1String("monte-carlo");
+        settings.monteCarlo = method != QLatin1String("gum");
+    } else {
+        usageError(QStringLiteral("--u-method takes gum, monte-carlo or both"));
+        return false;
+    }
+    settings.trials = parser.value(options.trials).toInt(&ok);
+    if (!ok || settings.trials < 100 || settings.trials > 10000000) {
+        usageError(QStringLiteral("--u-trials takes a number of trials from 100 to 10000000"));
+        return false;
+    }
     return true;
 }
 
@@ -166,14 +192,39 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         figures << row.figure;
     for (int q = 0; q < 5; ++q)
         figures << UncertaintyFigure(FigureDaylightEfficacyRatio + q);
-    const UncertaintyResult r = GumPropagation::propagate(spectrum, model, figures, options);
+    options.setTrials(settings.trials);
+    if (settings.gum && settings.monteCarlo) {
+        // The validation compares interval ends to the tolerance of one
+        // significant digit of u: the Monte Carlo runs until its own figures
+        // are stable to that (GUM S1 7.9), up to kValidationTrials.
+        options.setSignificantDigits(kValidationDigits);
+        options.setMaximumTrials(kValidationTrials);
+    }
+    const UncertaintyResult gum = settings.gum ? GumPropagation::propagate(spectrum, model, figures, options)
+                                               : UncertaintyResult();
+    const UncertaintyResult mc = settings.monteCarlo
+        ? MonteCarloPropagation::propagate(spectrum, model, figures, options)
+        : UncertaintyResult();
+    const UncertaintyResult &r = settings.gum ? gum : mc;
+    const GumValidation validation =
+        settings.gum && settings.monteCarlo ? GumValidation(gum, mc, kValidationDigits) : GumValidation();
 
     Section s;
     s.key = QStringLiteral("uncertainty");
     s.title = QStringLiteral("uncertainty");
-    s.description = QStringLiteral("expanded uncertainties (k = %1) by the GUM law of propagation from the spectrum's "
-                                   "uncertainty model; u_ figures are the standard uncertainties")
-                        .arg(settings.coverageFactor);
+    const QString how = settings.gum ? QStringLiteral("by the GUM law of propagation")
+                                     : QStringLiteral("by %1 Monte Carlo trials").arg(settings.trials);
+    s.description = QStringLiteral("expanded uncertainties (k = %1) %2 from the spectrum's uncertainty model; u_ "
+                                   "figures are the standard uncertainties")
+                        .arg(settings.coverageFactor)
+                        .arg(how);
+    if (settings.monteCarlo)
+        s.description += QStringLiteral(", interval_ figures the probabilistically symmetric 95 % coverage intervals "
+                                        "of %1 Monte Carlo trials")
+                             .arg(mc.trials());
+    if (settings.gum && settings.monteCarlo)
+        s.description += QStringLiteral(" (run until stable to one significant digit), and a note says where the "
+                                        "GUM intervals are not those of the trials (GUM S1 8)");
     if (r.status() != UncertaintySuccess) {
         s.none(QStringLiteral("model"), QStringLiteral("model"), uncertaintyStatusText(r.status()));
         report.sections << s;
@@ -185,8 +236,15 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
             s.none(key, label, QStringLiteral("not defined for this spectrum"), unit);
             return;
         }
-        s.add(key, label, certificate(r.estimate(figure), r.expandedUncertainty(figure), unit), QString(), -1, note);
+        QString figureNote = note;
+        if (settings.gum && settings.monteCarlo && validation.figures().contains(figure) && !validation.isValid(figure))
+            figureNote += QStringLiteral("; the GUM does not hold, see the Monte Carlo interval");
+        s.add(key, label, certificate(r.estimate(figure), r.expandedUncertainty(figure), unit), QString(), -1,
+              figureNote);
         s.add(QStringLiteral("u_") + key, QStringLiteral("u(%1)").arg(label), r.standardUncertainty(figure), unit);
+        if (settings.monteCarlo && mc.isDefined(figure))
+            s.add(QStringLiteral("interval_") + key, QStringLiteral("%1 95 %").arg(label),
+                  QVariantList{mc.symmetricLow(figure), mc.symmetricHigh(figure)}, unit);
     };
     for (const Row &row : kRows)
         add(row.figure, QString::fromLatin1(row.key), QString::fromUtf8(row.label), QString::fromUtf8(row.unit));
@@ -205,6 +263,28 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         const double c = r.correlation(p.a, p.b);
         if (std::isfinite(c))
             s.add(QString::fromLatin1(p.key), QString::fromLatin1(p.label), c, QString(), 3);
+    }
+    // The 95 % coverage ellipses of the chromaticity: a bivariate normal
+    // holds 95 % within Mahalanobis distance² −2 ln 0.05 (the χ² quantile of
+    // two degrees of freedom); semi-axes and the major axis's angle from the
+    // first coordinate's axis.
+    const double chi2 = -2.0 * std::log(0.05);
+    const struct {
+        UncertaintyFigure a, b;
+        const char *key, *label;
+    } ellipses[] = {{Figure_x, Figure_y, "ellipse_xy", "xy 95 % ellipse"},
+                    {Figure_up, Figure_vp, "ellipse_upvp", "u'v' 95 % ellipse"}};
+    for (const auto &e : ellipses) {
+        const double saa = r.covariance(e.a, e.a), sbb = r.covariance(e.b, e.b), sab = r.covariance(e.a, e.b);
+        if (!std::isfinite(saa) || !std::isfinite(sbb) || !std::isfinite(sab))
+            continue;
+        const double mean = 0.5 * (saa + sbb);
+        const double spread = std::sqrt(0.25 * (saa - sbb) * (saa - sbb) + sab * sab);
+        const double major = std::sqrt(chi2 * std::max(0.0, mean + spread));
+        const double minor = std::sqrt(chi2 * std::max(0.0, mean - spread));
+        const double angle = 0.5 * std::atan2(2.0 * sab, saa - sbb) * 180.0 / 3.14159265358979323846;
+        s.add(QString::fromLatin1(e.key), QString::fromUtf8(e.label), QVariantList{major, minor, angle}, QString(), -1,
+              QStringLiteral("semi-axes, angle of the major axis in degrees"));
     }
     report.sections << s;
 }

@@ -19,6 +19,9 @@ struct UncertaintySettings {
     double smooth = 0.0;         // smooth deviations (Fourier terms up to kSmoothOrder)
     bool smoothRelative = true;
     double coverageFactor = 2.0; // k
+    bool gum = true;             // --u-method gum or both
+    bool monteCarlo = false;     // --u-method monte-carlo or both
+    int trials = 10000;          // Monte Carlo trials
 };
 
 // The order of the smooth deviations of --u-smooth: three half-periods over
@@ -33,13 +36,17 @@ struct UncertaintyCommandLine {
     const QCommandLineOption wavelength;
     const QCommandLineOption smooth;
     const QCommandLineOption coverage;
+    const QCommandLineOption method;
+    const QCommandLineOption trials;
 };
 
 // false (after a usage error) for a value not understood.
 bool parseUncertaintySettings(const QCommandLineParser &parser, const UncertaintyCommandLine &options,
                               UncertaintySettings &settings);
 
-// The "uncertainty" section of a spectrum, when settings.enabled.
+// The "uncertainty" section of a spectrum, when settings.enabled: the GUM's
+// figures, the Monte Carlo method's (with its 95 % intervals), or the GUM's
+// with the Monte Carlo intervals and the validation of GUM S1 8.
 void addUncertaintySection(InputReport &report, const Lumetra::Spectrum &spectrum, const AnalysisSettings &analysis,
                            const UncertaintySettings &settings);
 

@@ -256,6 +256,27 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, FigureFailure, testing::Values(
     MethodCase{"gum", &GumPropagation::propagate}, MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
     [](const auto &i) { return std::string(i.param.name); });
 
+TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)
+{
+    // Higham's indefinite [[1 1 0] [1 1 1] [0 1 1]] as the correlation of
+    // three samples: refused, or with the repair the nearest correlation
+    // matrix, as if the caller had given that one.
+    const Spectrum three(400.0, 420.0, 10.0, QVector<double>{1.0, 2.0, 1.0});
+    const Component broken = Component::correlated({0.01}, {1, 1, 0, 1, 1, 1, 0, 1, 1}, true);
+    SpectralUncertainty model(QVector<Component>{broken});
+    EXPECT_EQ(GumPropagation::propagate(three, model, {FigureX}).status(), UncertaintyNotSemidefinite);
+    model.setRepairsMatrices(true);
+    const UncertaintyResult repaired = GumPropagation::propagate(three, model, {FigureX, FigureY});
+    ASSERT_EQ(repaired.status(), UncertaintySuccess);
+    double distance = 0.0;
+    const SpectralUncertainty fixed(QVector<Component>{broken.repaired(&distance)});
+    EXPECT_GT(distance, 0.5);
+    EXPECT_EQ(repaired.repairDistance(), distance);
+    const UncertaintyResult direct = GumPropagation::propagate(three, fixed, {FigureX, FigureY});
+    EXPECT_EQ(repaired.standardUncertainty(FigureY), direct.standardUncertainty(FigureY));
+    EXPECT_GT(direct.standardUncertainty(FigureY), 0.0);
+}
+
 TEST(GumPropagation, ExpandsByTheCoverageFactorAndTheNormalQuantile)
 {
     EXPECT_NEAR(GumPropagation::normalCoverageFactor(0.95), 1.959963984540054, 1e-13);

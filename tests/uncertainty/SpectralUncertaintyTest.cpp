@@ -119,6 +119,14 @@ TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
     EXPECT_EQ(component, -1);
     EXPECT_EQ(model.check(Spectrum(400.0, 420.0, 10.0, QVector<double>{1.0, kNaN, 1.0})), UncertaintyInvalidSpectrum);
     EXPECT_EQ(SpectralUncertainty().check(five()), UncertaintySuccess);
+    // A matrix structure over more samples than its n × n form may take.
+    const Spectrum fine(380.0, 380.0 + 0.01 * Component::maximumMatrixSize, 0.01, 1.0);
+    ASSERT_GT(fine.length(), Component::maximumMatrixSize);
+    const SpectralUncertainty kernel(QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Gaussian, true)});
+    EXPECT_EQ(kernel.check(fine), UncertaintyTooLarge);
+    const SpectralUncertainty exponential(
+        QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Exponential, true)});
+    EXPECT_EQ(exponential.check(fine), UncertaintySuccess); // its recursion needs no matrix
     EXPECT_EQ(uncertaintyStatusText(UncertaintyNotSemidefinite),
               QStringLiteral("the correlation or covariance matrix is not positive semidefinite"));
     EXPECT_EQ(uncertaintyStatusText(UncertaintyStatus(42)), QStringLiteral("unknown uncertainty status"));
@@ -181,20 +189,35 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, Philox, testing::Values(
                {0xd16cfe09u, 0x94fdccebu, 0x5001e420u, 0x24126ea1u}}),
     [](const auto &i) { return std::string(i.param.name); });
 
-TEST(SpectralUncertainty, NormalDeviatesHaveUnitVariance)
+TEST(SpectralUncertainty, NormalDeviatesFollowTheStandardNormal)
 {
-    // 2 × 10⁴ deviates of one stream: mean within 4σ of 0 (σ = 0.0071),
-    // variance within 4σ of 1 (σ = 0.01).
+    // 10⁵ deviates of one stream, each moment within 4 of its standard errors:
+    // mean 0 (σ 0.0032), variance 1 (0.0045), kurtosis 3 (√(96 / n) ≈ 0.031),
+    // P(|z| > 1.959964) = 0.05 (0.0007) and P(|z| > 3) = 0.0027 (0.00016,
+    // the tail beyond the ziggurat's r = 3.44 included).
     UncertaintyDetail::TrialNormals normals(7, 3);
-    double sum = 0.0, squares = 0.0;
-    const int n = 20000;
+    const int n = 100000;
+    double sum = 0.0, squares = 0.0, fourth = 0.0;
+    int beyond95 = 0, beyond3 = 0;
     for (int i = 0; i < n; ++i) {
         const double z = normals.next();
         sum += z;
         squares += z * z;
+        fourth += z * z * z * z;
+        beyond95 += std::fabs(z) > 1.959963984540054;
+        beyond3 += std::fabs(z) > 3.0;
     }
-    EXPECT_NEAR(sum / n, 0.0, 0.03);
-    EXPECT_NEAR(squares / n, 1.0, 0.04);
+    EXPECT_NEAR(sum / n, 0.0, 0.013);
+    EXPECT_NEAR(squares / n, 1.0, 0.018);
+    EXPECT_NEAR(fourth / n, 3.0, 0.12);
+    EXPECT_NEAR(double(beyond95) / n, 0.05, 0.0028);
+    EXPECT_NEAR(double(beyond3) / n, 0.0027, 0.00066);
+    // The same stream again gives the same deviates; another trial others.
+    UncertaintyDetail::TrialNormals again(7, 3), other(7, 4);
+    UncertaintyDetail::TrialNormals first(7, 3);
+    const double z0 = first.next();
+    EXPECT_EQ(again.next(), z0);
+    EXPECT_NE(other.next(), z0);
 }
 
 } // namespace

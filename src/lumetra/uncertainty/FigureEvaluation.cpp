@@ -13,6 +13,7 @@
 
 #include "lumetra/internal/Constants_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lumetra {
@@ -51,11 +52,11 @@ void set(FigureValues &out, int f, double value, bool defined, int flag = 0)
 
 std::vector<double> onGrid(const Spectrum &table, const Spectrum &grid)
 {
+    const int n = grid.length();
     const Spectrum ones(grid.start(), grid.end(), grid.delta(), 1.0);
-    const Spectrum product = ones * table;
-    std::vector<double> out(grid.length(), 0.0);
-    for (int i = 0; i < grid.length(); ++i)
-        out[i] = product.at(i);
+    const QVector<double> product = (ones * table).data();
+    std::vector<double> out(n, 0.0);
+    std::copy(product.begin(), product.begin() + std::min(n, int(product.size())), out.begin());
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <lumetra/spectral/Spectrum.h>
 
+#include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 #include "lumetra/uncertainty/PreparedUncertainty_p.h"
@@ -155,10 +156,8 @@ void propagateByDirections(int group, const Spectrum &spectrum, const PreparedUn
         double *row = directions.data() + std::size_t(i) * rank;
         for (int k = 0; k < rank; ++k) {
             const int pk = f.pivots[k];
-            double s = t[std::size_t(i) * m + pk];
-            for (int l = 0; l < k; ++l)
-                s -= f.factor[std::size_t(pk) * rank + l] * row[l];
-            row[k] = s / f.factor[std::size_t(pk) * rank + k];
+            const double *lk = f.factor.data() + std::size_t(pk) * rank;
+            row[k] = (t[std::size_t(i) * m + pk] - dot(lk, row, k)) / lk[k];
         }
     }
 
@@ -237,6 +236,21 @@ double GumPropagation::normalCoverageFactor(double p)
 UncertaintyResult GumPropagation::propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
                                             const QVector<UncertaintyFigure> &figures,
                                             const UncertaintyOptions &options)
+{
+    // Nothing leaves the library as an exception: a model too large for the
+    // memory gives a status.
+    try {
+        return propagateChecked(spectrum, model, figures, options);
+    } catch (...) {
+        UncertaintyResult failed;
+        failed.d->status = UncertaintyNoMemory;
+        return failed;
+    }
+}
+
+UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                                   const QVector<UncertaintyFigure> &figures,
+                                                   const UncertaintyOptions &options)
 {
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;

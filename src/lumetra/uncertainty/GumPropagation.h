@@ -57,6 +57,11 @@ public:
     /// kₚ with P(|Z| ≤ kₚ) = p for a standard normal Z (1.959964 for 0.95);
     /// NaN outside 0 < p < 1.
     static double normalCoverageFactor(double p);
+
+private:
+    static UncertaintyResult propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                              const QVector<UncertaintyFigure> &figures,
+                                              const UncertaintyOptions &options);
 };
 
 } // namespace Lumetra

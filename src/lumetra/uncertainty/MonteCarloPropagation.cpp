@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace Lumetra {
@@ -84,6 +86,40 @@ double tolerance(double u, int digits)
     return 0.5 * std::pow(10.0, l);
 }
 
+// Runs job(0) ... job(workers - 1): job 0 on the calling thread, the others
+// on threads of their own (or here, when a thread cannot be started: each
+// job's output is its own, so the results are the same). A job that throws
+// is caught in its thread; then this throws std::bad_alloc once all joined.
+template <typename Job>
+void runWorkers(int workers, const Job &job)
+{
+    std::vector<char> failed(workers, 0);
+    auto guarded = [&](int worker) {
+        try {
+            job(worker);
+        } catch (...) {
+            failed[worker] = 1;
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    int started = 1;
+    for (; started < workers; ++started) {
+        try {
+            pool.emplace_back(guarded, started);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    guarded(0);
+    for (int t = started; t < workers; ++t)
+        guarded(t);
+    for (std::thread &t : pool)
+        t.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        throw std::bad_alloc();
+}
+
 } // namespace
 
 MonteCarloPropagation::MonteCarloPropagation() = default;
@@ -93,6 +129,22 @@ MonteCarloPropagation &MonteCarloPropagation::operator=(const MonteCarloPropagat
 UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
                                                    const QVector<UncertaintyFigure> &figures,
                                                    const UncertaintyOptions &options)
+{
+    // Nothing leaves the library as an exception: a model or batch too large
+    // for the memory gives a status.
+    try {
+        return propagateChecked(spectrum, model, figures, options);
+    } catch (...) {
+        UncertaintyResult failed;
+        failed.d->status = UncertaintyNoMemory;
+        failed.d->method = UncertaintyResult::MonteCarlo;
+        return failed;
+    }
+}
+
+UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                                          const QVector<UncertaintyFigure> &figures,
+                                                          const UncertaintyOptions &options)
 {
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;
@@ -152,7 +204,7 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
         const int blocks = (size + kBlock - 1) / kBlock;
         std::vector<BlockSums> blockSums(blocks);
         const int workers = std::min(threads, blocks);
-        auto work = [&](int worker) {
+        auto fill = [&](int worker) {
             std::vector<double> amplitudes, scratch;
             QVector<double> stored(prepared.size());
             FigureValues out;
@@ -188,15 +240,7 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
                 }
             }
         };
-        if (workers == 1) {
-            work(0);
-        } else {
-            std::vector<std::thread> pool;
-            for (int t = 0; t < workers; ++t)
-                pool.emplace_back(work, t);
-            for (std::thread &t : pool)
-                t.join();
-        }
+        runWorkers(workers, fill);
         BlockSums batchSums;
         batchSums.reset(nf);
         for (const BlockSums &bs : blockSums)
@@ -208,7 +252,9 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
         summary.u.resize(nf);
         summary.low.resize(nf);
         summary.high.resize(nf);
-        for (int q = 0; q < nf; ++q) {
+        // Each figure's sort and intervals on the worker of its index: every
+        // figure writes only its own entries.
+        auto summarise = [&](int q) {
             const std::size_t qq = std::size_t(q) * nf + q;
             const double n = double(batchSums.count[qq]);
             const double mean = n > 0 ? batchSums.first[qq] / n : 0.0;
@@ -234,7 +280,12 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
             } else {
                 summary.low[q] = summary.high[q] = summary.mean[q];
             }
-        }
+        };
+        const int sorters = std::min(threads, nf);
+        runWorkers(sorters, [&](int worker) {
+            for (int q = worker; q < nf; q += sorters)
+                summarise(q);
+        });
         summaries.push_back(std::move(summary));
         done += size;
 

@@ -53,6 +53,11 @@ public:
     static UncertaintyResult propagate(const Spectrum &spectrum, const SpectralUncertainty &model,
                                        const QVector<UncertaintyFigure> &figures,
                                        const UncertaintyOptions &options = UncertaintyOptions());
+
+private:
+    static UncertaintyResult propagateChecked(const Spectrum &spectrum, const SpectralUncertainty &model,
+                                              const QVector<UncertaintyFigure> &figures,
+                                              const UncertaintyOptions &options);
 };
 
 } // namespace Lumetra

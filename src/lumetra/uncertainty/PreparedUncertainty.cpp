@@ -4,6 +4,7 @@
 #include <lumetra/uncertainty/SpectralUncertainty.h>
 
 #include "lumetra/internal/Constants_p.h"
+#include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 
 #include <algorithm>
@@ -56,10 +57,9 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
                 const double c1 = std::cos(Internal::kPi * t);
                 const double s1 = std::sin(Internal::kPi * t);
                 double c = c1, s = s1;
-                double *row = part.factor.data() + std::size_t(i) * part.rank;
                 for (int k = 0; k < order; ++k) {
-                    row[2 * k] = part.u[i] * scale * c;
-                    row[2 * k + 1] = part.u[i] * scale * s;
+                    part.factor[std::size_t(2 * k) * n + i] = part.u[i] * scale * c;
+                    part.factor[std::size_t(2 * k + 1) * n + i] = part.u[i] * scale * s;
                     const double next = c * c1 - s * s1;
                     s = s * c1 + c * s1;
                     c = next;
@@ -97,7 +97,10 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
             const PivotedCholesky f = pivotedCholesky(s, n, kFactorTolerance);
             part.structure = Factor;
             part.rank = f.rank;
-            part.factor = f.factor;
+            part.factor.resize(std::size_t(n) * f.rank);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < f.rank; ++k)
+                    part.factor[std::size_t(k) * n + i] = f.factor[std::size_t(i) * f.rank + k];
             break;
         }
         case SpectralUncertaintyComponent::WavelengthShift: {
@@ -147,18 +150,16 @@ void PreparedUncertainty::covarianceTimes(const std::vector<double> &w, int m, s
         case Factor: {
             const int r = p.rank;
             std::vector<double> q(std::size_t(r) * m, 0.0); // Fᵀ Wᵀ
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < r; ++k) {
-                    const double fik = p.factor[std::size_t(i) * r + k];
+            for (int k = 0; k < r; ++k)
+                for (int j = 0; j < m; ++j)
+                    q[std::size_t(k) * m + j] = dot(p.factor.data() + std::size_t(k) * n, w.data() + std::size_t(j) * n, n);
+            for (int k = 0; k < r; ++k) {
+                const double *column = p.factor.data() + std::size_t(k) * n;
+                const double *qk = q.data() + std::size_t(k) * m;
+                for (int i = 0; i < n; ++i)
                     for (int j = 0; j < m; ++j)
-                        q[std::size_t(k) * m + j] += fik * w[std::size_t(j) * n + i];
-                }
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < r; ++k) {
-                    const double fik = p.factor[std::size_t(i) * r + k];
-                    for (int j = 0; j < m; ++j)
-                        t[std::size_t(i) * m + j] += fik * q[std::size_t(k) * m + j];
-                }
+                        t[std::size_t(i) * m + j] += column[i] * qk[j];
+            }
             break;
         }
         case Exponential:
@@ -186,16 +187,22 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
     auto row = [&](int j) { return w.data() + std::size_t(j) * n; };
     for (const Part &part : m_parts) {
         switch (part.structure) {
-        case Diagonal:
+        case Diagonal: {
+            // C += (W U)(W U)ᵀ with the rows scaled once; the dot products in
+            // four interleaved sums (the m² n of a fidelity group's 303 rows).
+            p.resize(std::size_t(m) * n);
             for (int a = 0; a < m; ++a)
+                for (int i = 0; i < n; ++i)
+                    p[std::size_t(a) * n + i] = row(a)[i] * part.u[i];
+            for (int a = 0; a < m; ++a) {
+                const double *pa = p.data() + std::size_t(a) * n;
                 for (int bb = a; bb < m; ++bb) {
-                    const double *wa = row(a), *wb = row(bb);
-                    double sum = 0.0;
-                    for (int i = 0; i < n; ++i)
-                        sum += wa[i] * part.u[i] * part.u[i] * wb[i];
-                    c[std::size_t(a) * m + bb] += sum;
+                    const double *pb = p.data() + std::size_t(bb) * n;
+                    c[std::size_t(a) * m + bb] += dot(pa, pb, n);
                 }
+            }
             break;
+        }
         case Column:
         case Shift:
         case Factor: {
@@ -203,15 +210,9 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             const int r = part.structure == Factor ? part.rank : 1;
             const double *factor = part.structure == Factor ? part.factor.data() : part.u.data();
             p.assign(std::size_t(m) * r, 0.0);
-            for (int a = 0; a < m; ++a) {
-                const double *wa = row(a);
-                double *pa = p.data() + std::size_t(a) * r;
-                for (int i = 0; i < n; ++i) {
-                    const double *fi = factor + std::size_t(i) * r;
-                    for (int k = 0; k < r; ++k)
-                        pa[k] += wa[i] * fi[k];
-                }
-            }
+            for (int a = 0; a < m; ++a)
+                for (int k = 0; k < r; ++k)
+                    p[std::size_t(a) * r + k] = dot(row(a), factor + std::size_t(k) * n, n);
             for (int a = 0; a < m; ++a)
                 for (int bb = a; bb < m; ++bb) {
                     double sum = 0.0;
@@ -264,15 +265,11 @@ void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, 
             break;
         }
         case Factor: {
-            scratch.resize(p.rank);
-            for (int k = 0; k < p.rank; ++k)
-                scratch[k] = normals.next();
-            for (int i = 0; i < n; ++i) {
-                const double *row = p.factor.data() + std::size_t(i) * p.rank;
-                double s = 0.0;
-                for (int k = 0; k < p.rank; ++k)
-                    s += row[k] * scratch[k];
-                out[i] += s;
+            for (int k = 0; k < p.rank; ++k) {
+                const double z = normals.next();
+                const double *column = p.factor.data() + std::size_t(k) * n;
+                for (int i = 0; i < n; ++i)
+                    out[i] += z * column[i];
             }
             break;
         }

@@ -49,7 +49,7 @@ private:
     struct Part {
         Structure structure = Diagonal;
         std::vector<double> u;      // per sample (Diagonal, Column, Exponential, Shift's sensitivity)
-        std::vector<double> factor; // n × rank (Factor)
+        std::vector<double> factor; // rank columns of n, one after another (Factor)
         int rank = 0;
         double rho = 0.0;            // Exponential
         double shift = 0.0;          // Shift: u(λ₀) in nm

@@ -169,6 +169,10 @@ void SpectralUncertaintyComponent::setName(const QString &name) { d->name = name
 
 UncertaintyStatus SpectralUncertaintyComponent::check(int n) const
 {
+    const bool dense = d->kind == CorrelationMatrix || d->kind == Covariance
+        || (d->kind == CorrelationLength && d->kernel == Gaussian);
+    if (dense && n > maximumMatrixSize)
+        return UncertaintyTooLarge;
     switch (d->kind) {
     case WavelengthShift:
         if (!std::isfinite(d->wavelength))
@@ -229,7 +233,7 @@ SpectralUncertaintyComponent SpectralUncertaintyComponent::repaired(double *dist
         return copy;
     const QVector<double> &m = d->matrix;
     const int n = int(std::lround(std::sqrt(double(m.size()))));
-    if (n * n != m.size() || n == 0)
+    if (n * n != m.size() || n == 0 || n > maximumRepairSize)
         return copy;
     for (double x : m)
         if (!std::isfinite(x))

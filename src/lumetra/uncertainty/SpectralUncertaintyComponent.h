@@ -60,6 +60,15 @@ public:
         Gaussian = 1
     };
 
+    /// Largest number of samples of a component whose correlation is a matrix
+    /// (CorrelationMatrix, a Gaussian CorrelationLength, Covariance): its
+    /// n × n form takes 8 n² bytes (512 MiB here) and a cubic factorisation.
+    static constexpr int maximumMatrixSize = 8192;
+    /// Largest matrix that repaired() replaces: each of its up to 100
+    /// iterations is a cubic eigendecomposition (cyclic Jacobi): about 1 s at
+    /// 200 samples, 20 s at 400.
+    static constexpr int maximumRepairSize = 1024;
+
     SpectralUncertaintyComponent(); ///< an independent component with no uncertainties (zero at every wavelength)
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
@@ -136,8 +145,10 @@ public:
     ///@}
 
     /// Whether the component can be applied to a spectrum of sampleCount
-    /// samples. A matrix that is not positive semidefinite (within 1e-10 of
-    /// its largest eigenvalue) gives UncertaintyNotSemidefinite.
+    /// samples. A matrix that is not positive semidefinite (a pivoted
+    /// Cholesky remainder beyond 1e-10 of its largest diagonal entry) gives
+    /// UncertaintyNotSemidefinite; a matrix structure over more than
+    /// maximumMatrixSize samples UncertaintyTooLarge.
     UncertaintyStatus check(int sampleCount) const;
     /// The absolute standard uncertainties at each sample of spectrum (the
     /// relative ones times |amplitude|); nothing for a WavelengthShift or
@@ -146,7 +157,8 @@ public:
     /// A copy whose matrix is the nearest valid one: the nearest correlation
     /// matrix (Higham 2002) or the nearest positive semidefinite covariance
     /// (Higham 1988); distance, when not null, receives the Frobenius norm of
-    /// the change (0 when the matrix was valid or there is none).
+    /// the change (0 when the matrix was valid or there is none). A matrix
+    /// over maximumRepairSize samples is left as it is.
     SpectralUncertaintyComponent repaired(double *distance = nullptr) const;
 
 private:

@@ -25,6 +25,10 @@ QString uncertaintyStatusText(UncertaintyStatus status)
         return QStringLiteral("the coverage or Monte Carlo settings are out of range");
     case UncertaintyNotConverged:
         return QStringLiteral("the Monte Carlo figures did not stabilise within the largest number of trials");
+    case UncertaintyTooLarge:
+        return QStringLiteral("a correlation or covariance matrix over too many samples");
+    case UncertaintyNoMemory:
+        return QStringLiteral("not enough memory for the propagation");
     }
     return QStringLiteral("unknown uncertainty status");
 }

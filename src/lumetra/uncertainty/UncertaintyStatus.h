@@ -23,8 +23,11 @@ enum UncertaintyStatus : int {
     UncertaintyInvalidParameter = -7,      ///< a correlation length or wavelength uncertainty that is not finite and
                                            ///< positive, an order of smooth deviations outside 1 ... 100
     UncertaintyInvalidSettings = -8,       ///< a coverage factor or probability, a number of trials or digits out of range
-    UncertaintyNotConverged = -9           ///< the adaptive Monte Carlo procedure reached its largest number of trials
+    UncertaintyNotConverged = -9,          ///< the adaptive Monte Carlo procedure reached its largest number of trials
                                            ///< before the figures were stable; the results of those trials are given
+    UncertaintyTooLarge = -10,             ///< a correlation length, matrix or covariance over more than
+                                           ///< SpectralUncertaintyComponent::maximumMatrixSize samples
+    UncertaintyNoMemory = -11              ///< memory for the propagation could not be had
 };
 
 /// A readable English sentence for a status; "unknown uncertainty status"
