@@ -73,31 +73,88 @@ inline int firstEqual(const double *v, int first, int last, double value)
     return last + 1;
 }
 
-// The sum of v[first ... last] in four interleaved partial sums (element i
-// goes to sum i mod 4 from first), added pairwise at the end.
-inline double sum(const double *v, int first, int last)
+// The first i in [first, last] with v[i] == a and the first with v[i] == b,
+// in one pass that ends when both are found; last + 1 for one not found.
+inline void firstEqualPair(const double *v, int first, int last, double a, double b, int *ia, int *ib)
 {
+    *ia = last + 1;
+    *ib = last + 1;
+    bool foundA = false;
+    bool foundB = false;
     int i = first;
-    double s[4] = {0.0, 0.0, 0.0, 0.0};
 #ifdef __SSE2__
-    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
-    for (; i + 3 <= last; i += 4) {
-        s01 = _mm_add_pd(s01, _mm_loadu_pd(v + i));
-        s23 = _mm_add_pd(s23, _mm_loadu_pd(v + i + 2));
-    }
-    _mm_storeu_pd(s, s01);
-    _mm_storeu_pd(s + 2, s23);
-#else
-    for (; i + 3 <= last; i += 4) {
-        s[0] += v[i];
-        s[1] += v[i + 1];
-        s[2] += v[i + 2];
-        s[3] += v[i + 3];
+    const __m128d ta = _mm_set1_pd(a);
+    const __m128d tb = _mm_set1_pd(b);
+    for (; i + 1 <= last && !(foundA && foundB); i += 2) {
+        const __m128d x = _mm_loadu_pd(v + i);
+        const int ma = _mm_movemask_pd(_mm_cmpeq_pd(x, ta));
+        const int mb = _mm_movemask_pd(_mm_cmpeq_pd(x, tb));
+        if (!foundA && ma != 0) {
+            *ia = i + __builtin_ctz(static_cast<unsigned>(ma));
+            foundA = true;
+        }
+        if (!foundB && mb != 0) {
+            *ib = i + __builtin_ctz(static_cast<unsigned>(mb));
+            foundB = true;
+        }
     }
 #endif
-    for (int lane = 0; i <= last; ++i, ++lane)
+    for (; i <= last && !(foundA && foundB); ++i) {
+        if (!foundA && v[i] == a) {
+            *ia = i;
+            foundA = true;
+        }
+        if (!foundB && v[i] == b) {
+            *ib = i;
+            foundB = true;
+        }
+    }
+}
+
+// The smallest of seed and v[first ... last] (strict comparisons, as in
+// extremes) and the sum of v[first ... last] in eight interleaved partial
+// sums (element i goes to sum (i - first) mod 8), added pairwise at the end.
+struct MinimumAndSum {
+    double minimum;
+    double sum;
+};
+
+inline MinimumAndSum minimumAndSum(const double *v, int first, int last, double seed)
+{
+    int i = first;
+    double s[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double minimum = seed;
+#ifdef __SSE2__
+    __m128d lo0 = _mm_set1_pd(seed), lo1 = lo0;
+    __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (; i + 7 <= last; i += 8) {
+        const __m128d a = _mm_loadu_pd(v + i);
+        const __m128d b = _mm_loadu_pd(v + i + 2);
+        const __m128d c = _mm_loadu_pd(v + i + 4);
+        const __m128d d = _mm_loadu_pd(v + i + 6);
+        lo0 = _mm_min_pd(a, lo0);
+        lo1 = _mm_min_pd(b, lo1);
+        lo0 = _mm_min_pd(c, lo0);
+        lo1 = _mm_min_pd(d, lo1);
+        s0 = _mm_add_pd(s0, a);
+        s1 = _mm_add_pd(s1, b);
+        s2 = _mm_add_pd(s2, c);
+        s3 = _mm_add_pd(s3, d);
+    }
+    lo0 = _mm_min_pd(lo1, lo0);
+    double l[2];
+    _mm_storeu_pd(l, lo0);
+    minimum = l[1] < l[0] ? l[1] : l[0];
+    _mm_storeu_pd(s, s0);
+    _mm_storeu_pd(s + 2, s1);
+    _mm_storeu_pd(s + 4, s2);
+    _mm_storeu_pd(s + 6, s3);
+#endif
+    for (int lane = 0; i <= last; ++i, ++lane) {
+        minimum = v[i] < minimum ? v[i] : minimum;
         s[lane] += v[i];
-    return (s[0] + s[1]) + (s[2] + s[3]);
+    }
+    return MinimumAndSum{minimum, ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]))};
 }
 
 } // namespace SampleKernels
