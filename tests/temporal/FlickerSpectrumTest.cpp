@@ -4,6 +4,7 @@
 
 #include <lumetra/temporal/Flicker.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -153,6 +155,35 @@ TEST(AmplitudeSpectrum, WholePeriodSineGivesItsAmplitude)
             EXPECT_LT(bins[k], 1e-4) << "bin " << k;
         }
     }
+}
+
+// The FFTW build's measured plans (run by ctest as its own process with
+// LUMETRA_FFTW_PLANNER=measure and LUMETRA_FFTW_WISDOM set, see
+// tests/temporal/CMakeLists.txt; skipped otherwise): the plans of the lengths
+// analysed are written to the wisdom file, and the spectra are still right.
+TEST(FftwPlanning, MeasuredPlansAreWrittenAsWisdom)
+{
+#ifndef LUMETRA_FFT_FFTW
+    GTEST_SKIP() << "the KissFFT build makes no FFTW plans";
+#endif
+    const char *wisdom = std::getenv("LUMETRA_FFTW_WISDOM");
+    const char *planner = std::getenv("LUMETRA_FFTW_PLANNER");
+    if (!wisdom || !planner) {
+        GTEST_SKIP() << "LUMETRA_FFTW_WISDOM and LUMETRA_FFTW_PLANNER not set";
+    }
+    QFile::remove(QString::fromLocal8Bit(wisdom));
+    for (const int n : {1000, 1024, 4099}) {
+        QVector<double> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = 50 + 50 * std::sin(kTwoPi * 3 * i / n);
+        const QVector<double> bins = Flicker::amplitudeSpectrum(v);
+        ASSERT_EQ(bins.size(), n);
+        EXPECT_NEAR(bins[3], 50, 1e-4) << n;
+        EXPECT_NEAR(bins[4], 0, 1e-4) << n;
+    }
+    QFile file(QString::fromLocal8Bit(wisdom));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << wisdom;
+    EXPECT_TRUE(file.readAll().startsWith("(fftw-3"));
 }
 
 TEST(AmplitudeSpectrum, NoSamplesOrTooManyGiveNothing)
