@@ -73,42 +73,42 @@ inline int firstEqual(const double *v, int first, int last, double value)
     return last + 1;
 }
 
-// The first i in [first, last] with v[i] == a and the first with v[i] == b,
-// in one pass that ends when both are found; last + 1 for one not found.
-inline void firstEqualPair(const double *v, int first, int last, double a, double b, int *ia, int *ib)
+// The first i in [first, last] with v[i] == a or v[i] == b; last + 1 when
+// there is none.
+inline int firstEqualEither(const double *v, int first, int last, double a, double b)
 {
-    *ia = last + 1;
-    *ib = last + 1;
-    bool foundA = false;
-    bool foundB = false;
     int i = first;
 #ifdef __SSE2__
     const __m128d ta = _mm_set1_pd(a);
     const __m128d tb = _mm_set1_pd(b);
-    for (; i + 1 <= last && !(foundA && foundB); i += 2) {
+    for (; i + 3 <= last; i += 4) {
         const __m128d x = _mm_loadu_pd(v + i);
-        const int ma = _mm_movemask_pd(_mm_cmpeq_pd(x, ta));
-        const int mb = _mm_movemask_pd(_mm_cmpeq_pd(x, tb));
-        if (!foundA && ma != 0) {
-            *ia = i + __builtin_ctz(static_cast<unsigned>(ma));
-            foundA = true;
-        }
-        if (!foundB && mb != 0) {
-            *ib = i + __builtin_ctz(static_cast<unsigned>(mb));
-            foundB = true;
-        }
+        const __m128d y = _mm_loadu_pd(v + i + 2);
+        const int mask = _mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(x, ta), _mm_cmpeq_pd(x, tb)))
+                         | (_mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(y, ta), _mm_cmpeq_pd(y, tb))) << 2);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    for (; i <= last && !(foundA && foundB); ++i) {
-        if (!foundA && v[i] == a) {
-            *ia = i;
-            foundA = true;
-        }
-        if (!foundB && v[i] == b) {
-            *ib = i;
-            foundB = true;
-        }
+    for (; i <= last; ++i) {
+        if (v[i] == a || v[i] == b)
+            return i;
     }
+    return last + 1;
+}
+
+// The first i in [first, last] with v[i] == a and the first with v[i] == b
+// (last + 1 for one not found): one scan up to the first of the two, then
+// one for the other from there.
+inline void firstEqualPair(const double *v, int first, int last, double a, double b, int *ia, int *ib)
+{
+    const int i = firstEqualEither(v, first, last, a, b);
+    if (i > last) {
+        *ia = *ib = last + 1;
+        return;
+    }
+    *ia = v[i] == a ? i : firstEqual(v, i + 1, last, a);
+    *ib = v[i] == b ? i : firstEqual(v, i + 1, last, b);
 }
 
 // The smallest of seed and v[first ... last] (strict comparisons, as in
