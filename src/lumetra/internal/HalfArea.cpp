@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Lumetra {
 namespace Internal {
@@ -54,6 +55,24 @@ int addSerially(double &total, double step, double half, int count)
 // T + k r, in integer units of u. Ties, sums outside the normal range and
 // steps that are not positive numbers are added one by one. Returns as
 // addSerially does, with total the sum after the additions made.
+// 2^e for -1022 <= e <= 1023, from its bit pattern (a multiplication by it
+// is exact while the product stays normal).
+double powerOfTwo(int e)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The exponent E of a positive normal x = f 2^E with 0.5 <= f < 1, as frexp gives it.
+int binadeExponent(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return static_cast<int>((bits >> 52) & 0x7ff) - 1022;
+}
+
 int addInClosedForm(double &total, double step, double half, int count)
 {
     constexpr double kUnitsPerBinade = 9007199254740992.0; // 2^53
@@ -69,15 +88,17 @@ int addInClosedForm(double &total, double step, double half, int count)
             ++j;
             continue;
         }
-        int exponent = 0;
-        std::frexp(total, &exponent);
-        const int unitExponent = exponent - 53;
+        // total is normal: its unit 2^(E - 53) lies in -1074 ... 971, and
+        // 2^(53 - E) in -970 ... 1023 (E in -1021 ... 1024).
+        const int unitExponent = binadeExponent(total) - 53;
+        const double toUnits = powerOfTwo(-unitExponent);
+        const double unit = unitExponent >= -1022 ? powerOfTwo(unitExponent) : 0.0;
         // In units of u: total is the integer a, step is q, half is h.
-        const double a = std::ldexp(total, -unitExponent);
-        const double q = std::ldexp(step, -unitExponent);
-        const double h = std::ldexp(half, -unitExponent);
+        const double a = total * toUnits;
+        const double q = step * toUnits;
+        const double h = half * toUnits;
         const double m = std::nearbyint(q);
-        if (q - std::floor(q) == 0.5 || std::ldexp(q, unitExponent) != step || std::ldexp(h, unitExponent) != half
+        if (unit == 0.0 || q - std::floor(q) == 0.5 || q * unit != step || h * unit != half
             || m >= kUnitsPerBinade) {
             // A tie, a step or half whose scaling is not exact, or a step beyond the binade.
             total += step;
@@ -119,7 +140,7 @@ int addInClosedForm(double &total, double step, double half, int count)
             ++j;
             continue;
         }
-        total = std::ldexp(sum, unitExponent);
+        total = sum * unit;
         j += static_cast<int>(kk);
         if (total >= half)
             return j - 1;
