@@ -4,6 +4,7 @@
 
 #include <lumetra/temporal/Flicker.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -153,6 +155,35 @@ TEST(AmplitudeSpectrum, WholePeriodSineGivesItsAmplitude)
             EXPECT_LT(bins[k], 1e-4) << "bin " << k;
         }
     }
+}
+
+// The FFTW build's measured plans (run by ctest as its own process with
+// LUMETRA_FFTW_PLANNER=measure and LUMETRA_FFTW_WISDOM set, see
+// tests/temporal/CMakeLists.txt; skipped otherwise): the plans of the lengths
+// analysed are written to the wisdom file, and the spectra are still right.
+TEST(FftwPlanning, MeasuredPlansAreWrittenAsWisdom)
+{
+#ifndef LUMETRA_FFT_FFTW
+    GTEST_SKIP() << "the KissFFT build makes no FFTW plans";
+#endif
+    const char *wisdom = std::getenv("LUMETRA_FFTW_WISDOM");
+    const char *planner = std::getenv("LUMETRA_FFTW_PLANNER");
+    if (!wisdom || !planner) {
+        GTEST_SKIP() << "LUMETRA_FFTW_WISDOM and LUMETRA_FFTW_PLANNER not set";
+    }
+    QFile::remove(QString::fromLocal8Bit(wisdom));
+    for (const int n : {1000, 1024, 4099}) {
+        QVector<double> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = 50 + 50 * std::sin(kTwoPi * 3 * i / n);
+        const QVector<double> bins = Flicker::amplitudeSpectrum(v);
+        ASSERT_EQ(bins.size(), n);
+        EXPECT_NEAR(bins[3], 50, 1e-4) << n;
+        EXPECT_NEAR(bins[4], 0, 1e-4) << n;
+    }
+    QFile file(QString::fromLocal8Bit(wisdom));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << wisdom;
+    EXPECT_TRUE(file.readAll().startsWith("(fftw-3"));
 }
 
 TEST(AmplitudeSpectrum, NoSamplesOrTooManyGiveNothing)
@@ -426,3 +457,85 @@ TEST(FlickerSpectrumWeighting, ReachesTheJeitaLevelsAndIsContinuous)
 }
 
 } // namespace
+
+namespace {
+
+// The half-area position as its description walks it, one addition at a
+// time: the window of 4 bins either side of the first maximum of
+// values[first ... last], its sum halved, then hundredths of each bin added
+// until half is reached and that hundredth walked again in tenths.
+double plainHalfArea(const QVector<double> &values, int first, int last)
+{
+    int peak = first;
+    for (int i = first + 1; i <= last; ++i) {
+        if (values[i] > values[peak])
+            peak = i;
+    }
+    const int lo = std::max(peak - 4, first);
+    const int hi = std::min(peak + 4, last);
+    double sum = 0.0;
+    for (int i = lo; i <= hi; ++i)
+        sum += values[i];
+    const double half = sum / 2;
+    double total = 0.0;
+    for (int i = lo; i <= hi; ++i) {
+        const double step = values[i] / 100;
+        for (int j = 0; j < 100; ++j) {
+            total += step;
+            if (total >= half) {
+                total -= step;
+                int k = 0;
+                for (; k < 10; ++k) {
+                    total += step / 10;
+                    if (total >= half)
+                        break;
+                }
+                return i - 0.5 + ((j - 1) * 10 + (k - 1)) / 1000.0;
+            }
+        }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+// The walk of the half-area estimate adds the hundredths of a bin in closed
+// form where that is exact: its positions are the one-by-one walk's to the
+// bit, on spectra of random bins (their steps rarely fall on a tie of the
+// running sum's rounding) and of bins with few significant bits (their steps
+// often do), of magnitudes from 1e-3 to 1e6.
+TEST(FlickerSpectrum, HalfAreaWalkIsTheOneByOneWalk)
+{
+    uint32_t state = 12345u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / (1 << 24);
+    };
+    constexpr int n = 64;
+    int compared = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const bool coarse = trial % 3 == 0;
+        const double magnitude = std::pow(10.0, -3 + 9 * next());
+        const double scale = coarse ? std::exp2(std::round(std::log2(magnitude))) : magnitude;
+        QVector<double> spectrum(n, 0.0);
+        for (int k = 1; k < n / 2; ++k) {
+            const double x = next();
+            spectrum[k] = scale * (coarse ? std::round(x * 64) / 16 : x);
+        }
+        spectrum[5 + trial % 20] += scale * 3 * next();
+        const Flicker f = Flicker::fromFrequencyData(1.0 / 1000, spectrum, 0, 100, 0);
+        // The peak refinement: the bins within 10 of the largest one, inside 1 ... n/2 - 1.
+        int peak = 1;
+        for (int k = 2; k < n / 2; ++k) {
+            if (spectrum[k] > spectrum[peak])
+                peak = k;
+        }
+        const int lo = std::max(peak - 10, 1);
+        const int hi = std::min(peak + 10, n / 2 - 1);
+        QVector<double> cleared = spectrum;
+        cleared[0] = 0.0;
+        ASSERT_EQ(f.maximumFrequencyIndex(), plainHalfArea(cleared, lo, hi)) << "trial " << trial;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3000);
+}

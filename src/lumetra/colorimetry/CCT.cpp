@@ -9,6 +9,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Lumetra {
 
@@ -94,10 +97,10 @@ constexpr double kA0 = 5517.0;
 } // namespace mccamy
 
 // The table as the search walks it: each column in its own array, padded to
-// an even count with a copy of the last line (its sign equals the last
-// line's, so it adds no change of sign), and the reciprocals of the slopes.
+// whole groups of four with copies of the last line (their signs equal the
+// last line's and are not looked at), and the reciprocals of the slopes.
 struct SearchColumns {
-    static constexpr int kPadded = kLineCount + kLineCount % 2;
+    static constexpr int kPadded = (kLineCount + 3) / 4 * 4;
     double u[kPadded];
     double v[kPadded];
     double t[kPadded];
@@ -132,46 +135,115 @@ inline double lineDistance(int i, double u, double v)
 // positive values), for every line at once. The distances are first taken
 // with the reciprocal slope, a multiplication, in vector lanes: that
 // product is within a few units in the last place of the quotient, so its
-// sign is the quotient's unless the distance is within kSignMargin of 0
-// relative to its terms; only such lines are divided out, one by one.
+// sign is the quotient's unless the distance lies within a margin of 0 that
+// bounds those units for every line (kSignMargin of the largest terms a
+// line can have at this point); only such lines are divided out, one by one.
 constexpr double kSignMargin = 1.0 / (1ull << 48); // 2^-48: 32 units of 2^-53
+// Bounds of the table's columns: |v_i| and |u_i| at most these, |1 / t_i| at
+// most kLargestInverseSlope (the smallest |t_i| is 0.243378).
+constexpr double kLargestU = 0.35;
+constexpr double kLargestV = 0.37;
+constexpr double kLargestInverseSlope = 4.2;
 
-uint64_t negativeLines(double u, double v)
+constexpr bool columnsWithinBounds()
 {
+    for (const IsotemperatureLine &line : kIsotemperatureLines) {
+        const double inverse = 1.0 / line.t;
+        if (!(line.u >= 0 && line.u <= kLargestU && line.v >= 0 && line.v <= kLargestV && inverse <= kLargestInverseSlope
+              && -inverse <= kLargestInverseSlope))
+            return false;
+    }
+    return true;
+}
+static_assert(columnsWithinBounds(), "a regenerated table must stay within the bounds of the sign margin");
+
+double signMargin(double u, double v)
+{
+    return kSignMargin * ((std::fabs(v) + kLargestV) * kLargestInverseSlope + (std::fabs(u) + kLargestU));
+}
+
+// The signs as bits: negative is set where the approximate distance is
+// below 0, unsure where it lies in [-margin, margin).
+struct LineSigns {
     uint64_t negative = 0;
     uint64_t unsure = 0;
+};
+
+LineSigns approximateSigns(double u, double v, double margin)
+{
+    LineSigns signs;
     int i = 0;
 #ifdef __SSE2__
     const __m128d uu = _mm_set1_pd(u);
     const __m128d vv = _mm_set1_pd(v);
     const __m128d zero = _mm_setzero_pd();
-    const __m128d margin = _mm_set1_pd(kSignMargin);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d m = _mm_set1_pd(margin);
+    const __m128d minusM = _mm_set1_pd(-margin);
     for (; i < SearchColumns::kPadded; i += 2) {
         const __m128d q = _mm_mul_pd(_mm_sub_pd(vv, _mm_loadu_pd(kColumns.v + i)), _mm_loadu_pd(kColumns.inverseT + i));
-        const __m128d du = _mm_sub_pd(_mm_loadu_pd(kColumns.u + i), uu);
-        const __m128d d = _mm_add_pd(q, du);
-        const __m128d bound = _mm_mul_pd(margin, _mm_add_pd(_mm_and_pd(q, magnitude), _mm_and_pd(du, magnitude)));
-        negative |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, zero))) << i;
-        unsure |= static_cast<uint64_t>(_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(d, magnitude), bound))) << i;
+        const __m128d d = _mm_add_pd(q, _mm_sub_pd(_mm_loadu_pd(kColumns.u + i), uu));
+        const uint64_t below = static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, zero)));
+        const uint64_t low = static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, m)));
+        const uint64_t certainlyBelow = static_cast<uint64_t>(_mm_movemask_pd(_mm_cmplt_pd(d, minusM)));
+        signs.negative |= below << i;
+        signs.unsure |= (low & ~certainlyBelow) << i;
     }
 #else
     for (; i < SearchColumns::kPadded; ++i) {
-        const double q = (v - kColumns.v[i]) * kColumns.inverseT[i];
-        const double du = kColumns.u[i] - u;
-        const double d = q + du;
-        negative |= static_cast<uint64_t>(d < 0.0) << i;
-        unsure |= static_cast<uint64_t>(std::fabs(d) <= kSignMargin * (std::fabs(q) + std::fabs(du))) << i;
+        const double d = (v - kColumns.v[i]) * kColumns.inverseT[i] + (kColumns.u[i] - u);
+        signs.negative |= static_cast<uint64_t>(d < 0.0) << i;
+        signs.unsure |= static_cast<uint64_t>(d < margin && !(d < -margin)) << i;
     }
 #endif
-    while (unsure != 0) {
-        const int line = __builtin_ctzll(unsure);
-        unsure &= unsure - 1;
-        const uint64_t bit = uint64_t(1) << line;
-        negative = lineDistance(line < kLineCount ? line : kLineCount - 1, u, v) < 0.0 ? (negative | bit)
-                                                                                       : (negative & ~bit);
+    return signs;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMETRA_CCT_AVX2 1
+// The same four lines at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) LineSigns approximateSignsAvx2(double u, double v, double margin)
+{
+    static_assert(SearchColumns::kPadded % 4 == 0, "whole groups of four lines");
+    LineSigns signs;
+    const __m256d uu = _mm256_set1_pd(u);
+    const __m256d vv = _mm256_set1_pd(v);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d m = _mm256_set1_pd(margin);
+    const __m256d minusM = _mm256_set1_pd(-margin);
+    for (int i = 0; i < SearchColumns::kPadded; i += 4) {
+        const __m256d q =
+            _mm256_mul_pd(_mm256_sub_pd(vv, _mm256_loadu_pd(kColumns.v + i)), _mm256_loadu_pd(kColumns.inverseT + i));
+        const __m256d d = _mm256_add_pd(q, _mm256_sub_pd(_mm256_loadu_pd(kColumns.u + i), uu));
+        const uint64_t below = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ)));
+        const uint64_t low = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, m, _CMP_LT_OQ)));
+        const uint64_t certainlyBelow =
+            static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, minusM, _CMP_LT_OQ)));
+        signs.negative |= below << i;
+        signs.unsure |= (low & ~certainlyBelow) << i;
     }
-    return negative;
+    return signs;
+}
+#endif
+
+uint64_t negativeLines(double u, double v)
+{
+    const double margin = signMargin(u, v);
+#ifdef LUMETRA_CCT_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    LineSigns signs = avx2 ? approximateSignsAvx2(u, v, margin) : approximateSigns(u, v, margin);
+#else
+    LineSigns signs = approximateSigns(u, v, margin);
+#endif
+    // An overflowing distance (u or v near the limits of double) makes the
+    // margin infinite: every line is then divided out.
+    while (signs.unsure != 0) {
+        const int line = __builtin_ctzll(signs.unsure);
+        signs.unsure &= signs.unsure - 1;
+        const uint64_t bit = uint64_t(1) << line;
+        const bool below = lineDistance(line < kLineCount ? line : kLineCount - 1, u, v) < 0.0;
+        signs.negative = below ? (signs.negative | bit) : (signs.negative & ~bit);
+    }
+    return signs.negative;
 }
 
 bool inLocusRange(double cct)

@@ -194,31 +194,36 @@ struct AlignedGrid {
     }
 };
 
-// The observer's x̄, ȳ, z̄ on the grid (start, delta, n), interleaved (3n
-// values), as the walk of the product path gives them: 0 outside the tables.
+// The observer's x̄, ȳ, z̄ on the grid (start, delta, n), n values each one
+// after the other, as the walk of the product path gives them: 0 outside
+// the tables.
 void resampleObserver(const ObserverTables &tables, double start, double delta, int n, double *out)
 {
+    const size_t stride = static_cast<size_t>(n);
     const TableGrid &grid = tables.grid;
     const double *xs = tables.xs;
     const double *ys = tables.ys;
     const double *zs = tables.zs;
-    std::fill(out, out + 3 * static_cast<size_t>(n), 0.0);
+    std::fill(out, out + 3 * stride, 0.0);
+    double *xo = out;
+    double *yo = out + stride;
+    double *zo = out + 2 * stride;
     if (const AlignedGrid aligned(start, delta, n, grid); aligned.valid) {
         // Every target lies on a table node j: the walk stops one node below
         // it with the weight (w - f) / step exactly 1, or at node 0 with 0.
         int i = aligned.first;
         std::int64_t j = aligned.firstNode;
         if (i <= aligned.last && j == 0) {
-            out[3 * i] = xs[0] + 0.0 * (xs[1] - xs[0]);
-            out[3 * i + 1] = ys[0] + 0.0 * (ys[1] - ys[0]);
-            out[3 * i + 2] = zs[0] + 0.0 * (zs[1] - zs[0]);
+            xo[i] = xs[0] + 0.0 * (xs[1] - xs[0]);
+            yo[i] = ys[0] + 0.0 * (ys[1] - ys[0]);
+            zo[i] = zs[0] + 0.0 * (zs[1] - zs[0]);
             ++i;
             j += aligned.stride;
         }
         for (; i <= aligned.last; ++i, j += aligned.stride) {
-            out[3 * i] = xs[j - 1] + 1.0 * (xs[j] - xs[j - 1]);
-            out[3 * i + 1] = ys[j - 1] + 1.0 * (ys[j] - ys[j - 1]);
-            out[3 * i + 2] = zs[j - 1] + 1.0 * (zs[j] - zs[j - 1]);
+            xo[i] = xs[j - 1] + 1.0 * (xs[j] - xs[j - 1]);
+            yo[i] = ys[j - 1] + 1.0 * (ys[j] - ys[j - 1]);
+            zo[i] = zs[j - 1] + 1.0 * (zs[j] - zs[j - 1]);
         }
         return;
     }
@@ -231,9 +236,9 @@ void resampleObserver(const ObserverTables &tables, double start, double delta, 
         if (!(w < tableStart || w > tableEnd)) {
             grid.advance(w, l, f);
             const double t = grid.weight(w - f);
-            out[3 * i] = xs[l] + t * (xs[l + 1] - xs[l]);
-            out[3 * i + 1] = ys[l] + t * (ys[l + 1] - ys[l]);
-            out[3 * i + 2] = zs[l] + t * (zs[l + 1] - zs[l]);
+            xo[i] = xs[l] + t * (xs[l + 1] - xs[l]);
+            yo[i] = ys[l] + t * (ys[l + 1] - ys[l]);
+            zo[i] = zs[l] + t * (zs[l + 1] - zs[l]);
         }
     }
 }
@@ -323,11 +328,13 @@ ObserverSums integrateAgainstObserver(const Spectrum &spectrum, ColorMatchingFun
             result.z = Spectrum::integral(pz);
             return result;
         }
-        const double *t = onGrid->values.data();
+        const double *xt = onGrid->values.data();
+        const double *yt = xt + n;
+        const double *zt = yt + n;
         for (int i = 0; i < n; ++i) {
-            sx += a[i] * t[3 * i];
-            sy += a[i] * t[3 * i + 1];
-            sz += a[i] * t[3 * i + 2];
+            sx += a[i] * xt[i];
+            sy += a[i] * yt[i];
+            sz += a[i] * zt[i];
         }
     }
     result.x = delta * sx;

@@ -86,7 +86,7 @@ RangeMetrics rangeMetrics(const double *v, int n, double s, double e, double lev
     if (!(c <= 0)) {
         // In vector lanes where there is SSE2: MAXPD / MINPD keep the strict
         // comparisons of extremesOf (a NaN never replaces), MAXPD against 0
-        // is positivePart. The sums run in four interleaved partial sums.
+        // is positivePart. The sums run in eight interleaved partial sums.
         int i = i0;
         double maximum = v[i0];
         double minimum = v[i0];
@@ -94,26 +94,39 @@ RangeMetrics rangeMetrics(const double *v, int n, double s, double e, double lev
         const __m128d level = _mm_set1_pd(c);
         const __m128d zero = _mm_setzero_pd();
         __m128d hi0 = _mm_set1_pd(v[i0]), lo0 = hi0, hi1 = hi0, lo1 = hi0;
-        __m128d above0 = zero, above1 = zero, total0 = zero, total1 = zero;
-        for (; i + 3 <= i1; i += 4) {
+        __m128d above0 = zero, above1 = zero, above2 = zero, above3 = zero;
+        __m128d total0 = zero, total1 = zero, total2 = zero, total3 = zero;
+        for (; i + 7 <= i1; i += 8) {
             const __m128d x0 = _mm_loadu_pd(v + i);
             const __m128d x1 = _mm_loadu_pd(v + i + 2);
+            const __m128d x2 = _mm_loadu_pd(v + i + 4);
+            const __m128d x3 = _mm_loadu_pd(v + i + 6);
             hi0 = _mm_max_pd(x0, hi0);
             lo0 = _mm_min_pd(x0, lo0);
             hi1 = _mm_max_pd(x1, hi1);
             lo1 = _mm_min_pd(x1, lo1);
+            hi0 = _mm_max_pd(x2, hi0);
+            lo0 = _mm_min_pd(x2, lo0);
+            hi1 = _mm_max_pd(x3, hi1);
+            lo1 = _mm_min_pd(x3, lo1);
             above0 = _mm_add_pd(above0, _mm_max_pd(zero, _mm_sub_pd(x0, level)));
             above1 = _mm_add_pd(above1, _mm_max_pd(zero, _mm_sub_pd(x1, level)));
+            above2 = _mm_add_pd(above2, _mm_max_pd(zero, _mm_sub_pd(x2, level)));
+            above3 = _mm_add_pd(above3, _mm_max_pd(zero, _mm_sub_pd(x3, level)));
             total0 = _mm_add_pd(total0, x0);
             total1 = _mm_add_pd(total1, x1);
+            total2 = _mm_add_pd(total2, x2);
+            total3 = _mm_add_pd(total3, x3);
         }
+        above0 = _mm_add_pd(_mm_add_pd(above0, above1), _mm_add_pd(above2, above3));
+        total0 = _mm_add_pd(_mm_add_pd(total0, total1), _mm_add_pd(total2, total3));
         hi0 = _mm_max_pd(hi1, hi0);
         lo0 = _mm_min_pd(lo1, lo0);
         double h[2], l[2], a[2], t[2];
         _mm_storeu_pd(h, hi0);
         _mm_storeu_pd(l, lo0);
-        _mm_storeu_pd(a, _mm_add_pd(above0, above1));
-        _mm_storeu_pd(t, _mm_add_pd(total0, total1));
+        _mm_storeu_pd(a, above0);
+        _mm_storeu_pd(t, total0);
         maximum = h[1] > h[0] ? h[1] : h[0];
         minimum = l[1] < l[0] ? l[1] : l[0];
         above = a[0] + a[1];

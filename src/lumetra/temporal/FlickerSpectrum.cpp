@@ -216,13 +216,13 @@ void Flicker::analyseSpectrum()
         // The smallest bin and the total of bins 1 ... m - 1 do not depend
         // on the search limit: one vector pass for both. The first bin equal
         // to the smallest is the one a walk with strict comparisons keeps.
-        const SampleKernels::Extremes spread = SampleKernels::extremes(bins, 1, m - 1, bins[1]);
+        const SampleKernels::MinimumAndSum spread = SampleKernels::minimumAndSum(bins, 1, m - 1, bins[1]);
         int minimumIndex = 1;
         if (spread.minimum < bins[1])
             minimumIndex = SampleKernels::firstEqual(bins, 1, m - 1, spread.minimum);
         p.minimumFrequency = bins[minimumIndex];
         p.minimumFrequencyIndex = minimumIndex;
-        p.totalFrequencyAmplitude = SampleKernels::sum(bins, 1, m - 1);
+        p.totalFrequencyAmplitude = spread.sum;
     }
 
     // The peak and the loudest weighted bin are searched among the bins

@@ -73,31 +73,88 @@ inline int firstEqual(const double *v, int first, int last, double value)
     return last + 1;
 }
 
-// The sum of v[first ... last] in four interleaved partial sums (element i
-// goes to sum i mod 4 from first), added pairwise at the end.
-inline double sum(const double *v, int first, int last)
+// The first i in [first, last] with v[i] == a or v[i] == b; last + 1 when
+// there is none.
+inline int firstEqualEither(const double *v, int first, int last, double a, double b)
 {
     int i = first;
-    double s[4] = {0.0, 0.0, 0.0, 0.0};
 #ifdef __SSE2__
-    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+    const __m128d ta = _mm_set1_pd(a);
+    const __m128d tb = _mm_set1_pd(b);
     for (; i + 3 <= last; i += 4) {
-        s01 = _mm_add_pd(s01, _mm_loadu_pd(v + i));
-        s23 = _mm_add_pd(s23, _mm_loadu_pd(v + i + 2));
-    }
-    _mm_storeu_pd(s, s01);
-    _mm_storeu_pd(s + 2, s23);
-#else
-    for (; i + 3 <= last; i += 4) {
-        s[0] += v[i];
-        s[1] += v[i + 1];
-        s[2] += v[i + 2];
-        s[3] += v[i + 3];
+        const __m128d x = _mm_loadu_pd(v + i);
+        const __m128d y = _mm_loadu_pd(v + i + 2);
+        const int mask = _mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(x, ta), _mm_cmpeq_pd(x, tb)))
+                         | (_mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(y, ta), _mm_cmpeq_pd(y, tb))) << 2);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    for (int lane = 0; i <= last; ++i, ++lane)
+    for (; i <= last; ++i) {
+        if (v[i] == a || v[i] == b)
+            return i;
+    }
+    return last + 1;
+}
+
+// The first i in [first, last] with v[i] == a and the first with v[i] == b
+// (last + 1 for one not found): one scan up to the first of the two, then
+// one for the other from there.
+inline void firstEqualPair(const double *v, int first, int last, double a, double b, int *ia, int *ib)
+{
+    const int i = firstEqualEither(v, first, last, a, b);
+    if (i > last) {
+        *ia = *ib = last + 1;
+        return;
+    }
+    *ia = v[i] == a ? i : firstEqual(v, i + 1, last, a);
+    *ib = v[i] == b ? i : firstEqual(v, i + 1, last, b);
+}
+
+// The smallest of seed and v[first ... last] (strict comparisons, as in
+// extremes) and the sum of v[first ... last] in eight interleaved partial
+// sums (element i goes to sum (i - first) mod 8), added pairwise at the end.
+struct MinimumAndSum {
+    double minimum;
+    double sum;
+};
+
+inline MinimumAndSum minimumAndSum(const double *v, int first, int last, double seed)
+{
+    int i = first;
+    double s[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double minimum = seed;
+#ifdef __SSE2__
+    __m128d lo0 = _mm_set1_pd(seed), lo1 = lo0;
+    __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (; i + 7 <= last; i += 8) {
+        const __m128d a = _mm_loadu_pd(v + i);
+        const __m128d b = _mm_loadu_pd(v + i + 2);
+        const __m128d c = _mm_loadu_pd(v + i + 4);
+        const __m128d d = _mm_loadu_pd(v + i + 6);
+        lo0 = _mm_min_pd(a, lo0);
+        lo1 = _mm_min_pd(b, lo1);
+        lo0 = _mm_min_pd(c, lo0);
+        lo1 = _mm_min_pd(d, lo1);
+        s0 = _mm_add_pd(s0, a);
+        s1 = _mm_add_pd(s1, b);
+        s2 = _mm_add_pd(s2, c);
+        s3 = _mm_add_pd(s3, d);
+    }
+    lo0 = _mm_min_pd(lo1, lo0);
+    double l[2];
+    _mm_storeu_pd(l, lo0);
+    minimum = l[1] < l[0] ? l[1] : l[0];
+    _mm_storeu_pd(s, s0);
+    _mm_storeu_pd(s + 2, s1);
+    _mm_storeu_pd(s + 4, s2);
+    _mm_storeu_pd(s + 6, s3);
+#endif
+    for (int lane = 0; i <= last; ++i, ++lane) {
+        minimum = v[i] < minimum ? v[i] : minimum;
         s[lane] += v[i];
-    return (s[0] + s[1]) + (s[2] + s[3]);
+    }
+    return MinimumAndSum{minimum, ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]))};
 }
 
 } // namespace SampleKernels

@@ -92,8 +92,7 @@ void Temporal::calculateTimeLimits()
     int maximumIndex = 0;
     int minimumIndex = 0;
     if (range.maximum == range.maximum) {
-        maximumIndex = SampleKernels::firstEqual(v, 0, n - 1, range.maximum);
-        minimumIndex = SampleKernels::firstEqual(v, 0, n - 1, range.minimum);
+        SampleKernels::firstEqualPair(v, 0, n - 1, range.maximum, range.minimum, &maximumIndex, &minimumIndex);
     }
     d->maximumAmplitude = v[maximumIndex];
     d->minimumAmplitude = v[minimumIndex];
