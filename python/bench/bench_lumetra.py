@@ -24,7 +24,11 @@ from concurrent.futures import ThreadPoolExecutor
 import numpy as np
 
 import lumetra
-from lumetra import _lumetra, batch
+from lumetra import batch
+
+# The C++ timing loops: an extension built only with the benchmarks
+# (-DLUMETRA_BUILD_BENCHMARKS=ON), beside the package in build/<dir>/python/.
+import _lumetra_bench
 
 
 def best_of(function, repeat=5):
@@ -43,9 +47,9 @@ def per_call(statement, number, namespace):
 def overhead(rows, number):
     s = lumetra.Spectrum(380, 780, 1, np.linspace(0.5, 1.5, 401))
     cases = [
-        ("CctFromUv", "cct_from_uv(0.2, 0.31)", lambda: _lumetra._bench.cct_from_uv(0.2, 0.31, number)),
-        ("XyToUv", "xy_to_uv(0.3127, 0.329)", lambda: _lumetra._bench.xy_to_uv(0.3127, 0.329, number)),
-        ("SpectrumTristimulus", "s.tristimulus()", lambda: _lumetra._bench.tristimulus(s, number)),
+        ("CctFromUv", "cct_from_uv(0.2, 0.31)", lambda: _lumetra_bench.cct_from_uv(0.2, 0.31, number)),
+        ("XyToUv", "xy_to_uv(0.3127, 0.329)", lambda: _lumetra_bench.xy_to_uv(0.3127, 0.329, number)),
+        ("SpectrumTristimulus", "s.tristimulus()", lambda: _lumetra_bench.tristimulus(380, 780, 1, s.amplitudes, number)),
     ]
     namespace = {"cct_from_uv": lumetra.cct_from_uv, "xy_to_uv": lumetra.xy_to_uv, "s": s}
     for name, statement, baseline in cases:

@@ -31,6 +31,28 @@ The rule is one and the same everywhere:
   the figures. They raise only for arguments that are wrong as a whole.
 * No function returns None for a failure.
 
+Arguments
+---------
+An enumeration argument takes the member (``lumetra.Observer.CIE1964``), its name as
+a string in any case (``"cie1964"``, ``"judd_vos"``), the aliases its class lists
+(``separator=";"``) or its integer value; anything else raises ``TypeError`` naming
+the parameter and what it accepts, an unknown string ``InvalidInputError``. Arrays
+are anything ``numpy.asarray`` makes an array of real numbers from; complex, string
+and object arrays raise ``TypeError``.
+
+Pickling
+--------
+Every value and result type pickles (results by the input they were computed from,
+computed again bit for bit when unpickled), and the package's functions pickle by
+reference like Python functions, so ``dask``'s ``client.submit(lumetra.cri, s)``
+works.
+
+Debug messages
+--------------
+The library's debug messages (such as "Noise iterations") stay off unless
+``lumetra.set_verbose(True)``; the ``QT_LOGGING_RULES`` environment variable, when
+set, takes precedence.
+
 Threads
 -------
 The computations release the GIL. Value objects (Spectrum, Tristimulus,
@@ -38,6 +60,9 @@ ColorProfile, ...) may be read from several threads at once; objects with
 settings that change (ResponseTimeEditor, the filters, Grating, SpectrumReader)
 are used by one thread at a time.
 """
+
+import copyreg as _copyreg
+import types as _types
 
 from ._lumetra import (  # noqa: F401
     AlphaOpic,
@@ -93,6 +118,7 @@ from ._lumetra import (  # noqa: F401
     dominant_wavelength,
     gamma_decode,
     gamma_encode,
+    is_verbose,
     planckian_uv,
     planckian_xy,
     rec709_decode,
@@ -100,6 +126,7 @@ from ._lumetra import (  # noqa: F401
     rec2020_decode,
     rec2020_encode,
     rgb_to_xyz,
+    set_verbose,
     srgb_decode,
     srgb_encode,
     upvp_to_uv,
@@ -114,6 +141,7 @@ from ._lumetra import (  # noqa: F401
     xyz_to_xy,
 )
 from . import batch  # noqa: F401,E402
+from ._version import __version__  # noqa: F401,E402
 
 
 def read_spectra(path, **settings):
@@ -132,3 +160,16 @@ def read_spectra(path, **settings):
 
 
 __all__ = [name for name in dir() if not name.startswith("_")]
+
+
+def _reduce_builtin(function):
+    """Pickles the package's compiled functions by reference, as pickle does
+    Python functions (a compiled function's default reduction names the capsule
+    that holds it, which cannot be pickled). Other builtins keep theirs."""
+    name = getattr(function, "__name__", None)
+    if getattr(function, "__module__", None) == __name__ and globals().get(name) is function:
+        return name
+    return function.__reduce__()
+
+
+_copyreg.pickle(_types.BuiltinFunctionType, _reduce_builtin)

@@ -23,7 +23,7 @@ namespace LumetraPython {
 
 using namespace Lumetra;
 
-Flicker analyseFlicker(QVector<double> samples, double samplingRate, double maximumSearchFrequency);
+Flicker analyseFlicker(QVector<double> samples, double samplingInterval, double maximumSearchFrequency);
 
 namespace {
 
@@ -42,9 +42,7 @@ struct SpectrumBatch {
 SpectrumBatch spectrumBatch(const DoubleArray &amplitudes, double start, double end, double delta)
 {
     requireMatrix(amplitudes, "amplitudes");
-    const int n = Spectrum::length(start, end, delta);
-    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 && n > 0))
-        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step");
+    const int n = requireGrid(start, end, delta);
     if (amplitudes.shape(1) != n)
         raise(Error::InvalidInput, "the grid has " + std::to_string(n) + " points, the rows " +
                                        std::to_string(amplitudes.shape(1)));
@@ -359,8 +357,7 @@ void registerBatch(py::module_ &parent)
         "flicker",
         [](const DoubleArray &waveforms, double samplingRate, double maximumSearchFrequency) {
             requireMatrix(waveforms, "waveforms");
-            if (!(std::isfinite(samplingRate) && samplingRate > 0.0))
-                raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz");
+            const double interval = requireRate(samplingRate);
             if (waveforms.shape(1) < 2)
                 raise(Error::InvalidInput, "a waveform needs at least two samples");
             const py::ssize_t rows = waveforms.shape(0);
@@ -380,9 +377,16 @@ void registerBatch(py::module_ &parent)
             {
                 py::gil_scoped_release release;
                 for (py::ssize_t r = 0; r < rows; ++r) {
+                    if (!allFinite(in + r * points, points)) {
+                        // The analysis would give an OK record of zeros for it.
+                        for (int i = 0; i < kFigures; ++i)
+                            out[i][r] = kNaN;
+                        st[r] = static_cast<std::int8_t>(kFlickerNonFiniteSample);
+                        continue;
+                    }
                     QVector<double> samples(points);
                     std::copy(in + r * points, in + (r + 1) * points, samples.data());
-                    const Flicker f = analyseFlicker(std::move(samples), samplingRate, maximumSearchFrequency);
+                    const Flicker f = analyseFlicker(std::move(samples), interval, maximumSearchFrequency);
                     out[0][r] = f.flickerFrequency();
                     out[1][r] = f.percentFlicker();
                     out[2][r] = f.flickerIndex();
@@ -404,8 +408,7 @@ void registerBatch(py::module_ &parent)
         "flicker_standards",
         [](const DoubleArray &waveforms, double samplingRate, double fundamental) {
             requireMatrix(waveforms, "waveforms");
-            if (!(std::isfinite(samplingRate) && samplingRate > 0.0))
-                raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz");
+            requireRate(samplingRate);
             const py::ssize_t rows = waveforms.shape(0);
             const int points = static_cast<int>(waveforms.shape(1));
             const char *names[] = {"fundamental_frequency", "percent_flicker", "flicker_index", "ieee1789_low_risk_margin",

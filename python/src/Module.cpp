@@ -2,9 +2,17 @@
 // and the registration of every subsystem's classes.
 #include "Bindings.h"
 
+#include <QByteArray>
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace LumetraPython {
 
@@ -75,6 +83,163 @@ void raise(Error kind, const std::string &message, const py::dict &attributes)
     throw py::error_already_set();
 }
 
+bool loadRealArray(py::handle source, DoubleArray &out)
+{
+    if (!source)
+        return false;
+    // The array as NumPy would make it, before any conversion to float64.
+    py::array any = py::array::ensure(source);
+    if (!any)
+        return false;
+    const char kind = any.dtype().kind();
+    if (kind == 'c')
+        throw py::type_error("complex values are refused: pass the real part (numpy.real) or the magnitude "
+                             "(numpy.abs) of the array");
+    if (kind != 'f' && kind != 'i' && kind != 'u' && kind != 'b')
+        throw py::type_error("an array of real numbers is expected, not one of dtype " +
+                             py::str(any.dtype()).cast<std::string>() + " (strings are not parsed)");
+    DoubleArray::Base converted = DoubleArray::Base::ensure(any);
+    if (!converted)
+        return false;
+    out = DoubleArray(std::move(converted));
+    return true;
+}
+
+bool allFinite(const double *values, py::ssize_t n)
+{
+    bool finite = true;
+    for (py::ssize_t i = 0; i < n; ++i)
+        finite &= std::isfinite(values[i]);
+    return finite;
+}
+
+std::string shortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+double requireRate(double samplingRate)
+{
+    const double interval = 1.0 / samplingRate;
+    if (!(std::isfinite(samplingRate) && samplingRate > 0.0 && std::isfinite(interval) && interval > 0.0 &&
+          std::isfinite(1.0 / interval)))
+        raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz whose interval "
+                                   "(1 / rate) and its reciprocal are finite");
+    return interval;
+}
+
+namespace {
+
+struct EnumSpelling {
+    PyObject *type = nullptr; // the py::enum_ class, alive as long as the interpreter
+    std::string parameter;
+    std::map<std::string, std::string> aliases; // lower-case spelling -> member name
+    std::string shown;                          // the short aliases, as a message lists them
+};
+
+std::map<std::type_index, EnumSpelling> &enumSpellings()
+{
+    static std::map<std::type_index, EnumSpelling> spellings;
+    return spellings;
+}
+
+// Lower case, with spaces and hyphens as underscores: "White space" -> "white_space".
+std::string folded(const std::string &text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == ' ' || c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string withoutUnderscores(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+    return text;
+}
+
+} // namespace
+
+void spellEnum(std::type_index type, py::handle enumType, const char *parameter,
+               std::initializer_list<std::pair<const char *, const char *>> aliases)
+{
+    EnumSpelling &spelling = enumSpellings()[type];
+    spelling.type = enumType.inc_ref().ptr();
+    spelling.parameter = parameter;
+    for (const auto &alias : aliases) {
+        spelling.aliases[folded(alias.first)] = alias.second;
+        if (std::string(alias.first).size() == 1)
+            spelling.shown += ", " + py::repr(py::str(alias.first)).cast<std::string>();
+    }
+}
+
+py::object enumMember(std::type_index type, py::handle value)
+{
+    const auto found = enumSpellings().find(type);
+    if (found == enumSpellings().end())
+        throw py::type_error("an enumeration value of the lumetra package is expected");
+    const EnumSpelling &spelling = found->second;
+    const py::handle enumType(spelling.type);
+    const py::dict members = enumType.attr("__members__");
+    const std::string typeName = "lumetra." + enumType.attr("__qualname__").cast<std::string>();
+    std::string names;
+    for (const auto &item : members)
+        names += (names.empty() ? "'" : ", '") + folded(item.first.cast<std::string>()) + "'";
+    names += spelling.shown;
+    if (py::isinstance<py::str>(value)) {
+        const std::string text = folded(value.cast<std::string>());
+        std::string name;
+        const auto alias = spelling.aliases.find(text);
+        if (alias != spelling.aliases.end())
+            name = alias->second;
+        for (const auto &item : members) {
+            const std::string member = item.first.cast<std::string>();
+            if (name.empty() && (folded(member) == text || withoutUnderscores(folded(member)) == withoutUnderscores(text)))
+                name = member;
+        }
+        if (!name.empty())
+            return members[py::str(name)];
+        raise(Error::InvalidInput, spelling.parameter + " '" + value.cast<std::string>() + "' is not one of " +
+                                       names + " (nor a " + typeName + ")");
+    }
+    if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
+        for (const auto &item : members)
+            if (py::object(item.second.attr("value")).equal(value))
+                return py::reinterpret_borrow<py::object>(item.second);
+        raise(Error::InvalidInput, spelling.parameter + " " + py::repr(value).cast<std::string>() +
+                                       " is not the value of a " + typeName);
+    }
+    throw py::type_error(spelling.parameter + " must be a " + typeName + " or one of the strings " + names +
+                         ", not " + py::str(value.get_type().attr("__name__")).cast<std::string>());
+}
+
+namespace {
+
+// The library's debug messages ("Noise iterations", the four-colour trace, ...)
+// are for its developers; a Python session sees them only after
+// lumetra.set_verbose(True). QT_LOGGING_RULES, when set, takes precedence.
+bool verbose = false;
+
+void applyVerbose(bool on)
+{
+    verbose = on;
+    QLoggingCategory::setFilterRules(on ? QStringLiteral("default.debug=true\nlumetra.*.debug=true")
+                                        : QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
+}
+
+} // namespace
+
+void registerVerbose(py::module_ &m)
+{
+    applyVerbose(false);
+    m.def("set_verbose", &applyVerbose, py::arg("on"),
+          "Shows (True) or hides (False, the default) the library's debug messages on standard error. "
+          "The QT_LOGGING_RULES environment variable, when set, takes precedence.");
+    m.def("is_verbose", [] { return verbose; }, "Whether the library's debug messages are shown.");
+}
+
 QVector<double> toVector(const DoubleArray &array, const char *what)
 {
     if (array.ndim() != 1)
@@ -101,6 +266,11 @@ void requireMatrix(const DoubleArray &array, const char *what)
         raise(Error::InvalidInput, std::string(what) + " has too many columns");
 }
 
+std::string foldedChoice(const std::string &text)
+{
+    return folded(text);
+}
+
 std::string toStd(const QString &text)
 {
     return text.toStdString();
@@ -117,7 +287,27 @@ PYBIND11_MODULE(_lumetra, m)
 {
     using namespace LumetraPython;
     m.doc() = "Compiled core of the lumetra package; import lumetra instead.";
+    // The classes and functions belong to the package as the user imports it:
+    // lumetra.Spectrum in signatures and reprs, and pickle finds them there.
+    const py::object extensionName = m.attr("__name__");
+    m.attr("__name__") = "lumetra";
+    // Every array goes through NumPy: say at import when this interpreter has none.
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set &) {
+        PyErr_Clear();
+        const std::string executable = py::module_::import("sys").attr("executable").cast<std::string>();
+        throw py::import_error("the lumetra package needs NumPy, which the interpreter " + executable +
+                               " cannot import (on Debian: apt-get install python3-numpy, for /usr/bin/python3)");
+    }
     registerErrors(m);
+    declareSpectral(m);
+    declareColorimetry(m);
+    declareRgb(m);
+    declareTemporal(m);
+    declareFilters(m);
+    declareGrating(m);
+    registerVerbose(m);
     registerSpectral(m);
     registerColorimetry(m);
     registerRgb(m);
@@ -125,5 +315,5 @@ PYBIND11_MODULE(_lumetra, m)
     registerFilters(m);
     registerGrating(m);
     registerBatch(m);
-    registerBench(m);
+    m.attr("__name__") = extensionName;
 }

@@ -16,8 +16,9 @@ using namespace Lumetra;
 
 namespace {
 
-InterpolationFunction interpolation(const std::string &method)
+InterpolationFunction interpolation(const std::string &name)
 {
+    const std::string method = foldedChoice(name);
     if (method == "linear")
         return &Interpolation::linear;
     if (method == "lagrange2")
@@ -28,17 +29,27 @@ InterpolationFunction interpolation(const std::string &method)
         return &Interpolation::lagrange5;
     if (method == "sprague")
         return &Interpolation::sprague;
-    raise(Error::InvalidInput, "unknown interpolation method '" + method +
+    raise(Error::InvalidInput, "unknown interpolation method '" + name +
                                    "' (linear, lagrange2, lagrange3, lagrange5 or sprague)");
 }
 
+} // namespace
+
 int requireGrid(double start, double end, double delta)
 {
+    // A step whose reciprocal overflows (a subnormal one) puts the grid
+    // positions of the resamplers out of reach: refused like a zero step.
     const int n = Spectrum::length(start, end, delta);
-    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 && n > 0))
-        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step");
+    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 &&
+          std::isfinite(1.0 / delta) && n > 0))
+        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step (" + std::to_string(start) +
+                                       " ... " + std::to_string(end) + " nm by " + std::to_string(delta) + " nm)");
+    if (n > Spectrum::maximumSampleCount)
+        raise(Error::InvalidInput, "the grid has more than " + std::to_string(Spectrum::maximumSampleCount) + " points");
     return n;
 }
+
+namespace {
 
 Spectrum makeSpectrum(double start, double end, double delta, const DoubleArray &amplitudes)
 {
@@ -92,12 +103,15 @@ const char *statusName(SpectrumReader::Status status)
 
 } // namespace
 
-void registerSpectral(py::module_ &m)
+void declareSpectral(py::module_ &m)
 {
-    py::enum_<ColorMatchingFunctionType>(m, "Observer", "Standard colorimetric observers (colour-matching functions).")
-        .value("CIE1931", CIE1931, "CIE 1931 2° standard colorimetric observer")
+    py::enum_<ColorMatchingFunctionType> observer(m, "Observer",
+                                                  "Standard colorimetric observers (colour-matching functions); "
+                                                  "an observer argument also takes 'cie1931', 'cie1964' or 'judd_vos'.");
+    observer.value("CIE1931", CIE1931, "CIE 1931 2° standard colorimetric observer")
         .value("CIE1964", CIE1964, "CIE 1964 10° supplementary standard colorimetric observer")
         .value("JUDD_VOS", JuddVos, "CIE 1931 2° with the Judd (1951) and Vos (1978) modification");
+    spellEnum<ColorMatchingFunctionType>(observer, "observer", {{"2", "CIE1931"}, {"10", "CIE1964"}});
 
     py::class_<Spectrum>(m, "Spectrum", R"doc(
 Amplitudes sampled on a uniform wavelength grid (start, end, delta in nm).
@@ -105,7 +119,45 @@ Amplitudes sampled on a uniform wavelength grid (start, end, delta in nm).
 Spectrum(start, end, delta, amplitudes) takes a 1-D array whose length is the number
 of grid points, int((end - start) / delta + 1); a length that does not fit raises
 InvalidInputError. Spectrum() is the empty spectrum.
-)doc")
+)doc");
+
+    py::class_<SpectrumReader> reader(m, "SpectrumReader", R"doc(
+Reads the spectrum files instruments and programs write: delimited text (comma, tab,
+semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
+
+Settings are attributes (format, separator, decimal_mark, wavelength_column,
+wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
+read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
+when the file is refused. The enumerated settings also take strings: separator ',', ';',
+'\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
+',' or 'point', 'comma'; format 'delimited', 'cgats', 'spectrum_file', 'automatic'.
+)doc");
+    py::enum_<SpectrumReader::Format> format(reader, "Format");
+    format.value("AUTOMATIC", SpectrumReader::Format::Automatic)
+        .value("DELIMITED", SpectrumReader::Format::Delimited)
+        .value("CGATS", SpectrumReader::Format::Cgats)
+        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile);
+    spellEnum<SpectrumReader::Format>(format, "format", {{"auto", "AUTOMATIC"}, {"csv", "DELIMITED"}, {"cgats.17", "CGATS"}});
+    py::enum_<SpectrumReader::Separator> separator(reader, "Separator");
+    separator.value("AUTOMATIC", SpectrumReader::Separator::Automatic)
+        .value("COMMA", SpectrumReader::Separator::Comma)
+        .value("TAB", SpectrumReader::Separator::Tab)
+        .value("SEMICOLON", SpectrumReader::Separator::Semicolon)
+        .value("WHITE_SPACE", SpectrumReader::Separator::WhiteSpace);
+    spellEnum<SpectrumReader::Separator>(separator, "separator",
+                                         {{",", "COMMA"}, {";", "SEMICOLON"}, {"\t", "TAB"}, {" ", "WHITE_SPACE"},
+                                          {"auto", "AUTOMATIC"}, {"space", "WHITE_SPACE"}});
+    py::enum_<SpectrumReader::DecimalMark> mark(reader, "DecimalMark");
+    mark.value("AUTOMATIC", SpectrumReader::DecimalMark::Automatic)
+        .value("POINT", SpectrumReader::DecimalMark::Point)
+        .value("COMMA", SpectrumReader::DecimalMark::Comma);
+    spellEnum<SpectrumReader::DecimalMark>(mark, "decimal_mark",
+                                           {{".", "POINT"}, {",", "COMMA"}, {"dot", "POINT"}, {"auto", "AUTOMATIC"}});
+}
+
+void registerSpectral(py::module_ &m)
+{
+    classOf<Spectrum>(m, "Spectrum")
         .def(py::init<>())
         .def(py::init(&makeSpectrum), py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("amplitudes"))
         .def_static(
@@ -193,8 +245,10 @@ InvalidInputError. Spectrum() is the empty spectrum.
         .def(
             "resample",
             [](const Spectrum &s, double start, double end, double delta, const std::string &method) {
-                Spectrum result = s.interpolate(start, end, delta, interpolation(method));
-                return result;
+                const InterpolationFunction function = interpolation(method);
+                requireGrid(start, end, delta);
+                py::gil_scoped_release release;
+                return s.interpolate(start, end, delta, function);
             },
             py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("method") = "linear",
             "The spectrum on another grid by linear (default), Lagrange (lagrange2, lagrange3, "
@@ -278,31 +332,8 @@ InvalidInputError. Spectrum() is the empty spectrum.
                    " amplitudes>)";
         });
 
-    py::class_<SpectrumReader> reader(m, "SpectrumReader", R"doc(
-Reads the spectrum files instruments and programs write: delimited text (comma, tab,
-semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
-
-Settings are attributes (format, separator, decimal_mark, wavelength_column,
-wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
-read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
-when the file is refused.
-)doc");
-    py::enum_<SpectrumReader::Format>(reader, "Format")
-        .value("AUTOMATIC", SpectrumReader::Format::Automatic)
-        .value("DELIMITED", SpectrumReader::Format::Delimited)
-        .value("CGATS", SpectrumReader::Format::Cgats)
-        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile);
-    py::enum_<SpectrumReader::Separator>(reader, "Separator")
-        .value("AUTOMATIC", SpectrumReader::Separator::Automatic)
-        .value("COMMA", SpectrumReader::Separator::Comma)
-        .value("TAB", SpectrumReader::Separator::Tab)
-        .value("SEMICOLON", SpectrumReader::Separator::Semicolon)
-        .value("WHITE_SPACE", SpectrumReader::Separator::WhiteSpace);
-    py::enum_<SpectrumReader::DecimalMark>(reader, "DecimalMark")
-        .value("AUTOMATIC", SpectrumReader::DecimalMark::Automatic)
-        .value("POINT", SpectrumReader::DecimalMark::Point)
-        .value("COMMA", SpectrumReader::DecimalMark::Comma);
-    reader.def(py::init<>())
+    classOf<SpectrumReader>(m, "SpectrumReader")
+        .def(py::init<>())
         .def_property("format", &SpectrumReader::format, &SpectrumReader::setFormat)
         .def_property("separator", &SpectrumReader::separator, &SpectrumReader::setSeparator)
         .def_property("decimal_mark", &SpectrumReader::decimalMark, &SpectrumReader::setDecimalMark)
