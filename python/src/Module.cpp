@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <vector>
@@ -240,6 +242,138 @@ void registerVerbose(py::module_ &m)
     m.def("is_verbose", [] { return verbose; }, "Whether the library's debug messages are shown.");
 }
 
+namespace {
+
+// Splits "a: T = d, b: Tuple[float, float] = (1, 2)" at the commas outside
+// brackets and quotes.
+std::vector<std::string> splitParameters(const std::string &list)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    int depth = 0;
+    char quote = 0;
+    for (const char c : list) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(' || c == '[' || c == '<' || c == '{') {
+            ++depth;
+        } else if (c == ')' || c == ']' || c == '>' || c == '}') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts.push_back(part);
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The text signature CPython reads (inspect.signature) of a pybind11
+// signature line "name(a: float, b: lumetra.Observer = <Observer.CIE1931: 0>) -> T":
+// "name(a, b='CIE1931')" (self stays a plain first parameter: the function's
+// __self__ is pybind11's capsule, so inspect would take a "$self" as bound);
+// empty for what it cannot state.
+std::string textSignature(const std::string &line)
+{
+    const auto open = line.find('(');
+    const auto arrow = line.rfind(") -> ");
+    if (open == std::string::npos || arrow == std::string::npos || arrow < open)
+        return {};
+    std::string out = line.substr(0, open) + "(";
+    bool first = true;
+    for (const std::string &raw : splitParameters(line.substr(open + 1, arrow - open - 1))) {
+        const std::string parameter = trimmed(raw);
+        if (parameter.rfind("*", 0) == 0)
+            return {};
+        const auto colon = parameter.find(':');
+        std::string name = trimmed(parameter.substr(0, colon));
+        std::string value;
+        const auto equals = parameter.find(" = ");
+        if (equals != std::string::npos) {
+            value = trimmed(parameter.substr(equals + 3));
+            // An enumeration member's repr <Observer.CIE1931: 0> as the name the
+            // argument also takes, 'CIE1931' (inspect states only literals).
+            const auto dot = value.find('.');
+            const auto colon = value.find(':');
+            if (value.size() > 2 && value.front() == '<' && dot != std::string::npos && colon != std::string::npos &&
+                dot < colon)
+                value = "'" + value.substr(dot + 1, colon - dot - 1) + "'";
+            else if (value.find('<') != std::string::npos)
+                return {};
+        }
+        out += (first ? "" : ", ") + name + (value.empty() ? "" : "=" + value);
+        first = false;
+    }
+    return out + ")";
+}
+
+void addTextSignature(py::handle function)
+{
+    if (function && PyInstanceMethod_Check(function.ptr()))
+        function = PyInstanceMethod_GET_FUNCTION(function.ptr());
+    if (!function || !PyCFunction_Check(function.ptr()))
+        return;
+    PyMethodDef *definition = reinterpret_cast<PyCFunctionObject *>(function.ptr())->m_ml;
+    if (!definition || !definition->ml_doc)
+        return;
+    const std::string doc = definition->ml_doc;
+    const std::string name = definition->ml_name;
+    // Overloaded functions have several signatures: inspect states none.
+    if (doc.rfind(name + "(", 0) != 0 || doc.find("\n--\n\n") != std::string::npos)
+        return;
+    const std::string signature = textSignature(doc.substr(0, doc.find('\n')));
+    if (signature.empty())
+        return;
+    // pybind11 allocated the text with malloc and frees it with the function.
+    char *text = strdup((signature + "\n--\n\n" + doc).c_str());
+    if (!text)
+        return;
+    std::free(const_cast<char *>(definition->ml_doc));
+    definition->ml_doc = text;
+}
+
+// Every function, method and static method of the module, its classes and
+// submodules gets the text signature of its (one) pybind11 signature, so that
+// inspect.signature() works on them; help() still shows the typed line.
+void addTextSignatures(py::handle scope)
+{
+    const bool isClass = PyType_Check(scope.ptr());
+    const py::dict items = isClass ? py::dict(scope.attr("__dict__")) : py::dict(scope.attr("__dict__"));
+    for (const auto &item : items) {
+        py::handle value = item.second;
+        if (PyInstanceMethod_Check(value.ptr()))
+            addTextSignature(PyInstanceMethod_GET_FUNCTION(value.ptr()));
+        else if (py::isinstance(value, py::module_::import("builtins").attr("staticmethod")))
+            addTextSignature(value.attr("__func__"));
+        else if (py::isinstance(value, py::module_::import("builtins").attr("property"))) {
+            addTextSignature(value.attr("fget"));
+            addTextSignature(value.attr("fset"));
+        }
+        else if (PyType_Check(value.ptr()) && value.attr("__module__").cast<std::string>().rfind("lumetra", 0) == 0 &&
+                 !PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(value.ptr()),
+                                   reinterpret_cast<PyTypeObject *>(PyExc_BaseException)))
+            addTextSignatures(value);
+        else if (py::isinstance<py::module_>(value) && !isClass)
+            addTextSignatures(value);
+        else
+            addTextSignature(value);
+    }
+}
+
+} // namespace
+
 QVector<double> toVector(const DoubleArray &array, const char *what)
 {
     if (array.ndim() != 1)
@@ -315,5 +449,6 @@ PYBIND11_MODULE(_lumetra, m)
     registerFilters(m);
     registerGrating(m);
     registerBatch(m);
+    addTextSignatures(m);
     m.attr("__name__") = extensionName;
 }

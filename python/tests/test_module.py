@@ -92,3 +92,16 @@ def test_import_without_numpy_says_so():
     result = run_python("import sys; sys.modules['numpy'] = None; import lumetra")
     assert result.returncode != 0
     assert re.search(r"ImportError: the lumetra package needs NumPy.*python3-numpy", result.stderr)
+
+
+def test_inspect_states_the_signature_of_every_function_with_one():
+    failed = []
+    for name, item in documented():
+        if callable(item) and not inspect.isclass(item) and "Overloaded function" not in (item.__doc__ or ""):
+            try:
+                inspect.signature(item)
+            except (ValueError, TypeError):
+                failed.append(name)
+    assert not failed
+    assert str(inspect.signature(lumetra.Flicker)) == "(samples, sampling_rate, max_search_frequency=120.0)"
+    assert str(inspect.signature(lumetra.Spectrum.tristimulus)) == "(self, observer='CIE1931')"
