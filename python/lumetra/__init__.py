@@ -62,89 +62,17 @@ are used by one thread at a time.
 """
 
 import copyreg as _copyreg
+import os
 import types as _types
+from typing import Any, List, Tuple, Union
 
-from ._lumetra import (  # noqa: F401
-    AlphaOpic,
-    CCTError,
-    CCTResult,
-    ColorFidelity,
-    ColorFidelityError,
-    ColorProfile,
-    ComputationError,
-    CRIError,
-    CRIResult,
-    DigitalFilter,
-    DominantWavelengthError,
-    DominantWavelengthResult,
-    FilterFamily,
-    FilterType,
-    Flicker,
-    FlickerStandards,
-    FlickerStatus,
-    FourColorMatrix,
-    Grating,
-    IIRFilter,
-    InvalidInputError,
-    Lab,
-    LightFlickermeter,
-    LimitFilter,
-    LumetraError,
-    Luv,
-    MovingAverageFilter,
-    Observer,
-    ReadError,
-    ResponseTimeEditor,
-    ResponseTimeFilter,
-    ResponseTimeMode,
-    Spectrum,
-    SpectrumReader,
-    TemporalSimulation,
-    TransitionMode,
-    Tristimulus,
-    cct_from_upvp,
-    cct_from_uv,
-    cct_from_xy,
-    cct_mccamy,
-    cct_to_uv,
-    cri,
-    delta_e_2000,
-    delta_e_94,
-    delta_e_ab,
-    delta_e_cmc,
-    delta_e_uv,
-    delta_h_ab,
-    delta_h_uv,
-    dominant_wavelength,
-    gamma_decode,
-    gamma_encode,
-    is_verbose,
-    planckian_uv,
-    planckian_xy,
-    rec709_decode,
-    rec709_encode,
-    rec2020_decode,
-    rec2020_encode,
-    rgb_to_xyz,
-    set_verbose,
-    srgb_decode,
-    srgb_encode,
-    upvp_to_uv,
-    upvp_to_xy,
-    uv_to_upvp,
-    uv_to_xy,
-    xy_to_upvp,
-    xy_to_uv,
-    xyz_to_rgb,
-    xyz_to_upvp,
-    xyz_to_uv,
-    xyz_to_xy,
-)
+from . import _lumetra
+from ._lumetra import *  # noqa: F401,F403 (the compiled classes and functions; _lumetra.pyi types them)
 from . import batch  # noqa: F401,E402
 from ._version import __version__  # noqa: F401,E402
 
 
-def read_spectra(path, **settings):
+def read_spectra(path: "str | os.PathLike[str]", **settings: Any) -> List[Tuple[str, Spectrum]]:
     """Reads a spectrum file with :class:`SpectrumReader`: a list of (name, Spectrum).
 
     Keyword arguments set the reader's attributes (``separator``,
@@ -159,17 +87,18 @@ def read_spectra(path, **settings):
     return reader.read(str(path))
 
 
-__all__ = [name for name in dir() if not name.startswith("_")]
+__all__ = sorted(name for name in vars(_lumetra) if not name.startswith("_")) + ["batch", "read_spectra"]
 
 
-def _reduce_builtin(function):
+def _reduce_builtin(function: _types.BuiltinFunctionType) -> Union[str, Tuple[Any, ...]]:
     """Pickles the package's compiled functions by reference, as pickle does
     Python functions (a compiled function's default reduction names the capsule
     that holds it, which cannot be pickled). Other builtins keep theirs."""
-    name = getattr(function, "__name__", None)
+    name = getattr(function, "__name__", "")
     if getattr(function, "__module__", None) == __name__ and globals().get(name) is function:
         return name
-    return function.__reduce__()
+    reduced: Union[str, Tuple[Any, ...]] = function.__reduce__()
+    return reduced
 
 
-_copyreg.pickle(_types.BuiltinFunctionType, _reduce_builtin)
+_copyreg.pickle(_types.BuiltinFunctionType, _reduce_builtin)  # type: ignore[arg-type]
