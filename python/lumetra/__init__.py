@@ -63,6 +63,7 @@ are used by one thread at a time.
 
 import copyreg as _copyreg
 import os
+import pathlib
 import types as _types
 from typing import Any, List, Tuple, Union
 
@@ -70,6 +71,12 @@ from . import _lumetra
 from ._lumetra import *  # noqa: F401,F403 (the compiled classes and functions; _lumetra.pyi types them)
 from . import batch  # noqa: F401,E402
 from ._version import __version__  # noqa: F401,E402
+
+
+#: The folder of the bundled sample files: CIE illuminants A, D65, F2, F7 and F11
+#: in the library's spectrum format (``*.spd``) and a photodetector waveform
+#: (``led_mains_ripple.csv``); see its README.md.
+SAMPLES = pathlib.Path(__file__).resolve().parent / "samples"
 
 
 def read_spectra(path: "str | os.PathLike[str]", **settings: Any) -> List[Tuple[str, Spectrum]]:
@@ -87,16 +94,23 @@ def read_spectra(path: "str | os.PathLike[str]", **settings: Any) -> List[Tuple[
     return reader.read(str(path))
 
 
-__all__ = sorted(name for name in vars(_lumetra) if not name.startswith("_")) + ["batch", "read_spectra"]
+__all__ = sorted(name for name in vars(_lumetra) if not name.startswith("_")) + ["SAMPLES", "batch", "read_spectra"]
 
 
 def _reduce_builtin(function: _types.BuiltinFunctionType) -> Union[str, Tuple[Any, ...]]:
-    """Pickles the package's compiled functions by reference, as pickle does
-    Python functions (a compiled function's default reduction names the capsule
-    that holds it, which cannot be pickled). Other builtins keep theirs."""
+    """Pickles the package's compiled functions and static methods by
+    reference, as pickle does Python functions (a compiled function's default
+    reduction names the capsule that holds it, which cannot be pickled). Other
+    builtins keep theirs."""
     name = getattr(function, "__name__", "")
-    if getattr(function, "__module__", None) == __name__ and globals().get(name) is function:
-        return name
+    if getattr(function, "__module__", None) == __name__:
+        if globals().get(name) is function:
+            return name
+        # A static method, such as Spectrum.blackbody: by its class.
+        for owner in vars(_lumetra).values():
+            if isinstance(owner, type) and isinstance(vars(owner).get(name), staticmethod):
+                if getattr(owner, name) is function:
+                    return f"{owner.__qualname__}.{name}"
     reduced: Union[str, Tuple[Any, ...]] = function.__reduce__()
     return reduced
 

@@ -56,7 +56,8 @@ def test_values_and_results_pickle_with_every_figure(make):
 
 
 @pytest.mark.parametrize("function", [lumetra.cri, lumetra.cct_from_xy, lumetra.xy_to_uv, lumetra.read_spectra,
-                                      lumetra.batch.cri, lumetra.set_verbose])
+                                      lumetra.batch.cri, lumetra.set_verbose, lumetra.Spectrum.blackbody,
+                                      lumetra.SpectrumReader.Separator, lumetra.ColorFidelity])
 def test_functions_pickle_by_reference(function):
     assert pickle.loads(pickle.dumps(function)) is function
     # Other builtins keep their own reduction.

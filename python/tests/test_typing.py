@@ -37,8 +37,13 @@ def test_stubs_cover_the_compiled_module():
 
 @pytest.mark.skipif(shutil.which("mypy") is None, reason="mypy (Debian package mypy) is not installed")
 def test_an_example_passes_mypy_strict_and_a_wrong_type_does_not(tmp_path):
-    environment = dict(os.environ, MYPYPATH=str(PACKAGE.parent))
     command = ["mypy", "--strict", "--no-error-summary", "--cache-dir", str(tmp_path / "cache")]
+    environment = dict(os.environ)
+    if PACKAGE.parent.name in ("site-packages", "dist-packages"):
+        # An installed package: mypy finds it (py.typed) through the interpreter.
+        command += ["--python-executable", sys.executable]
+    else:
+        environment["MYPYPATH"] = str(PACKAGE.parent)
     checked = subprocess.run(command + [str(EXAMPLE)], capture_output=True, text=True, env=environment)
     assert checked.returncode == 0, checked.stdout + checked.stderr
     wrong = tmp_path / "wrong.py"
