@@ -45,7 +45,9 @@ def run_shell(code, clone, home):
             print(f"readme_python: not root, skipping: {line}", flush=True)
             continue
         lines.append(line)
-    environment = dict(os.environ, HOME=str(home))
+    # Debian's interpreter first, as on a fresh Debian machine (an interpreter
+    # of pyenv or conda earlier in PATH sees none of Debian's Python packages).
+    environment = dict(os.environ, HOME=str(home), PATH="/usr/bin:/bin:" + os.environ.get("PATH", ""))
     subprocess.run(["bash", "-euo", "pipefail", "-c", "\n".join(lines)], cwd=clone, env=environment, check=True)
 
 
