@@ -27,6 +27,7 @@
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 namespace LumetraPython {
 
@@ -95,6 +96,54 @@ void requireColorimetric(const Lumetra::Spectrum &spectrum);
 // rate, its interval and the interval's reciprocal are finite and positive
 // (5e-324 Hz has an infinite interval, DBL_MAX Hz one whose reciprocal overflows).
 double requireRate(double samplingRate);
+
+// Arrays broadcast against each other as NumPy broadcasts them, each as a
+// contiguous float64 array of the one shape, for the array forms of the
+// scalar functions (which loop in C++ with the GIL released).
+struct Broadcast {
+    std::vector<DoubleArray::Base> arrays;
+    std::vector<py::ssize_t> shape;
+    py::ssize_t size = 0;
+};
+Broadcast broadcast(const std::vector<py::object> &inputs);
+
+// f(in, out) on every element: in holds one value of each input, out receives
+// outputs values; returns them as one array (outputs 1) or a tuple of arrays.
+template <int Outputs, typename F>
+py::object mapBroadcast(const std::vector<py::object> &inputs, F &&f)
+{
+    const Broadcast b = broadcast(inputs);
+    std::vector<py::array_t<double>> out;
+    std::vector<double *> o;
+    for (int k = 0; k < Outputs; ++k) {
+        out.emplace_back(b.shape);
+        o.push_back(out.back().mutable_data());
+    }
+    std::vector<const double *> in;
+    for (const auto &a : b.arrays)
+        in.push_back(a.data());
+    {
+        py::gil_scoped_release release;
+        std::vector<double> values(in.size());
+        double results[Outputs];
+        for (py::ssize_t i = 0; i < b.size; ++i) {
+            for (std::size_t k = 0; k < in.size(); ++k)
+                values[k] = in[k][i];
+            f(values.data(), results);
+            for (int k = 0; k < Outputs; ++k)
+                o[k][i] = results[k];
+        }
+    }
+    if (Outputs == 1)
+        return std::move(out.front());
+    py::tuple result(Outputs);
+    for (int k = 0; k < Outputs; ++k)
+        result[k] = out[k];
+    return std::move(result);
+}
+
+// The components of an array of shape (..., 3) (L*, a*, b* or X, Y, Z) as three arrays.
+std::vector<py::object> components3(const DoubleArray &array, const char *what);
 
 // Whether all n values are finite numbers.
 bool allFinite(const double *values, py::ssize_t n);

@@ -18,6 +18,7 @@
 
 #include <pybind11/operators.h>
 
+#include <cmath>
 #include <limits>
 
 namespace LumetraPython {
@@ -308,6 +309,203 @@ void registerAlphaOpic(py::module_ &m)
     alphaOpic.attr("MISSING_SHORT") = int(AlphaOpic::MissingShortWavelengths);
     alphaOpic.attr("MISSING_LONG") = int(AlphaOpic::MissingLongWavelengths);
     alphaOpic.attr("RATIO_UNDEFINED") = int(AlphaOpic::RatioUndefined);
+}
+
+// The array forms of the scalar functions: arguments of any shape broadcast
+// as NumPy broadcasts them, one C++ loop without the GIL; pairs come back as
+// a tuple of arrays, colours (L*, a*, b*) and tristimulus values as arrays of
+// shape (..., 3).
+void registerColorimetryArrays(py::module_ &m)
+{
+    using Point = QPointF (*)(const QPointF &);
+    const struct {
+        const char *name, *a, *b;
+        Point convert;
+    } pairs[] = {
+        {"xy_to_uv", "x", "y", &CIE::xy_to_uv},     {"xy_to_upvp", "x", "y", &CIE::xy_to_upvp},
+        {"uv_to_xy", "u", "v", &CIE::uv_to_xy},     {"uv_to_upvp", "u", "v", &CIE::uv_to_upvp},
+        {"upvp_to_xy", "up", "vp", &CIE::upvp_to_xy}, {"upvp_to_uv", "up", "vp", &CIE::upvp_to_uv},
+    };
+    for (const auto &pair : pairs) {
+        const Point convert = pair.convert;
+        m.def(pair.name,
+              [convert](const DoubleArray &a, const DoubleArray &b) {
+                  return mapBroadcast<2>({a, b}, [convert](const double *in, double *out) {
+                      const QPointF p = convert(QPointF(in[0], in[1]));
+                      out[0] = p.x();
+                      out[1] = p.y();
+                  });
+              },
+              py::arg(pair.a), py::arg(pair.b), "The same over arrays (broadcast): a tuple of two arrays.");
+    }
+    using FromXyz = QPointF (*)(double, double, double);
+    const struct {
+        const char *name;
+        FromXyz convert;
+    } fromXyz[] = {{"xyz_to_xy", &CIE::XYZ_to_xy}, {"xyz_to_uv", &CIE::XYZ_to_uv}, {"xyz_to_upvp", &CIE::XYZ_to_upvp}};
+    for (const auto &f : fromXyz) {
+        const FromXyz convert = f.convert;
+        m.def(f.name,
+              [convert](const DoubleArray &X, const DoubleArray &Y, const DoubleArray &Z) {
+                  return mapBroadcast<2>({X, Y, Z}, [convert](const double *in, double *out) {
+                      const QPointF p = convert(in[0], in[1], in[2]);
+                      out[0] = p.x();
+                      out[1] = p.y();
+                  });
+              },
+              py::arg("X"), py::arg("Y"), py::arg("Z"), "The same over arrays (broadcast): a tuple of two arrays.");
+    }
+    m.def("planckian_xy",
+          [](const DoubleArray &T) {
+              return mapBroadcast<2>({T}, [](const double *in, double *out) {
+                  const QPointF p = CIE::CCT_to_xy(in[0]);
+                  out[0] = p.x();
+                  out[1] = p.y();
+              });
+          },
+          py::arg("temperature"), "The same over an array of temperatures: (x, y) arrays.");
+    m.def("planckian_uv",
+          [](const DoubleArray &T) {
+              return mapBroadcast<2>({T}, [](const double *in, double *out) {
+                  const QPointF p = CIE::CCT_to_uv(in[0]);
+                  out[0] = p.x();
+                  out[1] = p.y();
+              });
+          },
+          py::arg("temperature"), "The same over an array of temperatures: (u, v) arrays.");
+    m.def("cct_mccamy",
+          [](const DoubleArray &x, const DoubleArray &y) {
+              return mapBroadcast<1>({x, y}, [](const double *in, double *out) {
+                  out[0] = CCT::from_xy_McCamy_approximation(in[0], in[1]);
+              });
+          },
+          py::arg("x"), py::arg("y"), "The same over arrays (broadcast).");
+    // CCT over arrays: (cct, duv, flag) as lumetra.batch.cct_from_chromaticity
+    // gives them (flag 0 found, 2 far from the locus, -1 none: NaN figures).
+    const struct {
+        const char *name, *a, *b;
+        Point toUv;
+    } ccts[] = {{"cct_from_uv", "u", "v", nullptr}, {"cct_from_xy", "x", "y", &CIE::xy_to_uv},
+                {"cct_from_upvp", "up", "vp", &CIE::upvp_to_uv}};
+    for (const auto &c : ccts) {
+        const Point toUv = c.toUv;
+        m.def(c.name,
+              [toUv](const DoubleArray &a, const DoubleArray &b, const std::string &method) {
+                  const int search = cctMethod(method);
+                  const py::tuple r = mapBroadcast<3>({a, b}, [toUv, search](const double *in, double *out) {
+                      const QPointF uv = toUv ? toUv(QPointF(in[0], in[1])) : QPointF(in[0], in[1]);
+                      double cct = 0.0;
+                      double mired = 0.0;
+                      double duv = 0.0;
+                      const bool finite = std::isfinite(in[0]) && std::isfinite(in[1]);
+                      const CCT::WarningFlag flag = finite ? searchCct(uv.x(), uv.y(), search, cct, mired, duv)
+                                                           : CCT::OutOfRange;
+                      const bool found = flag != CCT::OutOfRange;
+                      out[0] = found ? cct : std::numeric_limits<double>::quiet_NaN();
+                      out[1] = found ? duv : std::numeric_limits<double>::quiet_NaN();
+                      out[2] = static_cast<double>(flag);
+                  });
+                  return py::make_tuple(r[0], r[1], r[2].attr("astype")("int8"));
+              },
+              py::arg(c.a), py::arg(c.b), py::arg("method") = "table",
+              "The same over arrays (broadcast): (cct, duv, flag) arrays, flag 0 found, 2 far from the locus, "
+              "-1 none (cct and duv NaN); nothing is raised for one point.");
+    }
+
+    // Colour differences of arrays of shape (..., 3) holding L*, a*, b* (or L*, u*, v*).
+    const auto labs = [](const DoubleArray &first, const DoubleArray &second) {
+        std::vector<py::object> in = components3(first, "first");
+        for (py::object &c : components3(second, "second"))
+            in.push_back(std::move(c));
+        return in;
+    };
+    using LabDifference = double (*)(const Lab &, const Lab &);
+    const struct {
+        const char *name;
+        LabDifference difference;
+    } labDifferences[] = {{"delta_e_ab", &Lab::deltaEab}, {"delta_h_ab", &Lab::deltaHab}};
+    for (const auto &d : labDifferences) {
+        const LabDifference difference = d.difference;
+        m.def(d.name,
+              [labs, difference](const DoubleArray &first, const DoubleArray &second) {
+                  return mapBroadcast<1>(labs(first, second), [difference](const double *in, double *out) {
+                      out[0] = difference(Lab(in[0], in[1], in[2]), Lab(in[3], in[4], in[5]));
+                  });
+              },
+              py::arg("first"), py::arg("second"), "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
+    }
+    using LuvDifference = double (*)(const Luv &, const Luv &);
+    const struct {
+        const char *name;
+        LuvDifference difference;
+    } luvDifferences[] = {{"delta_e_uv", &Luv::deltaEuv}, {"delta_h_uv", &Luv::deltaHuv}};
+    for (const auto &d : luvDifferences) {
+        const LuvDifference difference = d.difference;
+        m.def(d.name,
+              [labs, difference](const DoubleArray &first, const DoubleArray &second) {
+                  return mapBroadcast<1>(labs(first, second), [difference](const double *in, double *out) {
+                      out[0] = difference(Luv(in[0], in[1], in[2]), Luv(in[3], in[4], in[5]));
+                  });
+              },
+              py::arg("first"), py::arg("second"), "The same over arrays of shape (..., 3) of L*, u*, v* (broadcast).");
+    }
+    m.def("delta_e_2000",
+          [labs](const DoubleArray &first, const DoubleArray &second, double kL, double kC, double kH) {
+              return mapBroadcast<1>(labs(first, second), [kL, kC, kH](const double *in, double *out) {
+                  out[0] = ColorDifference::deltaE2000(Lab(in[0], in[1], in[2]), Lab(in[3], in[4], in[5]), kL, kC, kH);
+              });
+          },
+          py::arg("first"), py::arg("second"), py::arg("kL") = 1.0, py::arg("kC") = 1.0, py::arg("kH") = 1.0,
+          "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
+    m.def("delta_e_94",
+          [labs](const DoubleArray &reference, const DoubleArray &sample, const std::string &text) {
+              const std::string application = foldedChoice(text);
+              if (application != "graphic_arts" && application != "textiles")
+                  raise(Error::InvalidInput, "application is 'graphic_arts' or 'textiles'");
+              const auto a = application == "textiles" ? ColorDifference::Textiles : ColorDifference::GraphicArts;
+              return mapBroadcast<1>(labs(reference, sample), [a](const double *in, double *out) {
+                  out[0] = ColorDifference::deltaE94(Lab(in[0], in[1], in[2]), Lab(in[3], in[4], in[5]), a);
+              });
+          },
+          py::arg("reference"), py::arg("sample"), py::arg("application") = "graphic_arts",
+          "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
+    m.def("delta_e_cmc",
+          [labs](const DoubleArray &reference, const DoubleArray &sample, double l, double c) {
+              return mapBroadcast<1>(labs(reference, sample), [l, c](const double *in, double *out) {
+                  out[0] = ColorDifference::deltaECMC(Lab(in[0], in[1], in[2]), Lab(in[3], in[4], in[5]), l, c);
+              });
+          },
+          py::arg("reference"), py::arg("sample"), py::arg("l") = 2.0, py::arg("c") = 1.0,
+          "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
+
+    // CIELAB and CIELUV of arrays of tristimulus values, shape (..., 3), against a white.
+    const auto stacked = [](py::object parts) {
+        return py::module_::import("numpy").attr("stack")(parts, -1);
+    };
+    m.def("xyz_to_lab",
+          [labs, stacked](const DoubleArray &xyz, const DoubleArray &white) {
+              return stacked(mapBroadcast<3>(labs(xyz, white), [](const double *in, double *out) {
+                  const Lab l = Lab::fromTristimulus(Tristimulus(in[3], in[4], in[5]), Tristimulus(in[0], in[1], in[2]));
+                  out[0] = l.L();
+                  out[1] = l.a();
+                  out[2] = l.b();
+              }));
+          },
+          py::arg("xyz"), py::arg("white"),
+          "CIELAB (..., 3) of tristimulus values (..., 3) against the white's X, Y, Z (broadcast); as "
+          "Lab.from_tristimulus for each.");
+    m.def("xyz_to_luv",
+          [labs, stacked](const DoubleArray &xyz, const DoubleArray &white) {
+              return stacked(mapBroadcast<3>(labs(xyz, white), [](const double *in, double *out) {
+                  const Luv l = Luv::fromTristimulus(Tristimulus(in[3], in[4], in[5]), Tristimulus(in[0], in[1], in[2]));
+                  out[0] = l.L();
+                  out[1] = l.u();
+                  out[2] = l.v();
+              }));
+          },
+          py::arg("xyz"), py::arg("white"),
+          "CIELUV (..., 3) of tristimulus values (..., 3) against the white's X, Y, Z (broadcast); as "
+          "Luv.from_tristimulus for each.");
 }
 
 void declareColorimetry(py::module_ &m)
@@ -666,6 +864,7 @@ void registerColorimetry(py::module_ &m)
     m.def("delta_h_uv", &Luv::deltaHuv, py::arg("first"), py::arg("second"), "CIE 1976 hue difference ΔH*uv.");
 
     registerAlphaOpic(m);
+    registerColorimetryArrays(m);
 }
 
 } // namespace LumetraPython

@@ -107,6 +107,40 @@ bool loadRealArray(py::handle source, DoubleArray &out)
     return true;
 }
 
+Broadcast broadcast(const std::vector<py::object> &inputs)
+{
+    const py::module_ numpy = py::module_::import("numpy");
+    py::tuple arguments(inputs.size());
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        arguments[k] = inputs[k];
+    Broadcast b;
+    try {
+        for (const py::handle array : numpy.attr("broadcast_arrays")(*arguments)) {
+            b.arrays.push_back(DoubleArray::Base::ensure(numpy.attr("ascontiguousarray")(array, "float64")));
+            if (!b.arrays.back())
+                throw py::error_already_set();
+        }
+    } catch (py::error_already_set &e) {
+        if (!e.matches(PyExc_ValueError))
+            throw;
+        raise(Error::InvalidInput, std::string("the arrays do not broadcast together: ") + e.what());
+    }
+    const DoubleArray::Base &first = b.arrays.front();
+    b.shape.assign(first.shape(), first.shape() + first.ndim());
+    b.size = first.size();
+    return b;
+}
+
+std::vector<py::object> components3(const DoubleArray &array, const char *what)
+{
+    if (array.ndim() < 1 || array.shape(array.ndim() - 1) != 3)
+        raise(Error::InvalidInput, std::string(what) + " must be an array of shape (..., 3)");
+    std::vector<py::object> parts;
+    for (int k = 0; k < 3; ++k)
+        parts.push_back(array.attr("__getitem__")(py::make_tuple(py::ellipsis(), k)));
+    return parts;
+}
+
 bool allFinite(const double *values, py::ssize_t n)
 {
     bool finite = true;

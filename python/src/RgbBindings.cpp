@@ -152,6 +152,35 @@ void registerRgb(py::module_ &m)
     m.def("rec709_decode", py::overload_cast<double>(&RGB::Expand_Rec709), py::arg("v"));
     m.def("rec2020_encode", py::overload_cast<double>(&RGB::Compress_Rec2020), py::arg("v"), "ITU-R BT.2020 OETF.");
     m.def("rec2020_decode", py::overload_cast<double>(&RGB::Expand_Rec2020), py::arg("v"));
+    // The curves over arrays of any shape, one C++ loop without the GIL.
+    using Curve = double (*)(double);
+    const struct {
+        const char *name;
+        Curve curve;
+    } curves[] = {{"srgb_encode", &RGB::Compress_sRGB},     {"srgb_decode", &RGB::Expand_sRGB},
+                  {"rec709_encode", &RGB::Compress_Rec709}, {"rec709_decode", &RGB::Expand_Rec709},
+                  {"rec2020_encode", &RGB::Compress_Rec2020}, {"rec2020_decode", &RGB::Expand_Rec2020}};
+    for (const auto &c : curves) {
+        const Curve curve = c.curve;
+        m.def(c.name,
+              [curve](const DoubleArray &v) {
+                  return mapBroadcast<1>({v}, [curve](const double *in, double *out) { out[0] = curve(in[0]); });
+              },
+              py::arg("v"), "The same over an array.");
+    }
+    using GammaCurve = double (*)(double, double);
+    const struct {
+        const char *name;
+        GammaCurve curve;
+    } gammas[] = {{"gamma_encode", &RGB::Compress_Gamma}, {"gamma_decode", &RGB::Expand_Gamma}};
+    for (const auto &g : gammas) {
+        const GammaCurve curve = g.curve;
+        m.def(g.name,
+              [curve](const DoubleArray &v, const DoubleArray &gamma) {
+                  return mapBroadcast<1>({v, gamma}, [curve](const double *in, double *out) { out[0] = curve(in[0], in[1]); });
+              },
+              py::arg("v"), py::arg("gamma"), "The same over arrays (broadcast).");
+    }
 
     classOf<FourColorMatrix>(m, "FourColorMatrix")
         .def(py::init<>())
