@@ -156,6 +156,29 @@ void registerBatch(py::module_ &parent)
     py::module_ m = parent.def_submodule("_batch", "Batch entry points; see lumetra.batch.");
 
     m.def(
+        "on_grid",
+        [](const DoubleArray &amplitudes, const DoubleArray &wavelengths, double step) {
+            requireMatrix(amplitudes, "amplitudes");
+            const SampleGrid g = sampleGrid(wavelengths, step);
+            if (amplitudes.shape(1) != wavelengths.size())
+                raise(Error::InvalidInput, "the rows have " + std::to_string(amplitudes.shape(1)) +
+                                               " values, the wavelengths " + std::to_string(wavelengths.size()));
+            const py::ssize_t rows = amplitudes.shape(0);
+            const py::ssize_t n = wavelengths.size();
+            py::array_t<double> out({rows, py::ssize_t(g.points)});
+            const double *in = amplitudes.data();
+            const double *w = wavelengths.data();
+            double *o = out.mutable_data();
+            {
+                py::gil_scoped_release release;
+                for (py::ssize_t r = 0; r < rows; ++r)
+                    resampleSamples(g, w, in + r * n, n, o + r * g.points);
+            }
+            return py::make_tuple(out, g.start, g.end, g.delta);
+        },
+        py::arg("amplitudes"), py::arg("wavelengths"), py::arg("step") = 0.0);
+
+    m.def(
         "tristimulus",
         [](const DoubleArray &amplitudes, double start, double end, double delta, ColorMatchingFunctionType observer) {
             return xyzOf(spectrumBatch(amplitudes, start, end, delta), observer);

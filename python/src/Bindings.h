@@ -88,6 +88,20 @@ QString toQString(const std::string &text);
 int cctMethod(const std::string &name);
 Lumetra::CCT::WarningFlag searchCct(double u, double v, int method, double &cct, double &mired, double &duv);
 
+// The grid of samples at given wavelengths (Spectrum(wavelengths, values)
+// and the batch functions): an even scale as it is, otherwise the multiples
+// of step (0: 1 nm) within the measured range, filled by resampleSamples.
+struct SampleGrid {
+    double first = 0.0, last = 0.0;        // the measured range
+    double start = 0.0, end = 0.0, delta = 0.0;
+    int points = 0;
+    bool descending = false;
+    bool resampled = false;
+};
+SampleGrid sampleGrid(const DoubleArray &wavelengths, double step);
+void resampleSamples(const SampleGrid &grid, const double *wavelengths, const double *values, py::ssize_t n,
+                     double *out);
+
 // Raises InvalidInputError for a spectrum whose colorimetry the library gives
 // as zeros: invalid, without points, or with a non-finite amplitude.
 void requireColorimetric(const Lumetra::Spectrum &spectrum);

@@ -64,6 +64,72 @@ Spectrum makeSpectrum(double start, double end, double delta, const DoubleArray 
 
 } // namespace
 
+SampleGrid sampleGrid(const DoubleArray &wavelengths, double step)
+{
+    if (wavelengths.ndim() != 1 || wavelengths.size() < 2)
+        raise(Error::InvalidInput, "the wavelengths must be a 1-D array of at least two values");
+    if (wavelengths.size() > Spectrum::maximumSampleCount)
+        raise(Error::InvalidInput, "more than " + std::to_string(Spectrum::maximumSampleCount) + " wavelengths");
+    const double *w = wavelengths.data();
+    const py::ssize_t n = wavelengths.size();
+    SampleGrid g;
+    g.descending = w[n - 1] < w[0];
+    for (py::ssize_t i = 0; i < n; ++i) {
+        if (!std::isfinite(w[i]))
+            raise(Error::InvalidInput, "the wavelengths hold a value that is not a finite number");
+        if (i > 0 && !(g.descending ? w[i] < w[i - 1] : w[i] > w[i - 1]))
+            raise(Error::InvalidInput, "the wavelengths must rise (or fall) strictly, as a spectrometer's pixels do");
+    }
+    g.first = g.descending ? w[n - 1] : w[0];
+    g.last = g.descending ? w[0] : w[n - 1];
+    // An even scale whose grid the library reproduces is kept as it is.
+    const double spacing = (g.last - g.first) / static_cast<double>(n - 1);
+    double deviation = 0.0;
+    for (py::ssize_t i = 1; i < n; ++i)
+        deviation = std::max(deviation, std::abs(std::abs(w[i] - w[i - 1]) - spacing));
+    const bool even = deviation <= 1e-9 * spacing && Spectrum::length(g.first, g.last, spacing) == n;
+    if (even && (step == 0.0 || step == spacing)) {
+        g.start = g.first;
+        g.end = g.last;
+        g.delta = spacing;
+        g.resampled = false;
+    } else {
+        g.delta = step == 0.0 ? 1.0 : step;
+        if (!(std::isfinite(g.delta) && g.delta > 0.0))
+            raise(Error::InvalidInput, "the step of the grid must be a finite number above 0 nm");
+        // The multiples of the step within the measured range, never beyond it.
+        g.start = std::ceil(g.first / g.delta - 1e-9) * g.delta;
+        g.end = std::floor(g.last / g.delta + 1e-9) * g.delta;
+        if (!(g.end > g.start))
+            raise(Error::InvalidInput, "the wavelengths span less than one step of the grid");
+        g.resampled = true;
+    }
+    g.points = requireGrid(g.start, g.end, g.delta);
+    return g;
+}
+
+void resampleSamples(const SampleGrid &g, const double *wavelengths, const double *values, py::ssize_t n, double *out)
+{
+    // Linear interpolation between the neighbouring samples, as SpectrumReader
+    // brings an uneven scale onto its grid; on an even scale, the samples.
+    const auto at = [&](py::ssize_t i) { return g.descending ? n - 1 - i : i; };
+    if (!g.resampled) {
+        for (py::ssize_t i = 0; i < n; ++i)
+            out[i] = values[at(i)];
+        return;
+    }
+    py::ssize_t j = 0;
+    for (int k = 0; k < g.points; ++k) {
+        const double lambda = std::min(std::max(g.start + k * g.delta, g.first), g.last);
+        while (j < n - 2 && wavelengths[at(j + 1)] < lambda)
+            ++j;
+        const double w0 = wavelengths[at(j)];
+        const double w1 = wavelengths[at(j + 1)];
+        const double t = (lambda - w0) / (w1 - w0);
+        out[k] = values[at(j)] + t * (values[at(j + 1)] - values[at(j)]);
+    }
+}
+
 void requireColorimetric(const Spectrum &s)
 {
     const int n = s.length();
@@ -159,6 +225,20 @@ void registerSpectral(py::module_ &m)
 {
     classOf<Spectrum>(m, "Spectrum")
         .def(py::init<>())
+        .def(py::init([](const DoubleArray &wavelengths, const DoubleArray &values, double step) {
+                 const SampleGrid g = sampleGrid(wavelengths, step);
+                 if (values.ndim() != 1 || values.size() != wavelengths.size())
+                     raise(Error::InvalidInput, "the values must be a 1-D array as long as the wavelengths");
+                 QVector<double> amplitudes(g.points);
+                 resampleSamples(g, wavelengths.data(), values.data(), values.size(), amplitudes.data());
+                 return Spectrum(g.start, g.end, g.delta, amplitudes);
+             }),
+             py::arg("wavelengths"), py::arg("values"), py::arg("step") = 0.0,
+             "A spectrum of samples at the given wavelengths (nm, rising or falling, such as a "
+             "spectrometer's pixel wavelengths). An even scale is kept as its grid; an uneven one (or "
+             "any with a step > 0 of another size) is interpolated linearly between neighbouring samples, "
+             "as SpectrumReader does, onto the multiples of step (0: 1 nm) within the measured range; the "
+             "spectrum's start, end and delta state the grid.")
         .def(py::init(&makeSpectrum), py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("amplitudes"))
         .def_static(
             "constant",
