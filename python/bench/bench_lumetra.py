@@ -7,11 +7,14 @@ same run (run by hand; nothing here is a test):
   overhead (goal: under 1 us).
 * BM_BatchTristimulus vs BM_BatchTristimulus_Einsum (and _Matmul): X, Y, Z of
   10^5 spectra at 1 nm (380-780 nm) beside numpy.einsum (and the @ product) with
-  the observer already on the grid (goal: within 2x of einsum).
+  the observer already on the grid (goal: at least as fast as einsum).
 * BM_Batch<Function>_Threads8 vs BM_Batch<Function>_Threads1: the batch functions
   over the same rows split across 8 Python threads and run on one (goal: at least 6x).
 
     PYTHONPATH=build/bench/python python3 python/bench/bench_lumetra.py [--quick]
+
+(build/bench configured with -DLUMETRA_BUILD_PYTHON=ON -DLUMETRA_BUILD_BENCHMARKS=ON,
+which builds the _lumetra_bench extension of the C++ loops.)
 """
 
 import argparse
@@ -85,6 +88,7 @@ def threads(rows, count, workers):
         ("Tristimulus", spectra, lambda c: batch.tristimulus(c, 380, 780, 5)),
         ("Cct", spectra, lambda c: batch.cct(c, 380, 780, 5)),
         ("Cri", spectra[: count // 10], lambda c: batch.cri(c, 380, 780, 5)),
+        ("ColorFidelity", spectra[: count // 40], lambda c: batch.color_fidelity(c, 380, 780, 5)),
         ("Flicker", waves, lambda c: batch.flicker(c, rate)),
     ]
     with ThreadPoolExecutor(workers) as pool:
