@@ -184,7 +184,9 @@ Amplitudes sampled on a uniform wavelength grid (start, end, delta in nm).
 
 Spectrum(start, end, delta, amplitudes) takes a 1-D array whose length is the number
 of grid points, int((end - start) / delta + 1); a length that does not fit raises
-InvalidInputError. Spectrum() is the empty spectrum.
+InvalidInputError. Spectrum(wavelengths, values, step=0) takes samples at any rising
+or falling wavelengths (kept on an even scale, otherwise interpolated linearly onto the
+multiples of step, 1 nm by default). Spectrum() is the empty spectrum.
 )doc");
 
     py::class_<SpectrumReader> reader(m, "SpectrumReader", R"doc(
