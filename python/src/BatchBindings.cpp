@@ -128,7 +128,7 @@ py::array_t<double> xyzOf(const SpectrumBatch &batch, ColorMatchingFunctionType 
     return out;
 }
 
-py::array_t<double> chromaticityOfXyz(const DoubleArray &xyz, const std::string &spaceName)
+py::array_t<double> chromaticityOfXyz(const DoubleArray &xyz, const SpaceName &spaceName)
 {
     requireMatrix(xyz, "xyz");
     if (xyz.shape(1) != 3)
@@ -189,7 +189,7 @@ void registerBatch(py::module_ &parent)
     m.def(
         "chromaticity",
         [](const DoubleArray &amplitudes, double start, double end, double delta, ColorMatchingFunctionType observer,
-           const std::string &spaceName) {
+           const SpaceName &spaceName) {
             const Space s = space(spaceName);
             const SpectrumBatch batch = spectrumBatch(amplitudes, start, end, delta);
             py::array_t<double> out({batch.rows, py::ssize_t(2)});
@@ -212,7 +212,7 @@ void registerBatch(py::module_ &parent)
 
     m.def(
         "cct",
-        [](const DoubleArray &amplitudes, double start, double end, double delta, const std::string &methodName) {
+        [](const DoubleArray &amplitudes, double start, double end, double delta, const CctMethod &methodName) {
             const int method = cctMethod(methodName);
             const SpectrumBatch batch = spectrumBatch(amplitudes, start, end, delta);
             py::array_t<double> cct(batch.rows);
@@ -237,7 +237,7 @@ void registerBatch(py::module_ &parent)
 
     m.def(
         "cct_from_chromaticity",
-        [](const DoubleArray &points, const std::string &spaceName, const std::string &methodName) {
+        [](const DoubleArray &points, const SpaceName &spaceName, const CctMethod &methodName) {
             const int method = cctMethod(methodName);
             requireMatrix(points, "points");
             if (points.shape(1) != 2)

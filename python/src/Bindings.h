@@ -186,6 +186,29 @@ void spellEnum(py::handle enumType, const char *parameter,
 // The enumeration member a Python value names, or a raised TypeError / InvalidInputError.
 py::object enumMember(std::type_index type, py::handle value);
 
+// A string argument naming one of a few choices (method="ohno2014"); folded
+// for comparison by the function. Anything but a string is a TypeError naming
+// the parameter and its choices (the caster below).
+template <const char *Parameter, const char *Choices>
+struct Choice {
+    std::string text;
+    operator const std::string &() const { return text; }
+};
+inline constexpr char kMethod[] = "method";
+inline constexpr char kSpace[] = "space";
+inline constexpr char kQuantity[] = "quantity";
+inline constexpr char kApplication[] = "application";
+inline constexpr char kCctMethods[] = "'table', 'ohno2014' or 'robertson'";
+inline constexpr char kResampleMethods[] = "'linear', 'lagrange2', 'lagrange3', 'lagrange5' or 'sprague'";
+inline constexpr char kSpaces[] = "'xy', 'uv' or 'upvp'";
+inline constexpr char kQuantities[] = "'irradiance', 'radiance' or 'relative'";
+inline constexpr char kApplications[] = "'graphic_arts' or 'textiles'";
+using CctMethod = Choice<kMethod, kCctMethods>;
+using ResampleMethod = Choice<kMethod, kResampleMethods>;
+using SpaceName = Choice<kSpace, kSpaces>;
+using QuantityName = Choice<kQuantity, kQuantities>;
+using ApplicationName = Choice<kApplication, kApplications>;
+
 // The class object of a type declared earlier (see declare* below).
 template <typename T>
 py::class_<T> classOf(py::module_ &m, const char *name)
@@ -241,6 +264,26 @@ struct type_caster<LumetraPython::DoubleArray> {
     static handle cast(const LumetraPython::DoubleArray &array, return_value_policy, handle)
     {
         return array.inc_ref();
+    }
+};
+
+template <const char *Parameter, const char *Choices>
+struct type_caster<LumetraPython::Choice<Parameter, Choices>> {
+    using Value = LumetraPython::Choice<Parameter, Choices>;
+    PYBIND11_TYPE_CASTER(Value, const_name("str"));
+    bool load(handle source, bool)
+    {
+        if (!source)
+            return false;
+        if (!isinstance<str>(source))
+            throw type_error(std::string(Parameter) + " must be a string, " + Choices + ", not " +
+                             source.get_type().attr("__name__").cast<std::string>());
+        value.text = source.cast<std::string>();
+        return true;
+    }
+    static handle cast(const Value &choice, return_value_policy, handle)
+    {
+        return str(choice.text).release();
     }
 };
 

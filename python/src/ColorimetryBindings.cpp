@@ -92,7 +92,7 @@ CctResult cctOfPoint(const char *names, double a, double b, double u, double v, 
     return r;
 }
 
-CctResult cctFromUv(double u, double v, const std::string &method)
+CctResult cctFromUv(double u, double v, const CctMethod &method)
 {
     return cctOfPoint("u, v", u, v, u, v, method);
 }
@@ -254,7 +254,7 @@ void registerAlphaOpic(py::module_ &m)
 {
     py::class_<AlphaOpicRecord> alphaOpic = classOf<AlphaOpicRecord>(m, "AlphaOpic");
     alphaOpic
-        .def(py::init([](const Spectrum &spectrum, const std::string &quantity) {
+        .def(py::init([](const Spectrum &spectrum, const QuantityName &quantity) {
                  return alphaOpicOf(spectrum, alphaOpicType(quantity));
              }),
              py::arg("spectrum"), py::arg("quantity") = "irradiance")
@@ -390,7 +390,7 @@ void registerColorimetryArrays(py::module_ &m)
     for (const auto &c : ccts) {
         const Point toUv = c.toUv;
         m.def(c.name,
-              [toUv](const DoubleArray &a, const DoubleArray &b, const std::string &method) {
+              [toUv](const DoubleArray &a, const DoubleArray &b, const CctMethod &method) {
                   const int search = cctMethod(method);
                   const py::tuple r = mapBroadcast<3>({a, b}, [toUv, search](const double *in, double *out) {
                       const QPointF uv = toUv ? toUv(QPointF(in[0], in[1])) : QPointF(in[0], in[1]);
@@ -458,7 +458,7 @@ void registerColorimetryArrays(py::module_ &m)
           py::arg("first"), py::arg("second"), py::arg("kL") = 1.0, py::arg("kC") = 1.0, py::arg("kH") = 1.0,
           "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
     m.def("delta_e_94",
-          [labs](const DoubleArray &reference, const DoubleArray &sample, const std::string &text) {
+          [labs](const DoubleArray &reference, const DoubleArray &sample, const ApplicationName &text) {
               const std::string application = foldedChoice(text);
               if (application != "graphic_arts" && application != "textiles")
                   raise(Error::InvalidInput, "application is 'graphic_arts' or 'textiles'");
@@ -572,7 +572,7 @@ void registerColorimetry(py::module_ &m)
         .def_property_readonly("xy", [](const Tristimulus &t) { return point(t.CIExy()); }, "CIE 1931 (x, y).")
         .def_property_readonly("uv", [](const Tristimulus &t) { return point(t.CIEuv()); }, "CIE 1960 (u, v).")
         .def_property_readonly("upvp", [](const Tristimulus &t) { return point(t.CIEupvp()); }, "CIE 1976 (u', v').")
-        .def("cct", [](const Tristimulus &t, const std::string &method) {
+        .def("cct", [](const Tristimulus &t, const CctMethod &method) {
                  const QPointF uv = t.CIEuv();
                  if (!(std::isfinite(t.X()) && std::isfinite(t.Y()) && std::isfinite(t.Z())))
                      raise(Error::InvalidInput, "the tristimulus values are not finite numbers");
@@ -662,13 +662,13 @@ void registerColorimetry(py::module_ &m)
     m.def("cct_from_uv", &cctFromUv, py::arg("u"), py::arg("v"), py::arg("method") = "table",
           (std::string("CCT and Duv (CCTResult) of a CIE 1960 (u, v); raises CCTError where the "
                        "method finds none. ") + methodDoc).c_str());
-    m.def("cct_from_xy", [](double x, double y, const std::string &method) {
+    m.def("cct_from_xy", [](double x, double y, const CctMethod &method) {
               const QPointF uv = CIE::xy_to_uv(QPointF(x, y));
               return cctOfPoint("x, y", x, y, uv.x(), uv.y(), method);
           },
           py::arg("x"), py::arg("y"), py::arg("method") = "table",
           "CCT and Duv of a CIE 1931 (x, y); raises CCTError. method as for cct_from_uv.");
-    m.def("cct_from_upvp", [](double up, double vp, const std::string &method) {
+    m.def("cct_from_upvp", [](double up, double vp, const CctMethod &method) {
               const QPointF uv = CIE::upvp_to_uv(QPointF(up, vp));
               return cctOfPoint("u', v'", up, vp, uv.x(), uv.y(), method);
           },
@@ -819,7 +819,7 @@ void registerColorimetry(py::module_ &m)
     m.def("delta_e_2000", &ColorDifference::deltaE2000, py::arg("first"), py::arg("second"), py::arg("kL") = 1.0,
           py::arg("kC") = 1.0, py::arg("kH") = 1.0, "CIEDE2000 colour difference ΔE00 (CIE 142-2001).");
     m.def("delta_e_94",
-          [](const Lab &reference, const Lab &sample, const std::string &text) {
+          [](const Lab &reference, const Lab &sample, const ApplicationName &text) {
               const std::string application = foldedChoice(text);
               if (application != "graphic_arts" && application != "textiles")
                   raise(Error::InvalidInput, "application is 'graphic_arts' or 'textiles'");

@@ -326,7 +326,7 @@ void registerSpectral(py::module_ &m)
                                py::overload_cast<>(&Spectrum::photonRadiometricEnergy, py::const_))
         .def(
             "resample",
-            [](const Spectrum &s, double start, double end, double delta, const std::string &method) {
+            [](const Spectrum &s, double start, double end, double delta, const ResampleMethod &method) {
                 const InterpolationFunction function = interpolation(method);
                 requireGrid(start, end, delta);
                 py::gil_scoped_release release;

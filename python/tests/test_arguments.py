@@ -62,6 +62,10 @@ def test_string_choices_ignore_case():
         (lambda: lumetra.read_spectra("x.csv", separator=[";"]), r"separator must be .*not list"),
         (lambda: LAMP.tristimulus(observer=2.0), r"observer must be a lumetra\.Observer"),
         (lambda: lumetra.IIRFilter(type=None), r"type must be a lumetra\.FilterType"),
+        (lambda: lumetra.cct_from_xy(0.3, 0.3, method=3), r"method must be a string, 'table', 'ohno2014' or 'robertson', not int"),
+        (lambda: LAMP.resample(380, 780, 5, None), r"method must be a string, 'linear'.*not NoneType"),
+        (lambda: lumetra.batch.chromaticity(LAMP.amplitudes[None, :], 380, 780, 1, space=1), r"space must be a string"),
+        (lambda: lumetra.AlphaOpic(LAMP, quantity=2), r"quantity must be a string, 'irradiance'"),
     ],
 )
 def test_a_wrong_type_is_a_type_error_naming_the_parameter(call, words):
