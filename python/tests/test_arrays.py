@@ -229,3 +229,20 @@ def test_spectrum_of_uneven_wavelengths_is_interpolated_linearly_onto_a_stated_g
     for bad in (wavelengths[[0, 2, 1]], np.r_[wavelengths[:5], np.nan]):
         with pytest.raises(lumetra.InvalidInputError):
             lumetra.Spectrum(bad, np.ones(bad.size))
+
+
+def test_batch_reads_a_c_contiguous_float64_array_without_copying_it():
+    import tracemalloc
+
+    rows = np.random.default_rng(0).uniform(0.5, 1.5, (2000, 401))
+
+    def peak(array):
+        tracemalloc.start()
+        batch.tristimulus(array, 380, 780, 1)
+        peak = tracemalloc.get_traced_memory()[1]
+        tracemalloc.stop()
+        return peak
+
+    # NumPy reports its allocations to tracemalloc: a converted copy shows.
+    assert peak(rows) < rows.nbytes / 10
+    assert peak(rows.astype(np.float32)) > rows.nbytes
