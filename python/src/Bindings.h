@@ -25,6 +25,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -124,7 +125,8 @@ Broadcast broadcast(const std::vector<py::object> &inputs);
 // f(in, out) on every element: in holds one value of each input, out receives
 // outputs values; returns them as one array (outputs 1) or a tuple of arrays.
 template <int Outputs, typename F>
-py::object mapBroadcast(const std::vector<py::object> &inputs, F &&f)
+std::conditional_t<Outputs == 1, py::array_t<double>, py::tuple> mapBroadcast(const std::vector<py::object> &inputs,
+                                                                               F &&f)
 {
     const Broadcast b = broadcast(inputs);
     std::vector<py::array_t<double>> out;
@@ -148,12 +150,14 @@ py::object mapBroadcast(const std::vector<py::object> &inputs, F &&f)
                 o[k][i] = results[k];
         }
     }
-    if (Outputs == 1)
+    if constexpr (Outputs == 1) {
         return std::move(out.front());
-    py::tuple result(Outputs);
-    for (int k = 0; k < Outputs; ++k)
-        result[k] = out[k];
-    return std::move(result);
+    } else {
+        py::tuple result(Outputs);
+        for (int k = 0; k < Outputs; ++k)
+            result[k] = out[k];
+        return result;
+    }
 }
 
 // The components of an array of shape (..., 3) (L*, a*, b* or X, Y, Z) as three arrays.

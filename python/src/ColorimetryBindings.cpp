@@ -479,8 +479,8 @@ void registerColorimetryArrays(py::module_ &m)
           "The same over arrays of shape (..., 3) of L*, a*, b* (broadcast).");
 
     // CIELAB and CIELUV of arrays of tristimulus values, shape (..., 3), against a white.
-    const auto stacked = [](py::object parts) {
-        return py::module_::import("numpy").attr("stack")(parts, -1);
+    const auto stacked = [](const py::tuple &parts) {
+        return py::array_t<double>(py::module_::import("numpy").attr("stack")(parts, -1));
     };
     m.def("xyz_to_lab",
           [labs, stacked](const DoubleArray &xyz, const DoubleArray &white) {
