@@ -27,6 +27,6 @@ except lumetra.CCTError as error:
     message: str = str(error)
 print(f"{total:.3f}", status.name)
 u, v = lumetra.xy_to_uv(np.array([0.3127, 0.44757]), np.array([0.3290, 0.40745]))
-lab: np.ndarray = lumetra.xyz_to_lab(np.array([[20.0, 30.0, 40.0]]), [95.047, 100.0, 108.883])
+lab: "np.typing.NDArray[np.float64]" = lumetra.xyz_to_lab(np.array([[20.0, 30.0, 40.0]]), [95.047, 100.0, 108.883])
 encoded = lumetra.srgb_encode(np.linspace(0.0, 1.0, 5))
 print(u, v, lab.shape, encoded.shape)
