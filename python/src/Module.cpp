@@ -384,7 +384,7 @@ void addTextSignature(py::handle function)
 void addTextSignatures(py::handle scope)
 {
     const bool isClass = PyType_Check(scope.ptr());
-    const py::dict items = isClass ? py::dict(scope.attr("__dict__")) : py::dict(scope.attr("__dict__"));
+    const py::dict items(scope.attr("__dict__"));
     for (const auto &item : items) {
         py::handle value = item.second;
         if (PyInstanceMethod_Check(value.ptr()))
