@@ -43,7 +43,8 @@ and object arrays raise ``TypeError``.
 Pickling
 --------
 Every value and result type pickles (results by the input they were computed from,
-computed again bit for bit when unpickled), and the package's functions pickle by
+computed again bit for bit when unpickled; not the objects with settings: Grating,
+the filters, SpectrumReader, ResponseTimeEditor), and the package's functions pickle by
 reference like Python functions, so ``dask``'s ``client.submit(lumetra.cri, s)``
 works.
 

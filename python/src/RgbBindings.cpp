@@ -185,6 +185,24 @@ void registerRgb(py::module_ &m)
     classOf<FourColorMatrix>(m, "FourColorMatrix")
         .def(py::init<>())
         .def(py::init<ColorProfile, ColorProfile>(), py::arg("reference"), py::arg("measurement"))
+        .def(py::pickle(
+            [](const FourColorMatrix &f) {
+                return py::make_tuple(f.reference(), f.measurement(), toArray(static_cast<const Matrix3x3 &>(f)));
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 3)
+                    raise(Error::InvalidInput, "not a pickled FourColorMatrix");
+                FourColorMatrix f(t[0].cast<ColorProfile>(), t[1].cast<ColorProfile>());
+                // The matrix as it was, computed or not.
+                const auto m = t[2].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+                if (m.ndim() != 2 || m.shape(0) != 3 || m.shape(1) != 3)
+                    raise(Error::InvalidInput, "not a pickled FourColorMatrix");
+                Matrix3x3 &matrix = f;
+                for (unsigned i = 0; i < 3; ++i)
+                    for (unsigned j = 0; j < 3; ++j)
+                        matrix(i, j) = m.at(i, j);
+                return f;
+            }))
         .def_property("reference", &FourColorMatrix::reference,
                       py::overload_cast<const ColorProfile &>(&FourColorMatrix::setReference))
         .def_property("measurement", &FourColorMatrix::measurement,

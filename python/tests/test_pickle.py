@@ -39,12 +39,14 @@ def figures(value):
         lambda: lumetra.Lab.from_tristimulus(lumetra.Tristimulus(95, 100, 108), lumetra.Tristimulus(20, 30, 40)),
         lambda: lumetra.Luv.from_tristimulus(lumetra.Tristimulus(95, 100, 108), lumetra.Tristimulus(20, 30, 40)),
         lambda: lumetra.ColorProfile.srgb(),
+        lambda: lumetra.FourColorMatrix(lumetra.ColorProfile.srgb(), lumetra.ColorProfile(
+            "meter", (0.63, 0.34), (0.31, 0.59), (0.16, 0.07), (0.3127, 0.329))),
         lambda: lumetra.Flicker(WAVE, RATE, 500.0),
         lambda: lumetra.FlickerStandards(WAVE, RATE),
         lambda: lumetra.LightFlickermeter(WAVE, RATE),
     ],
     ids=["Spectrum", "Tristimulus", "CCTResult", "CRIResult", "ColorFidelity", "AlphaOpic",
-         "DominantWavelengthResult", "Lab", "Luv", "ColorProfile", "Flicker", "FlickerStandards",
+         "DominantWavelengthResult", "Lab", "Luv", "ColorProfile", "FourColorMatrix", "Flicker", "FlickerStandards",
          "LightFlickermeter"],
 )
 def test_values_and_results_pickle_with_every_figure(make):
