@@ -282,7 +282,9 @@ void registerSpectral(py::module_ &m)
         .def_property_readonly("maximum", &Spectrum::maximum, "Largest amplitude.")
         .def_property_readonly("minimum_index", &Spectrum::minimumIndex, "Index of the smallest amplitude.")
         .def_property_readonly("maximum_index", &Spectrum::maximumIndex, "Index of the largest amplitude.")
-        .def("is_valid", &Spectrum::isValid, "True for a spectrum with a grid and finite amplitudes.")
+        .def("is_valid", &Spectrum::isValid,
+             "True for start < end, a finite step and the grid's amplitudes stored (their values are not "
+             "looked at: tristimulus() and the analyses refuse NaN or infinite ones).")
         .def("is_empty", &Spectrum::isEmpty, "True for a spectrum without samples.")
         .def("is_similar", py::overload_cast<const Spectrum &>(&Spectrum::isSimilar, py::const_), py::arg("other"),
              "True when both spectra have the same grid.")
