@@ -381,6 +381,7 @@ void registerBatch(py::module_ &parent)
         [](const DoubleArray &waveforms, double samplingRate, double maximumSearchFrequency) {
             requireMatrix(waveforms, "waveforms");
             const double interval = requireRate(samplingRate);
+            requireSearchFrequency(maximumSearchFrequency);
             if (waveforms.shape(1) < 2)
                 raise(Error::InvalidInput, "a waveform needs at least two samples");
             const py::ssize_t rows = waveforms.shape(0);

@@ -163,6 +163,11 @@ std::conditional_t<Outputs == 1, py::array_t<double>, py::tuple> mapBroadcast(co
 // The components of an array of shape (..., 3) (L*, a*, b* or X, Y, Z) as three arrays.
 std::vector<py::object> components3(const DoubleArray &array, const char *what);
 
+// The highest frequency (Hz) of Flicker's spectral peak search; raises
+// InvalidInputError for NaN (which searched two bins: a 100 Hz sine read as
+// 2.1 Hz). 0 or less searches every bin, as the analysis documents.
+double requireSearchFrequency(double frequency);
+
 // Whether all n values are finite numbers.
 bool allFinite(const double *values, py::ssize_t n);
 

@@ -141,6 +141,13 @@ std::vector<py::object> components3(const DoubleArray &array, const char *what)
     return parts;
 }
 
+double requireSearchFrequency(double frequency)
+{
+    if (std::isnan(frequency))
+        raise(Error::InvalidInput, "max_search_frequency must be a number (0 or less searches every frequency)");
+    return frequency;
+}
+
 bool allFinite(const double *values, py::ssize_t n)
 {
     bool finite = true;

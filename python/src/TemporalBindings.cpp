@@ -178,6 +178,7 @@ void registerTemporal(py::module_ &m)
     classOf<Flicker>(m, "Flicker")
         .def(py::init([](const DoubleArray &samples, double samplingRate, double maximumSearchFrequency) {
                  const double interval = requireRate(samplingRate);
+                 requireSearchFrequency(maximumSearchFrequency);
                  return flickerOf(toVector(samples, "samples"), interval, maximumSearchFrequency);
              }),
              py::arg("samples"), py::arg("sampling_rate"),

@@ -57,6 +57,9 @@ def test_exception_classes_follow_pythons_hierarchy():
         lambda: lumetra.batch.flicker_standards(np.ones((2, 100)), sys.float_info.max),
         lambda: lumetra.ResponseTimeEditor().set_samples(np.ones(10), 5e-324),
         lambda: lumetra.MovingAverageFilter().filter(np.ones(10), sys.float_info.max),
+        # A NaN search limit searched two bins (a 100 Hz sine read as 2.1 Hz).
+        lambda: lumetra.Flicker(np.ones(100), 1000.0, float("nan")),
+        lambda: lumetra.batch.flicker(np.ones((2, 100)), 1000.0, float("nan")),
         # A waveform with a NaN or infinite sample used to give an OK record of zeros.
         lambda: lumetra.Flicker(np.r_[np.ones(50), np.nan, np.ones(50)], 1000.0),
         lambda: lumetra.Flicker(np.r_[np.ones(50), -np.inf], 1000.0),
