@@ -7,6 +7,8 @@
 #   development  liblumetra-dev  headers, CMake package, pkg-config files, the
 #                                unversioned links, the IDL and the Python binding
 #   program      lumetra         the lumetra program and its sample files
+#   python       python3-lumetra the lumetra Python package (with
+#                                -DLUMETRA_BUILD_PYTHON=ON)
 #
 # A plain `cmake --install` installs all three, as before.
 
@@ -58,7 +60,12 @@ if(LUMETRA_DEB_PACKAGES)
         add_custom_target(lumetra_debian_manpage ALL DEPENDS ${deb_docs}/lumetra.1.gz)
         install(FILES ${deb_docs}/lumetra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
     endif()
-    foreach(pair "runtime;${LUMETRA_DEB_RUNTIME_PACKAGE}" "development;liblumetra-dev" "program;lumetra")
+    set(lumetra_deb_pairs "runtime=${LUMETRA_DEB_RUNTIME_PACKAGE}" "development=liblumetra-dev" "program=lumetra")
+    if(LUMETRA_BUILD_PYTHON)
+        list(APPEND lumetra_deb_pairs "python=python3-lumetra")
+    endif()
+    foreach(pair IN LISTS lumetra_deb_pairs)
+        string(REPLACE "=" ";" pair "${pair}")
         list(GET pair 0 component)
         list(GET pair 1 package)
         install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${deb_docs}/changelog.Debian.gz ${deb_docs}/changelog.gz
@@ -96,6 +103,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development program)
+if(LUMETRA_BUILD_PYTHON)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${LUMETRA_DEB_REVISION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUMETRA_PACKAGE_MAINTAINER}")
@@ -131,6 +141,23 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "lumetra")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "science")
 
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-lumetra")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
+# The extension is built for this interpreter's ABI (cpython-3XY); dpkg-shlibdeps
+# adds libc, libstdc++ and Qt 5 Core, the component dependency liblumetra1.
+if(LUMETRA_BUILD_PYTHON)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${LUMETRA_PYTHON_DEB_DEPENDS}")
+    # As dh_python3 does: byte-compile on install, remove the compiled files
+    # before removal, so that no file outside the package is left behind.
+    foreach(script postinst prerm)
+        configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/python3-lumetra.${script}
+            ${CMAKE_CURRENT_BINARY_DIR}/debian-control/python/${script} COPYONLY)
+    endforeach()
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+        ${CMAKE_CURRENT_BINARY_DIR}/debian-control/python/postinst ${CMAKE_CURRENT_BINARY_DIR}/debian-control/python/prerm)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 include(CPack)
 
 cpack_add_component(runtime DISPLAY_NAME "Lumetra libraries"
@@ -152,6 +179,14 @@ digital filters of time series.\n\
 This package holds the C++ and C headers, the CMake package\n\
 (find_package(Lumetra)), the pkg-config files lumetra1 and lumetraapi1, the\n\
 interface definition of the C functions and their Python binding.")
+cpack_add_component(python DISPLAY_NAME "lumetra Python package" DEPENDS runtime
+    DESCRIPTION "measurement library for light and colour - Python 3 package\n\
+Lumetra computes what applications of spectroradiometers, colorimeters and\n\
+photodetectors report: spectral measures, colorimetry, colour rendering and\n\
+fidelity, flicker metrics and digital filters of time series.\n\
+.\n\
+This package holds the lumetra module for Python 3, with NumPy arrays in and\n\
+out, batch functions that release the GIL, type stubs and sample files.")
 cpack_add_component(program DISPLAY_NAME "lumetra program" DEPENDS runtime
     DESCRIPTION "report program for light and colour measurements\n\
 lumetra reads spectrum files and photodetector waveforms and prints their\n\

@@ -7,11 +7,14 @@ same run (run by hand; nothing here is a test):
   overhead (goal: under 1 us).
 * BM_BatchTristimulus vs BM_BatchTristimulus_Einsum (and _Matmul): X, Y, Z of
   10^5 spectra at 1 nm (380-780 nm) beside numpy.einsum (and the @ product) with
-  the observer already on the grid (goal: within 2x of einsum).
+  the observer already on the grid (goal: at least as fast as einsum).
 * BM_Batch<Function>_Threads8 vs BM_Batch<Function>_Threads1: the batch functions
   over the same rows split across 8 Python threads and run on one (goal: at least 6x).
 
     PYTHONPATH=build/bench/python python3 python/bench/bench_lumetra.py [--quick]
+
+(build/bench configured with -DLUMETRA_BUILD_PYTHON=ON -DLUMETRA_BUILD_BENCHMARKS=ON,
+which builds the _lumetra_bench extension of the C++ loops.)
 """
 
 import argparse
@@ -24,7 +27,11 @@ from concurrent.futures import ThreadPoolExecutor
 import numpy as np
 
 import lumetra
-from lumetra import _lumetra, batch
+from lumetra import batch
+
+# The C++ timing loops: an extension built only with the benchmarks
+# (-DLUMETRA_BUILD_BENCHMARKS=ON), beside the package in build/<dir>/python/.
+import _lumetra_bench
 
 
 def best_of(function, repeat=5):
@@ -43,9 +50,9 @@ def per_call(statement, number, namespace):
 def overhead(rows, number):
     s = lumetra.Spectrum(380, 780, 1, np.linspace(0.5, 1.5, 401))
     cases = [
-        ("CctFromUv", "cct_from_uv(0.2, 0.31)", lambda: _lumetra._bench.cct_from_uv(0.2, 0.31, number)),
-        ("XyToUv", "xy_to_uv(0.3127, 0.329)", lambda: _lumetra._bench.xy_to_uv(0.3127, 0.329, number)),
-        ("SpectrumTristimulus", "s.tristimulus()", lambda: _lumetra._bench.tristimulus(s, number)),
+        ("CctFromUv", "cct_from_uv(0.2, 0.31)", lambda: _lumetra_bench.cct_from_uv(0.2, 0.31, number)),
+        ("XyToUv", "xy_to_uv(0.3127, 0.329)", lambda: _lumetra_bench.xy_to_uv(0.3127, 0.329, number)),
+        ("SpectrumTristimulus", "s.tristimulus()", lambda: _lumetra_bench.tristimulus(380, 780, 1, s.amplitudes, number)),
     ]
     namespace = {"cct_from_uv": lumetra.cct_from_uv, "xy_to_uv": lumetra.xy_to_uv, "s": s}
     for name, statement, baseline in cases:
@@ -81,6 +88,7 @@ def threads(rows, count, workers):
         ("Tristimulus", spectra, lambda c: batch.tristimulus(c, 380, 780, 5)),
         ("Cct", spectra, lambda c: batch.cct(c, 380, 780, 5)),
         ("Cri", spectra[: count // 10], lambda c: batch.cri(c, 380, 780, 5)),
+        ("ColorFidelity", spectra[: count // 40], lambda c: batch.color_fidelity(c, 380, 780, 5)),
         ("Flicker", waves, lambda c: batch.flicker(c, rate)),
     ]
     with ThreadPoolExecutor(workers) as pool:

@@ -4,7 +4,10 @@
 Makes N synthetic lamp spectra (380-780 nm at 5 nm) as a Dask array, computes
 X, Y, Z, x, y, CCT, Duv and Ra of every row with lumetra's batch functions on
 the cluster's workers, and checks that the result equals the same functions
-run serially in this process.
+run serially in this process. Then it submits the library's own functions
+(lumetra.cri, lumetra.ColorFidelity, lumetra.Tristimulus.from_spectrum,
+lumetra.cct_from_xy) on a few lamps
+as single tasks and gets their result objects back.
 
     python3 dask_spectra.py                        # local cluster of 2 processes
     python3 dask_spectra.py --workers 4 --spectra 1000000
@@ -49,6 +52,24 @@ def analyse(amplitudes):
     cct, duv, flag = batch.cct(amplitudes, START, END, DELTA)
     ra, _, _ = batch.cri(amplitudes, START, END, DELTA)
     return np.column_stack([xyz, xy, cct, duv, flag.astype(float), ra])
+
+
+def lamp_spectra(count, seed=7):
+    """count lamp spectra as lumetra.Spectrum values."""
+    parameters = np.random.default_rng(seed).uniform(size=(count, 4))
+    return [lumetra.Spectrum(START, END, DELTA, row) for row in make_spectra(parameters)]
+
+
+def submit_results(client, spectra):
+    """The library's functions submitted as tasks: for each spectrum its
+    CRIResult, ColorFidelity and CCTResult, computed on the workers (the
+    functions and the values pickle)."""
+    cri = client.map(lumetra.cri, spectra)
+    fidelity = client.map(lumetra.ColorFidelity, spectra)
+    tristimulus = client.map(lumetra.Tristimulus.from_spectrum, spectra)
+    xy = [t.xy for t in client.gather(tristimulus)]
+    cct = client.map(lumetra.cct_from_xy, [x for x, _ in xy], [y for _, y in xy])
+    return list(zip(client.gather(cri), client.gather(fidelity), client.gather(cct)))
 
 
 def spectra_array(count, chunk, seed=2024):
@@ -99,12 +120,17 @@ def main(argv=None):
         client = Client(cluster)
     try:
         distributed, serial, t_cluster, t_serial = run(client, args.spectra, args.chunk)
+        lamps = lamp_spectra(4)
+        objects = submit_results(client, lamps)
     finally:
         client.close()
         if cluster is not None:
             cluster.close()
 
     same = np.array_equal(distributed, serial, equal_nan=True)
+    same = same and all(cri.ra == lumetra.cri(s).ra for s, (cri, _, _) in zip(lamps, objects))
+    for s, (cri, fidelity, cct) in zip(lamps, objects):
+        print(f"  submitted: {cri!r} {fidelity!r} {cct!r}")
     print(f"{args.spectra} spectra: cluster {t_cluster:.2f} s, serial {t_serial:.2f} s, "
           f"results {'equal' if same else 'DIFFERENT'}")
     for name, column in zip(COLUMNS, distributed.T):

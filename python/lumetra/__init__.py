@@ -31,6 +31,29 @@ The rule is one and the same everywhere:
   the figures. They raise only for arguments that are wrong as a whole.
 * No function returns None for a failure.
 
+Arguments
+---------
+An enumeration argument takes the member (``lumetra.Observer.CIE1964``), its name as
+a string in any case (``"cie1964"``, ``"judd_vos"``), the aliases its class lists
+(``separator=";"``) or its integer value; anything else raises ``TypeError`` naming
+the parameter and what it accepts, an unknown string ``InvalidInputError``. Arrays
+are anything ``numpy.asarray`` makes an array of real numbers from; complex, string
+and object arrays raise ``TypeError``.
+
+Pickling
+--------
+Every value and result type pickles (results by the input they were computed from,
+computed again bit for bit when unpickled; not the objects with settings: Grating,
+the filters, SpectrumReader, ResponseTimeEditor), and the package's functions pickle by
+reference like Python functions, so ``dask``'s ``client.submit(lumetra.cri, s)``
+works.
+
+Debug messages
+--------------
+The library's debug messages (such as "Noise iterations") stay off unless
+``lumetra.set_verbose(True)``; the ``QT_LOGGING_RULES`` environment variable, when
+set, takes precedence.
+
 Threads
 -------
 The computations release the GIL. Value objects (Spectrum, Tristimulus,
@@ -39,84 +62,25 @@ settings that change (ResponseTimeEditor, the filters, Grating, SpectrumReader)
 are used by one thread at a time.
 """
 
-from ._lumetra import (  # noqa: F401
-    AlphaOpic,
-    CCTError,
-    CCTResult,
-    ColorFidelity,
-    ColorFidelityError,
-    ColorProfile,
-    ComputationError,
-    CRIError,
-    CRIResult,
-    DigitalFilter,
-    DominantWavelengthError,
-    DominantWavelengthResult,
-    FilterFamily,
-    FilterType,
-    Flicker,
-    FlickerStandards,
-    FlickerStatus,
-    FourColorMatrix,
-    Grating,
-    IIRFilter,
-    InvalidInputError,
-    Lab,
-    LightFlickermeter,
-    LimitFilter,
-    LumetraError,
-    Luv,
-    MovingAverageFilter,
-    Observer,
-    ReadError,
-    ResponseTimeEditor,
-    ResponseTimeFilter,
-    ResponseTimeMode,
-    Spectrum,
-    SpectrumReader,
-    TemporalSimulation,
-    TransitionMode,
-    Tristimulus,
-    cct_from_upvp,
-    cct_from_uv,
-    cct_from_xy,
-    cct_mccamy,
-    cct_to_uv,
-    cri,
-    delta_e_2000,
-    delta_e_94,
-    delta_e_ab,
-    delta_e_cmc,
-    delta_e_uv,
-    delta_h_ab,
-    delta_h_uv,
-    dominant_wavelength,
-    gamma_decode,
-    gamma_encode,
-    planckian_uv,
-    planckian_xy,
-    rec709_decode,
-    rec709_encode,
-    rec2020_decode,
-    rec2020_encode,
-    rgb_to_xyz,
-    srgb_decode,
-    srgb_encode,
-    upvp_to_uv,
-    upvp_to_xy,
-    uv_to_upvp,
-    uv_to_xy,
-    xy_to_upvp,
-    xy_to_uv,
-    xyz_to_rgb,
-    xyz_to_upvp,
-    xyz_to_uv,
-    xyz_to_xy,
-)
+import copyreg as _copyreg
+import os
+import pathlib
+import types as _types
+from typing import Any, List, Tuple, Union
+
+from . import _lumetra
+from ._lumetra import *  # noqa: F401,F403 (the compiled classes and functions; _lumetra.pyi types them)
 from . import batch  # noqa: F401,E402
+from ._version import __version__  # noqa: F401,E402
 
 
-def read_spectra(path, **settings):
+#: The folder of the bundled sample files: CIE illuminants A, D65, F2, F7 and F11
+#: in the library's spectrum format (``*.spd``) and a photodetector waveform
+#: (``led_mains_ripple.csv``); see its README.md.
+SAMPLES = pathlib.Path(__file__).resolve().parent / "samples"
+
+
+def read_spectra(path: "str | os.PathLike[str]", **settings: Any) -> List[Tuple[str, Spectrum]]:
     """Reads a spectrum file with :class:`SpectrumReader`: a list of (name, Spectrum).
 
     Keyword arguments set the reader's attributes (``separator``,
@@ -131,4 +95,25 @@ def read_spectra(path, **settings):
     return reader.read(str(path))
 
 
-__all__ = [name for name in dir() if not name.startswith("_")]
+__all__ = sorted(name for name in vars(_lumetra) if not name.startswith("_")) + ["SAMPLES", "batch", "read_spectra"]
+
+
+def _reduce_builtin(function: _types.BuiltinFunctionType) -> Union[str, Tuple[Any, ...]]:
+    """Pickles the package's compiled functions and static methods by
+    reference, as pickle does Python functions (a compiled function's default
+    reduction names the capsule that holds it, which cannot be pickled). Other
+    builtins keep theirs."""
+    name = getattr(function, "__name__", "")
+    if getattr(function, "__module__", None) == __name__:
+        if globals().get(name) is function:
+            return name
+        # A static method, such as Spectrum.blackbody: by its class.
+        for owner in vars(_lumetra).values():
+            if isinstance(owner, type) and isinstance(vars(owner).get(name), staticmethod):
+                if getattr(owner, name) is function:
+                    return f"{owner.__qualname__}.{name}"
+    reduced: Union[str, Tuple[Any, ...]] = function.__reduce__()
+    return reduced
+
+
+_copyreg.pickle(_types.BuiltinFunctionType, _reduce_builtin)  # type: ignore[arg-type]

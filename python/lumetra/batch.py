@@ -12,13 +12,29 @@ library gives zeros for such a spectrum): its figures are NaN, with the
 failure code where the function returns one.
 
 The rows of ``amplitudes`` hold the grid ``start, start + delta, ... <= end``
-(nm): ``int((end - start) / delta + 1)`` columns.
+(nm): ``int((end - start) / delta + 1)`` columns. Rows sampled at other
+wavelengths (an uneven scale, such as a spectrometer's pixel wavelengths) are
+given with the wavelength array in place of ``start`` and no ``end``: the rows
+are brought onto a grid as ``Spectrum(wavelengths, values, step)`` does (kept on
+an even scale, otherwise interpolated linearly onto the multiples of ``delta``,
+1 nm by default, within the measured range); ``on_grid`` gives that grid.
 """
+
+from typing import Dict, Optional, Tuple, Union
+
+import numpy
+import numpy.typing
 
 from ._lumetra import _batch as _b
 from ._lumetra import Observer
 
+_Array = numpy.typing.NDArray[numpy.float64]
+_Flags = numpy.typing.NDArray[numpy.int8]
+_ObserverArgument = Union[Observer, str, int]
+_Start = Union[float, numpy.typing.ArrayLike]
+
 __all__ = [
+    "on_grid",
     "tristimulus",
     "chromaticity",
     "xyz_to_chromaticity",
@@ -32,22 +48,46 @@ __all__ = [
 ]
 
 
-def tristimulus(amplitudes, start, end, delta, observer=Observer.CIE1931):
+def on_grid(amplitudes: numpy.typing.ArrayLike, wavelengths: numpy.typing.ArrayLike,
+            step: float = 0.0) -> Tuple[_Array, float, float, float]:
+    """Rows sampled at the given wavelengths (rising or falling) on a grid:
+    (rows, start, end, delta), the rows kept on an even scale, otherwise
+    interpolated linearly between neighbouring samples onto the multiples of
+    step (0: 1 nm) within the measured range, as Spectrum(wavelengths, values)."""
+    rows, start, end, delta = _b.on_grid(amplitudes, wavelengths, step)
+    return rows, start, end, delta
+
+
+def _grid(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float],
+          delta: Optional[float]) -> Tuple[numpy.typing.ArrayLike, float, float, float]:
+    if end is None:
+        return on_grid(amplitudes, start, 0.0 if delta is None else delta)
+    if delta is None:
+        raise TypeError("delta (the step of the grid, nm) is needed with start and end")
+    return amplitudes, float(numpy.asarray(start)), end, delta
+
+
+def tristimulus(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+        delta: Optional[float] = None, observer: _ObserverArgument = Observer.CIE1931) -> _Array:
     """X, Y, Z of every row, as an (n, 3) array (what Spectrum.tristimulus gives)."""
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
     return _b.tristimulus(amplitudes, start, end, delta, observer)
 
 
-def chromaticity(amplitudes, start, end, delta, observer=Observer.CIE1931, space="xy"):
+def chromaticity(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+        delta: Optional[float] = None, observer: _ObserverArgument = Observer.CIE1931, space: str = "xy") -> _Array:
     """Chromaticity of every row as an (n, 2) array; space is "xy", "uv" or "upvp"."""
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
     return _b.chromaticity(amplitudes, start, end, delta, observer, space)
 
 
-def xyz_to_chromaticity(xyz, space="xy"):
+def xyz_to_chromaticity(xyz: numpy.typing.ArrayLike, space: str = "xy") -> _Array:
     """Chromaticity of every row of an (n, 3) array of X, Y, Z, as (n, 2)."""
     return _b.xyz_to_chromaticity(xyz, space)
 
 
-def cct(amplitudes, start, end, delta, method="table"):
+def cct(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+        delta: Optional[float] = None, method: str = "table") -> Tuple[_Array, _Array, _Flags]:
     """CCT (K) and Duv of every row, on the CIE 1931 observer.
 
     method as for lumetra.cct_from_uv: "table" (Robertson's search over the
@@ -56,25 +96,33 @@ def cct(amplitudes, start, end, delta, method="table"):
     three arrays of length n. flag is 0 (found), 2 (far from the Planckian
     locus: the CCT means little) or -1 (none: cct and duv NaN).
     """
-    return _b.cct(amplitudes, start, end, delta, method)
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
+    first, second, flag = _b.cct(amplitudes, start, end, delta, method)
+    return first, second, flag
 
 
-def cct_from_chromaticity(points, space="xy", method="table"):
+def cct_from_chromaticity(points: numpy.typing.ArrayLike, space: str = "xy",
+                          method: str = "table") -> Tuple[_Array, _Array, _Flags]:
     """CCT and Duv of every row of an (n, 2) array of chromaticities; as cct()."""
-    return _b.cct_from_chromaticity(points, space, method)
+    first, second, flag = _b.cct_from_chromaticity(points, space, method)
+    return first, second, flag
 
 
-def cri(amplitudes, start, end, delta, reference_temperature=5000.0):
+def cri(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+        delta: Optional[float] = None, reference_temperature: float = 5000.0) -> Tuple[_Array, _Array, _Flags]:
     """CIE 13.3 colour rendering of every row against its synthesised reference.
 
     Returns (ra, r, flag): Ra (n,), R1 ... R14 (n, 14) and the CRI error flag (n,)
     (0 success; -1 ReferenceUnavailable, -2 InvalidTemperature, -3 StartTooHigh,
     -4 EndTooLow, -5 DegenerateChromaticity, -6 NoMemory, with NaN figures).
     """
-    return _b.cri(amplitudes, start, end, delta, reference_temperature)
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
+    first, second, flag = _b.cri(amplitudes, start, end, delta, reference_temperature)
+    return first, second, flag
 
 
-def alpha_opic(amplitudes, start, end, delta):
+def alpha_opic(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+               delta: Optional[float] = None) -> Dict[str, numpy.typing.NDArray[numpy.generic]]:
     """The α-opic quantities of CIE S 026 of every row (lumetra.AlphaOpic).
 
     Returns a dict: illuminance (n,) in lx, irradiance (n, 5) in W/m², efficacy
@@ -84,10 +132,12 @@ def alpha_opic(amplitudes, start, end, delta):
     with RATIO_UNDEFINED NaN efficacy and der). For a radiance the same numbers
     are radiances, luminances in cd/m² and EDLs.
     """
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
     return _b.alpha_opic(amplitudes, start, end, delta)
 
 
-def color_fidelity(amplitudes, start, end, delta):
+def color_fidelity(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+                   delta: Optional[float] = None) -> Tuple[_Array, _Array, _Flags]:
     """CIE 2017 colour fidelity Rf and TM-30 gamut index Rg of every row.
 
     Returns (rf, rg, flag), arrays of length n; flag is ColorFidelity's error flag
@@ -95,10 +145,13 @@ def color_fidelity(amplitudes, start, end, delta):
     -5 NegativeValue, -6 NoLight, -7 TemperatureOutOfRange, -8 EmptyHueBin, -9 NoMemory,
     with NaN figures).
     """
-    return _b.color_fidelity(amplitudes, start, end, delta)
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
+    first, second, flag = _b.color_fidelity(amplitudes, start, end, delta)
+    return first, second, flag
 
 
-def flicker(waveforms, sampling_rate, max_search_frequency=120.0):
+def flicker(waveforms: numpy.typing.ArrayLike, sampling_rate: float,
+            max_search_frequency: float = 120.0) -> Dict[str, numpy.typing.NDArray[numpy.generic]]:
     """Flicker metrics of every row of an (n, samples) array of waveforms.
 
     Returns a dict of arrays of length n: flicker_frequency (Hz), percent_flicker
@@ -108,7 +161,8 @@ def flicker(waveforms, sampling_rate, max_search_frequency=120.0):
     return _b.flicker(waveforms, sampling_rate, max_search_frequency)
 
 
-def flicker_standards(waveforms, sampling_rate, fundamental=0.0):
+def flicker_standards(waveforms: numpy.typing.ArrayLike, sampling_rate: float,
+                      fundamental: float = 0.0) -> Dict[str, numpy.typing.NDArray[numpy.generic]]:
     """The lighting standards' flicker metrics of every row (lumetra.FlickerStandards).
 
     fundamental (Hz) > 0 is taken as given; 0 finds it in each row's spectrum.

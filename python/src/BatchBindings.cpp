@@ -23,7 +23,7 @@ namespace LumetraPython {
 
 using namespace Lumetra;
 
-Flicker analyseFlicker(QVector<double> samples, double samplingRate, double maximumSearchFrequency);
+Flicker analyseFlicker(QVector<double> samples, double samplingInterval, double maximumSearchFrequency);
 
 namespace {
 
@@ -42,9 +42,7 @@ struct SpectrumBatch {
 SpectrumBatch spectrumBatch(const DoubleArray &amplitudes, double start, double end, double delta)
 {
     requireMatrix(amplitudes, "amplitudes");
-    const int n = Spectrum::length(start, end, delta);
-    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 && n > 0))
-        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step");
+    const int n = requireGrid(start, end, delta);
     if (amplitudes.shape(1) != n)
         raise(Error::InvalidInput, "the grid has " + std::to_string(n) + " points, the rows " +
                                        std::to_string(amplitudes.shape(1)));
@@ -130,7 +128,7 @@ py::array_t<double> xyzOf(const SpectrumBatch &batch, ColorMatchingFunctionType 
     return out;
 }
 
-py::array_t<double> chromaticityOfXyz(const DoubleArray &xyz, const std::string &spaceName)
+py::array_t<double> chromaticityOfXyz(const DoubleArray &xyz, const SpaceName &spaceName)
 {
     requireMatrix(xyz, "xyz");
     if (xyz.shape(1) != 3)
@@ -158,6 +156,29 @@ void registerBatch(py::module_ &parent)
     py::module_ m = parent.def_submodule("_batch", "Batch entry points; see lumetra.batch.");
 
     m.def(
+        "on_grid",
+        [](const DoubleArray &amplitudes, const DoubleArray &wavelengths, double step) {
+            requireMatrix(amplitudes, "amplitudes");
+            const SampleGrid g = sampleGrid(wavelengths, step);
+            if (amplitudes.shape(1) != wavelengths.size())
+                raise(Error::InvalidInput, "the rows have " + std::to_string(amplitudes.shape(1)) +
+                                               " values, the wavelengths " + std::to_string(wavelengths.size()));
+            const py::ssize_t rows = amplitudes.shape(0);
+            const py::ssize_t n = wavelengths.size();
+            py::array_t<double> out({rows, py::ssize_t(g.points)});
+            const double *in = amplitudes.data();
+            const double *w = wavelengths.data();
+            double *o = out.mutable_data();
+            {
+                py::gil_scoped_release release;
+                for (py::ssize_t r = 0; r < rows; ++r)
+                    resampleSamples(g, w, in + r * n, n, o + r * g.points);
+            }
+            return py::make_tuple(out, g.start, g.end, g.delta);
+        },
+        py::arg("amplitudes"), py::arg("wavelengths"), py::arg("step") = 0.0);
+
+    m.def(
         "tristimulus",
         [](const DoubleArray &amplitudes, double start, double end, double delta, ColorMatchingFunctionType observer) {
             return xyzOf(spectrumBatch(amplitudes, start, end, delta), observer);
@@ -168,7 +189,7 @@ void registerBatch(py::module_ &parent)
     m.def(
         "chromaticity",
         [](const DoubleArray &amplitudes, double start, double end, double delta, ColorMatchingFunctionType observer,
-           const std::string &spaceName) {
+           const SpaceName &spaceName) {
             const Space s = space(spaceName);
             const SpectrumBatch batch = spectrumBatch(amplitudes, start, end, delta);
             py::array_t<double> out({batch.rows, py::ssize_t(2)});
@@ -191,7 +212,7 @@ void registerBatch(py::module_ &parent)
 
     m.def(
         "cct",
-        [](const DoubleArray &amplitudes, double start, double end, double delta, const std::string &methodName) {
+        [](const DoubleArray &amplitudes, double start, double end, double delta, const CctMethod &methodName) {
             const int method = cctMethod(methodName);
             const SpectrumBatch batch = spectrumBatch(amplitudes, start, end, delta);
             py::array_t<double> cct(batch.rows);
@@ -216,7 +237,7 @@ void registerBatch(py::module_ &parent)
 
     m.def(
         "cct_from_chromaticity",
-        [](const DoubleArray &points, const std::string &spaceName, const std::string &methodName) {
+        [](const DoubleArray &points, const SpaceName &spaceName, const CctMethod &methodName) {
             const int method = cctMethod(methodName);
             requireMatrix(points, "points");
             if (points.shape(1) != 2)
@@ -359,8 +380,8 @@ void registerBatch(py::module_ &parent)
         "flicker",
         [](const DoubleArray &waveforms, double samplingRate, double maximumSearchFrequency) {
             requireMatrix(waveforms, "waveforms");
-            if (!(std::isfinite(samplingRate) && samplingRate > 0.0))
-                raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz");
+            const double interval = requireRate(samplingRate);
+            requireSearchFrequency(maximumSearchFrequency);
             if (waveforms.shape(1) < 2)
                 raise(Error::InvalidInput, "a waveform needs at least two samples");
             const py::ssize_t rows = waveforms.shape(0);
@@ -380,9 +401,16 @@ void registerBatch(py::module_ &parent)
             {
                 py::gil_scoped_release release;
                 for (py::ssize_t r = 0; r < rows; ++r) {
+                    if (!allFinite(in + r * points, points)) {
+                        // The analysis would give an OK record of zeros for it.
+                        for (int i = 0; i < kFigures; ++i)
+                            out[i][r] = kNaN;
+                        st[r] = static_cast<std::int8_t>(kFlickerNonFiniteSample);
+                        continue;
+                    }
                     QVector<double> samples(points);
                     std::copy(in + r * points, in + (r + 1) * points, samples.data());
-                    const Flicker f = analyseFlicker(std::move(samples), samplingRate, maximumSearchFrequency);
+                    const Flicker f = analyseFlicker(std::move(samples), interval, maximumSearchFrequency);
                     out[0][r] = f.flickerFrequency();
                     out[1][r] = f.percentFlicker();
                     out[2][r] = f.flickerIndex();
@@ -404,8 +432,7 @@ void registerBatch(py::module_ &parent)
         "flicker_standards",
         [](const DoubleArray &waveforms, double samplingRate, double fundamental) {
             requireMatrix(waveforms, "waveforms");
-            if (!(std::isfinite(samplingRate) && samplingRate > 0.0))
-                raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz");
+            requireRate(samplingRate);
             const py::ssize_t rows = waveforms.shape(0);
             const int points = static_cast<int>(waveforms.shape(1));
             const char *names[] = {"fundamental_frequency", "percent_flicker", "flicker_index", "ieee1789_low_risk_margin",

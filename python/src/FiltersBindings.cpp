@@ -13,15 +13,44 @@ namespace LumetraPython {
 
 using namespace Lumetra;
 
+void declareFilters(py::module_ &m)
+{
+    py::class_<IDigitalFilter>(m, "DigitalFilter", "Base of the filters: filter(samples, sampling_rate).");
+    py::class_<MovingAverageFilter, IDigitalFilter>(m, "MovingAverageFilter", "Centred moving average over `average` samples.");
+    py::class_<LimitFilter, IDigitalFilter>(m, "LimitFilter", "Clamps every sample to [min + lower × range, min + upper × range] of the series "
+                                                  "(lower, upper: fractions 0 ... 1).");
+    py::class_<DSPFilter, IDigitalFilter>(m, "IIRFilter", R"doc(
+Butterworth IIR filter of order 1 ... 50 (DSPFilter): low-pass, high-pass, band-pass,
+band-stop, low-shelf. A design the library cannot make leaves the series unchanged
+(is_valid() says whether it can).
+)doc");
+    py::enum_<FilterFamily> family(m, "FilterFamily");
+    family.value("NONE", FilterFamilyNone)
+        .value("BUTTERWORTH", Butterworth)
+        .value("CHEBYSHEV_I", ChebyshevI)
+        .value("CHEBYSHEV_II", ChebyshevII);
+    spellEnum<FilterFamily>(family, "family");
+    py::enum_<FilterType> type(m, "FilterType");
+    type.value("NONE", FilterTypeNone)
+        .value("LOW_PASS", LowPass)
+        .value("HIGH_PASS", HighPass)
+        .value("BAND_PASS", BandPass)
+        .value("BAND_PASS2", BandPass2)
+        .value("BAND_STOP", BandStop)
+        .value("LOW_SHELF", LowShelf)
+        .value("HIGH_SHELF", HighShelf)
+        .value("BAND_SHELF", BandShelf);
+    spellEnum<FilterType>(type, "type");
+}
+
 void registerFilters(py::module_ &m)
 {
-    py::class_<IDigitalFilter>(m, "DigitalFilter", "Base of the filters: filter(samples, sampling_rate).")
+    classOf<IDigitalFilter>(m, "DigitalFilter")
         .def(
             "filter",
             [](IDigitalFilter &f, const DoubleArray &samples, double samplingRate) {
                 QVector<double> values = toVector(samples, "samples");
-                if (!(std::isfinite(samplingRate) && samplingRate > 0.0))
-                    raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz");
+                requireRate(samplingRate);
                 return toArray(f.filter(samplingRate, std::move(values)));
             },
             py::arg("samples"), py::arg("sampling_rate"),
@@ -30,7 +59,7 @@ void registerFilters(py::module_ &m)
         .def("is_valid", &IDigitalFilter::isValid)
         .def_property("enabled", &IDigitalFilter::isEnabled, &IDigitalFilter::setEnabled);
 
-    py::class_<MovingAverageFilter, IDigitalFilter>(m, "MovingAverageFilter", "Centred moving average over `average` samples.")
+    classOf<MovingAverageFilter>(m, "MovingAverageFilter")
         .def(py::init([](int average) {
                  auto f = std::make_unique<MovingAverageFilter>();
                  f->setAverage(average);
@@ -39,8 +68,7 @@ void registerFilters(py::module_ &m)
              py::arg("average") = MovingAverageFilter::defaultAverage())
         .def_property("average", &MovingAverageFilter::average, &MovingAverageFilter::setAverage);
 
-    py::class_<LimitFilter, IDigitalFilter>(m, "LimitFilter", "Clamps every sample to [min + lower × range, min + upper × range] of the series "
-                                                  "(lower, upper: fractions 0 ... 1).")
+    classOf<LimitFilter>(m, "LimitFilter")
         .def(py::init([](double lower, double upper) {
                  auto f = std::make_unique<LimitFilter>();
                  f->setLimits(lower, upper);
@@ -50,27 +78,7 @@ void registerFilters(py::module_ &m)
         .def_property("lower", &LimitFilter::lowerLimit, &LimitFilter::setLowerLimit)
         .def_property("upper", &LimitFilter::upperLimit, &LimitFilter::setUpperLimit);
 
-    py::enum_<FilterFamily>(m, "FilterFamily")
-        .value("NONE", FilterFamilyNone)
-        .value("BUTTERWORTH", Butterworth)
-        .value("CHEBYSHEV_I", ChebyshevI)
-        .value("CHEBYSHEV_II", ChebyshevII);
-    py::enum_<FilterType>(m, "FilterType")
-        .value("NONE", FilterTypeNone)
-        .value("LOW_PASS", LowPass)
-        .value("HIGH_PASS", HighPass)
-        .value("BAND_PASS", BandPass)
-        .value("BAND_PASS2", BandPass2)
-        .value("BAND_STOP", BandStop)
-        .value("LOW_SHELF", LowShelf)
-        .value("HIGH_SHELF", HighShelf)
-        .value("BAND_SHELF", BandShelf);
-
-    py::class_<DSPFilter, IDigitalFilter>(m, "IIRFilter", R"doc(
-Butterworth IIR filter of order 1 ... 50 (DSPFilter): low-pass, high-pass, band-pass,
-band-stop, low-shelf. A design the library cannot make leaves the series unchanged
-(is_valid() says whether it can).
-)doc")
+    classOf<DSPFilter>(m, "IIRFilter")
         .def(py::init([](FilterType type, int order, double cutoff, double bandwidth, FilterFamily family) {
                  return std::make_unique<DSPFilter>(family, type, order, cutoff, bandwidth);
              }),

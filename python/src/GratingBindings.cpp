@@ -9,7 +9,7 @@ namespace LumetraPython {
 
 using namespace Lumetra;
 
-void registerGrating(py::module_ &m)
+void declareGrating(py::module_ &m)
 {
     py::class_<Grating> grating(m, "Grating", R"doc(
 Wavelength model of a grating spectrometer: wavelength, detector position (mm) and pixel.
@@ -18,11 +18,17 @@ Lengths in mm, angles in degrees, wavelengths in nm. Build it with the keyword
 constructor (or set the attributes, the alignment wavelength after the geometry), then
 wavelength(position), position(wavelength), pixel_wavelength(pixel), dispersion(position).
 )doc");
-    py::enum_<Grating::GratingConfiguration>(grating, "Configuration")
-        .value("CENTERED", Grating::Centered)
+    py::enum_<Grating::GratingConfiguration> configuration(grating, "Configuration");
+    configuration.value("CENTERED", Grating::Centered)
         .value("REVERSED", Grating::Reversed)
         .value("FORWARD", Grating::Forward);
-    grating.def(py::init<>())
+    spellEnum<Grating::GratingConfiguration>(configuration, "configuration", {{"centred", "CENTERED"}});
+}
+
+void registerGrating(py::module_ &m)
+{
+    classOf<Grating>(m, "Grating")
+        .def(py::init<>())
         .def(py::init([](double distance, double linesPerMm, double pixelWidth, int pixels, double normalAngle,
                          double zeroOrderAngle, double alignmentWavelength, double alignmentPixel,
                          Grating::GratingConfiguration configuration, std::optional<double> startWavelength,

@@ -42,7 +42,7 @@ ColorProfile requireGamut(const ColorProfile &profile)
 
 } // namespace
 
-void registerRgb(py::module_ &m)
+void declareRgb(py::module_ &m)
 {
     py::class_<ColorProfile> profile(m, "ColorProfile", R"doc(
 An RGB colour space: primaries and white (as chromaticities or tristimulus values),
@@ -51,11 +51,24 @@ gamma and transfer curve (companding).
 ColorProfile(name, red=(x, y), green=(x, y), blue=(x, y), white=(x, y), gamma=1.0,
 companding=ColorProfile.Companding.NONE); ColorProfile.srgb() is IEC 61966-2-1.
 )doc");
-    py::enum_<ColorProfile::Companding>(profile, "Companding")
-        .value("NONE", ColorProfile::NoCompanding, "linear")
+    py::enum_<ColorProfile::Companding> companding(profile, "Companding");
+    companding.value("NONE", ColorProfile::NoCompanding, "linear")
         .value("GAMMA", ColorProfile::GammaCompanding, "a pure power law of the profile's gamma")
         .value("SRGB", ColorProfile::sRGBCompanding, "the IEC 61966-2-1 curve");
-    profile.def(py::init<>())
+    spellEnum<ColorProfile::Companding>(companding, "companding", {{"linear", "NONE"}, {"srgb", "SRGB"}});
+    py::class_<FourColorMatrix>(m, "FourColorMatrix", R"doc(
+Colorimeter correction matrix by the four-colour method: from a reference instrument's
+and the colorimeter's readings of a display's red, green, blue and white.
+
+FourColorMatrix(reference, measurement) with ColorProfile values; compute() returns the
+3×3 matrix and raises ComputationError when the readings do not determine it.
+)doc");
+}
+
+void registerRgb(py::module_ &m)
+{
+    classOf<ColorProfile>(m, "ColorProfile")
+        .def(py::init<>())
         .def(py::init([](const std::string &name, std::pair<double, double> red, std::pair<double, double> green,
                          std::pair<double, double> blue, std::pair<double, double> white, double gamma,
                          ColorProfile::Companding companding) {
@@ -88,6 +101,25 @@ companding=ColorProfile.Companding.NONE); ColorProfile.srgb() is IEC 61966-2-1.
         .def_property("white", &ColorProfile::white, &ColorProfile::setWhite)
         .def_property("gamma", &ColorProfile::gamma, &ColorProfile::setGamma)
         .def_property("companding", &ColorProfile::companding, &ColorProfile::setCompanding)
+        .def(py::pickle(
+            [](const ColorProfile &p) {
+                return py::make_tuple(toStd(p.name()), toStd(p.description()), p.red(), p.green(), p.blue(), p.white(),
+                                      p.gamma(), p.companding());
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 8)
+                    raise(Error::InvalidInput, "not a pickled ColorProfile");
+                ColorProfile p(toQString(t[0].cast<std::string>()), t[2].cast<Tristimulus>(), t[3].cast<Tristimulus>(),
+                               t[4].cast<Tristimulus>(), t[5].cast<Tristimulus>(), t[6].cast<double>(),
+                               t[7].cast<ColorProfile::Companding>());
+                p.setDescription(toQString(t[1].cast<std::string>()));
+                return p;
+            }))
+        .def("__repr__", [](const ColorProfile &p) {
+            return "ColorProfile('" + toStd(p.name()) + "', white=(" + shortNumber(p.white().CIExy().x()) + ", " +
+                   shortNumber(p.white().CIExy().y()) + "), gamma=" + shortNumber(p.gamma()) + ", companding=" +
+                   py::str(py::cast(p.companding())).cast<std::string>() + ")";
+        })
         .def("is_valid", &ColorProfile::isValid)
         .def("is_gamut_valid", &ColorProfile::isGamutValid)
         .def_property_readonly("rgb_to_xyz_matrix",
@@ -120,16 +152,57 @@ companding=ColorProfile.Companding.NONE); ColorProfile.srgb() is IEC 61966-2-1.
     m.def("rec709_decode", py::overload_cast<double>(&RGB::Expand_Rec709), py::arg("v"));
     m.def("rec2020_encode", py::overload_cast<double>(&RGB::Compress_Rec2020), py::arg("v"), "ITU-R BT.2020 OETF.");
     m.def("rec2020_decode", py::overload_cast<double>(&RGB::Expand_Rec2020), py::arg("v"));
+    // The curves over arrays of any shape, one C++ loop without the GIL.
+    using Curve = double (*)(double);
+    const struct {
+        const char *name;
+        Curve curve;
+    } curves[] = {{"srgb_encode", &RGB::Compress_sRGB},     {"srgb_decode", &RGB::Expand_sRGB},
+                  {"rec709_encode", &RGB::Compress_Rec709}, {"rec709_decode", &RGB::Expand_Rec709},
+                  {"rec2020_encode", &RGB::Compress_Rec2020}, {"rec2020_decode", &RGB::Expand_Rec2020}};
+    for (const auto &c : curves) {
+        const Curve curve = c.curve;
+        m.def(c.name,
+              [curve](const DoubleArray &v) {
+                  return mapBroadcast<1>({v}, [curve](const double *in, double *out) { out[0] = curve(in[0]); });
+              },
+              py::arg("v"), "The same over an array.");
+    }
+    using GammaCurve = double (*)(double, double);
+    const struct {
+        const char *name;
+        GammaCurve curve;
+    } gammas[] = {{"gamma_encode", &RGB::Compress_Gamma}, {"gamma_decode", &RGB::Expand_Gamma}};
+    for (const auto &g : gammas) {
+        const GammaCurve curve = g.curve;
+        m.def(g.name,
+              [curve](const DoubleArray &v, const DoubleArray &gamma) {
+                  return mapBroadcast<1>({v, gamma}, [curve](const double *in, double *out) { out[0] = curve(in[0], in[1]); });
+              },
+              py::arg("v"), py::arg("gamma"), "The same over arrays (broadcast).");
+    }
 
-    py::class_<FourColorMatrix>(m, "FourColorMatrix", R"doc(
-Colorimeter correction matrix by the four-colour method: from a reference instrument's
-and the colorimeter's readings of a display's red, green, blue and white.
-
-FourColorMatrix(reference, measurement) with ColorProfile values; compute() returns the
-3×3 matrix and raises ComputationError when the readings do not determine it.
-)doc")
+    classOf<FourColorMatrix>(m, "FourColorMatrix")
         .def(py::init<>())
         .def(py::init<ColorProfile, ColorProfile>(), py::arg("reference"), py::arg("measurement"))
+        .def(py::pickle(
+            [](const FourColorMatrix &f) {
+                return py::make_tuple(f.reference(), f.measurement(), toArray(static_cast<const Matrix3x3 &>(f)));
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 3)
+                    raise(Error::InvalidInput, "not a pickled FourColorMatrix");
+                FourColorMatrix f(t[0].cast<ColorProfile>(), t[1].cast<ColorProfile>());
+                // The matrix as it was, computed or not.
+                const auto m = t[2].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+                if (m.ndim() != 2 || m.shape(0) != 3 || m.shape(1) != 3)
+                    raise(Error::InvalidInput, "not a pickled FourColorMatrix");
+                Matrix3x3 &matrix = f;
+                for (unsigned i = 0; i < 3; ++i)
+                    for (unsigned j = 0; j < 3; ++j)
+                        matrix(i, j) = m.at(i, j);
+                return f;
+            }))
         .def_property("reference", &FourColorMatrix::reference,
                       py::overload_cast<const ColorProfile &>(&FourColorMatrix::setReference))
         .def_property("measurement", &FourColorMatrix::measurement,

@@ -16,8 +16,9 @@ using namespace Lumetra;
 
 namespace {
 
-InterpolationFunction interpolation(const std::string &method)
+InterpolationFunction interpolation(const std::string &name)
 {
+    const std::string method = foldedChoice(name);
     if (method == "linear")
         return &Interpolation::linear;
     if (method == "lagrange2")
@@ -28,17 +29,27 @@ InterpolationFunction interpolation(const std::string &method)
         return &Interpolation::lagrange5;
     if (method == "sprague")
         return &Interpolation::sprague;
-    raise(Error::InvalidInput, "unknown interpolation method '" + method +
+    raise(Error::InvalidInput, "unknown interpolation method '" + name +
                                    "' (linear, lagrange2, lagrange3, lagrange5 or sprague)");
 }
 
+} // namespace
+
 int requireGrid(double start, double end, double delta)
 {
+    // A step whose reciprocal overflows (a subnormal one) puts the grid
+    // positions of the resamplers out of reach: refused like a zero step.
     const int n = Spectrum::length(start, end, delta);
-    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 && n > 0))
-        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step");
+    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 &&
+          std::isfinite(1.0 / delta) && n > 0))
+        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step (" + std::to_string(start) +
+                                       " ... " + std::to_string(end) + " nm by " + std::to_string(delta) + " nm)");
+    if (n > Spectrum::maximumSampleCount)
+        raise(Error::InvalidInput, "the grid has more than " + std::to_string(Spectrum::maximumSampleCount) + " points");
     return n;
 }
+
+namespace {
 
 Spectrum makeSpectrum(double start, double end, double delta, const DoubleArray &amplitudes)
 {
@@ -52,6 +63,72 @@ Spectrum makeSpectrum(double start, double end, double delta, const DoubleArray 
 }
 
 } // namespace
+
+SampleGrid sampleGrid(const DoubleArray &wavelengths, double step)
+{
+    if (wavelengths.ndim() != 1 || wavelengths.size() < 2)
+        raise(Error::InvalidInput, "the wavelengths must be a 1-D array of at least two values");
+    if (wavelengths.size() > Spectrum::maximumSampleCount)
+        raise(Error::InvalidInput, "more than " + std::to_string(Spectrum::maximumSampleCount) + " wavelengths");
+    const double *w = wavelengths.data();
+    const py::ssize_t n = wavelengths.size();
+    SampleGrid g;
+    g.descending = w[n - 1] < w[0];
+    for (py::ssize_t i = 0; i < n; ++i) {
+        if (!std::isfinite(w[i]))
+            raise(Error::InvalidInput, "the wavelengths hold a value that is not a finite number");
+        if (i > 0 && !(g.descending ? w[i] < w[i - 1] : w[i] > w[i - 1]))
+            raise(Error::InvalidInput, "the wavelengths must rise (or fall) strictly, as a spectrometer's pixels do");
+    }
+    g.first = g.descending ? w[n - 1] : w[0];
+    g.last = g.descending ? w[0] : w[n - 1];
+    // An even scale whose grid the library reproduces is kept as it is.
+    const double spacing = (g.last - g.first) / static_cast<double>(n - 1);
+    double deviation = 0.0;
+    for (py::ssize_t i = 1; i < n; ++i)
+        deviation = std::max(deviation, std::abs(std::abs(w[i] - w[i - 1]) - spacing));
+    const bool even = deviation <= 1e-9 * spacing && Spectrum::length(g.first, g.last, spacing) == n;
+    if (even && (step == 0.0 || step == spacing)) {
+        g.start = g.first;
+        g.end = g.last;
+        g.delta = spacing;
+        g.resampled = false;
+    } else {
+        g.delta = step == 0.0 ? 1.0 : step;
+        if (!(std::isfinite(g.delta) && g.delta > 0.0))
+            raise(Error::InvalidInput, "the step of the grid must be a finite number above 0 nm");
+        // The multiples of the step within the measured range, never beyond it.
+        g.start = std::ceil(g.first / g.delta - 1e-9) * g.delta;
+        g.end = std::floor(g.last / g.delta + 1e-9) * g.delta;
+        if (!(g.end > g.start))
+            raise(Error::InvalidInput, "the wavelengths span less than one step of the grid");
+        g.resampled = true;
+    }
+    g.points = requireGrid(g.start, g.end, g.delta);
+    return g;
+}
+
+void resampleSamples(const SampleGrid &g, const double *wavelengths, const double *values, py::ssize_t n, double *out)
+{
+    // Linear interpolation between the neighbouring samples, as SpectrumReader
+    // brings an uneven scale onto its grid; on an even scale, the samples.
+    const auto at = [&](py::ssize_t i) { return g.descending ? n - 1 - i : i; };
+    if (!g.resampled) {
+        for (py::ssize_t i = 0; i < n; ++i)
+            out[i] = values[at(i)];
+        return;
+    }
+    py::ssize_t j = 0;
+    for (int k = 0; k < g.points; ++k) {
+        const double lambda = std::min(std::max(g.start + k * g.delta, g.first), g.last);
+        while (j < n - 2 && wavelengths[at(j + 1)] < lambda)
+            ++j;
+        const double w0 = wavelengths[at(j)];
+        const double w1 = wavelengths[at(j + 1)];
+        const double t = (lambda - w0) / (w1 - w0);
+        out[k] = values[at(j)] + t * (values[at(j + 1)] - values[at(j)]);
+    }
+}
 
 void requireColorimetric(const Spectrum &s)
 {
@@ -93,21 +170,79 @@ const char *statusName(SpectrumReader::Status status)
 
 } // namespace
 
-void registerSpectral(py::module_ &m)
+void declareSpectral(py::module_ &m)
 {
-    py::enum_<ColorMatchingFunctionType>(m, "Observer", "Standard colorimetric observers (colour-matching functions).")
-        .value("CIE1931", CIE1931, "CIE 1931 2° standard colorimetric observer")
+    py::enum_<ColorMatchingFunctionType> observer(m, "Observer",
+                                                  "Standard colorimetric observers (colour-matching functions); "
+                                                  "an observer argument also takes 'cie1931', 'cie1964' or 'judd_vos'.");
+    observer.value("CIE1931", CIE1931, "CIE 1931 2° standard colorimetric observer")
         .value("CIE1964", CIE1964, "CIE 1964 10° supplementary standard colorimetric observer")
         .value("JUDD_VOS", JuddVos, "CIE 1931 2° with the Judd (1951) and Vos (1978) modification");
+    spellEnum<ColorMatchingFunctionType>(observer, "observer", {{"2", "CIE1931"}, {"10", "CIE1964"}});
 
     py::class_<Spectrum>(m, "Spectrum", R"doc(
 Amplitudes sampled on a uniform wavelength grid (start, end, delta in nm).
 
 Spectrum(start, end, delta, amplitudes) takes a 1-D array whose length is the number
 of grid points, int((end - start) / delta + 1); a length that does not fit raises
-InvalidInputError. Spectrum() is the empty spectrum.
-)doc")
+InvalidInputError. Spectrum(wavelengths, values, step=0) takes samples at any rising
+or falling wavelengths (kept on an even scale, otherwise interpolated linearly onto the
+multiples of step, 1 nm by default). Spectrum() is the empty spectrum.
+)doc");
+
+    py::class_<SpectrumReader> reader(m, "SpectrumReader", R"doc(
+Reads the spectrum files instruments and programs write: delimited text (comma, tab,
+semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
+
+Settings are attributes (format, separator, decimal_mark, wavelength_column,
+wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
+read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
+when the file is refused. The enumerated settings also take strings: separator ',', ';',
+'\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
+',' or 'point', 'comma'; format 'delimited', 'cgats', 'spectrum_file', 'tm27', 'automatic'.
+)doc");
+    py::enum_<SpectrumReader::Format> format(reader, "Format");
+    format.value("AUTOMATIC", SpectrumReader::Format::Automatic)
+        .value("DELIMITED", SpectrumReader::Format::Delimited)
+        .value("CGATS", SpectrumReader::Format::Cgats)
+        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile)
+        .value("TM27", SpectrumReader::Format::Tm27);
+    spellEnum<SpectrumReader::Format>(format, "format", {{"auto", "AUTOMATIC"}, {"csv", "DELIMITED"}, {"cgats.17", "CGATS"}});
+    py::enum_<SpectrumReader::Separator> separator(reader, "Separator");
+    separator.value("AUTOMATIC", SpectrumReader::Separator::Automatic)
+        .value("COMMA", SpectrumReader::Separator::Comma)
+        .value("TAB", SpectrumReader::Separator::Tab)
+        .value("SEMICOLON", SpectrumReader::Separator::Semicolon)
+        .value("WHITE_SPACE", SpectrumReader::Separator::WhiteSpace);
+    spellEnum<SpectrumReader::Separator>(separator, "separator",
+                                         {{",", "COMMA"}, {";", "SEMICOLON"}, {"\t", "TAB"}, {" ", "WHITE_SPACE"},
+                                          {"auto", "AUTOMATIC"}, {"space", "WHITE_SPACE"}});
+    py::enum_<SpectrumReader::DecimalMark> mark(reader, "DecimalMark");
+    mark.value("AUTOMATIC", SpectrumReader::DecimalMark::Automatic)
+        .value("POINT", SpectrumReader::DecimalMark::Point)
+        .value("COMMA", SpectrumReader::DecimalMark::Comma);
+    spellEnum<SpectrumReader::DecimalMark>(mark, "decimal_mark",
+                                           {{".", "POINT"}, {",", "COMMA"}, {"dot", "POINT"}, {"auto", "AUTOMATIC"}});
+}
+
+void registerSpectral(py::module_ &m)
+{
+    classOf<Spectrum>(m, "Spectrum")
         .def(py::init<>())
+        .def(py::init([](const DoubleArray &wavelengths, const DoubleArray &values, double step) {
+                 const SampleGrid g = sampleGrid(wavelengths, step);
+                 if (values.ndim() != 1 || values.size() != wavelengths.size())
+                     raise(Error::InvalidInput, "the values must be a 1-D array as long as the wavelengths");
+                 QVector<double> amplitudes(g.points);
+                 resampleSamples(g, wavelengths.data(), values.data(), values.size(), amplitudes.data());
+                 return Spectrum(g.start, g.end, g.delta, amplitudes);
+             }),
+             py::arg("wavelengths"), py::arg("values"), py::arg("step") = 0.0,
+             "A spectrum of samples at the given wavelengths (nm, rising or falling, such as a "
+             "spectrometer's pixel wavelengths). An even scale is kept as its grid; an uneven one (or "
+             "any with a step > 0 of another size) is interpolated linearly between neighbouring samples, "
+             "as SpectrumReader does, onto the multiples of step (0: 1 nm) within the measured range; the "
+             "spectrum's start, end and delta state the grid.")
         .def(py::init(&makeSpectrum), py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("amplitudes"))
         .def_static(
             "constant",
@@ -149,7 +284,9 @@ InvalidInputError. Spectrum() is the empty spectrum.
         .def_property_readonly("maximum", &Spectrum::maximum, "Largest amplitude.")
         .def_property_readonly("minimum_index", &Spectrum::minimumIndex, "Index of the smallest amplitude.")
         .def_property_readonly("maximum_index", &Spectrum::maximumIndex, "Index of the largest amplitude.")
-        .def("is_valid", &Spectrum::isValid, "True for a spectrum with a grid and finite amplitudes.")
+        .def("is_valid", &Spectrum::isValid,
+             "True for start < end, a finite step and the grid's amplitudes stored (their values are not "
+             "looked at: tristimulus() and the analyses refuse NaN or infinite ones).")
         .def("is_empty", &Spectrum::isEmpty, "True for a spectrum without samples.")
         .def("is_similar", py::overload_cast<const Spectrum &>(&Spectrum::isSimilar, py::const_), py::arg("other"),
              "True when both spectra have the same grid.")
@@ -202,9 +339,11 @@ InvalidInputError. Spectrum() is the empty spectrum.
                                py::overload_cast<>(&Spectrum::photonRadiometricEnergy, py::const_))
         .def(
             "resample",
-            [](const Spectrum &s, double start, double end, double delta, const std::string &method) {
-                Spectrum result = s.interpolate(start, end, delta, interpolation(method));
-                return result;
+            [](const Spectrum &s, double start, double end, double delta, const ResampleMethod &method) {
+                const InterpolationFunction function = interpolation(method);
+                requireGrid(start, end, delta);
+                py::gil_scoped_release release;
+                return s.interpolate(start, end, delta, function);
             },
             py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("method") = "linear",
             "The spectrum on another grid by linear (default), Lagrange (lagrange2, lagrange3, "
@@ -288,32 +427,8 @@ InvalidInputError. Spectrum() is the empty spectrum.
                    " amplitudes>)";
         });
 
-    py::class_<SpectrumReader> reader(m, "SpectrumReader", R"doc(
-Reads the spectrum files instruments and programs write: delimited text (comma, tab,
-semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
-
-Settings are attributes (format, separator, decimal_mark, wavelength_column,
-wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
-read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
-when the file is refused.
-)doc");
-    py::enum_<SpectrumReader::Format>(reader, "Format")
-        .value("AUTOMATIC", SpectrumReader::Format::Automatic)
-        .value("DELIMITED", SpectrumReader::Format::Delimited)
-        .value("CGATS", SpectrumReader::Format::Cgats)
-        .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile)
-        .value("TM27", SpectrumReader::Format::Tm27);
-    py::enum_<SpectrumReader::Separator>(reader, "Separator")
-        .value("AUTOMATIC", SpectrumReader::Separator::Automatic)
-        .value("COMMA", SpectrumReader::Separator::Comma)
-        .value("TAB", SpectrumReader::Separator::Tab)
-        .value("SEMICOLON", SpectrumReader::Separator::Semicolon)
-        .value("WHITE_SPACE", SpectrumReader::Separator::WhiteSpace);
-    py::enum_<SpectrumReader::DecimalMark>(reader, "DecimalMark")
-        .value("AUTOMATIC", SpectrumReader::DecimalMark::Automatic)
-        .value("POINT", SpectrumReader::DecimalMark::Point)
-        .value("COMMA", SpectrumReader::DecimalMark::Comma);
-    reader.def(py::init<>())
+    classOf<SpectrumReader>(m, "SpectrumReader")
+        .def(py::init<>())
         .def_property("format", &SpectrumReader::format, &SpectrumReader::setFormat)
         .def_property("separator", &SpectrumReader::separator, &SpectrumReader::setSeparator)
         .def_property("decimal_mark", &SpectrumReader::decimalMark, &SpectrumReader::setDecimalMark)

@@ -215,3 +215,44 @@ def test_batch_alpha_opic_equals_the_single_calls_and_marks_bad_rows():
     assert result["flags"][5] == lumetra.AlphaOpic.RATIO_UNDEFINED
     with pytest.raises(lumetra.InvalidInputError):
         lumetra.AlphaOpic(lumetra.Spectrum(*grid, rows[3]))
+
+
+def test_spectrum_of_uneven_wavelengths_is_interpolated_linearly_onto_a_stated_grid():
+    # A spectrometer's pixel wavelengths: rising, uneven (a quadratic dispersion).
+    pixels = np.arange(300)
+    wavelengths = 378.3 + 1.41 * pixels - 2.1e-4 * pixels ** 2
+    values = 1.0 + np.sin(wavelengths / 37.0)
+    s = lumetra.Spectrum(wavelengths, values)
+    assert (s.start, s.delta) == (379.0, 1.0) and s.end == np.floor(wavelengths[-1])
+    # numpy.interp is the independent reference of linear interpolation.
+    np.testing.assert_allclose(s.amplitudes, np.interp(s.wavelengths, wavelengths, values), rtol=1e-14)
+    coarse = lumetra.Spectrum(wavelengths[::-1], values[::-1], step=5)  # falling, 5 nm
+    assert (coarse.start, coarse.delta) == (380.0, 5.0)
+    np.testing.assert_allclose(coarse.amplitudes, np.interp(coarse.wavelengths, wavelengths, values), rtol=1e-14)
+    # An even scale is kept as it is.
+    even = lumetra.Spectrum(np.arange(380.0, 781.0, 5.0), np.ones(81))
+    assert (even.start, even.end, even.delta, len(even)) == (380.0, 780.0, 5.0, 81)
+    rows = np.vstack([values, 2 * values])
+    on_grid, start, end, delta = batch.on_grid(rows, wavelengths)
+    np.testing.assert_array_equal(on_grid[0], s.amplitudes)
+    np.testing.assert_array_equal(batch.tristimulus(rows, wavelengths)[1], (2 * s).tristimulus().to_numpy())
+    for bad in (wavelengths[[0, 2, 1]], np.r_[wavelengths[:5], np.nan]):
+        with pytest.raises(lumetra.InvalidInputError):
+            lumetra.Spectrum(bad, np.ones(bad.size))
+
+
+def test_batch_reads_a_c_contiguous_float64_array_without_copying_it():
+    import tracemalloc
+
+    rows = np.random.default_rng(0).uniform(0.5, 1.5, (2000, 401))
+
+    def peak(array):
+        tracemalloc.start()
+        batch.tristimulus(array, 380, 780, 1)
+        peak = tracemalloc.get_traced_memory()[1]
+        tracemalloc.stop()
+        return peak
+
+    # NumPy reports its allocations to tracemalloc: a converted copy shows.
+    assert peak(rows) < rows.nbytes / 10
+    assert peak(rows.astype(np.float32)) > rows.nbytes

@@ -1,5 +1,7 @@
 """Failures the library reports become the package's documented exceptions."""
 
+import sys
+
 import numpy as np
 import pytest
 
@@ -45,6 +47,25 @@ def test_exception_classes_follow_pythons_hierarchy():
         lambda: lumetra.Tristimulus.from_spectrum(lumetra.Spectrum()),
         lambda: lumetra.Flicker(np.ones(1), 100.0),
         lambda: lumetra.batch.flicker(np.ones((3, 0)), 100.0),
+        # A rate whose interval (1 / 5e-324) or whose interval's reciprocal
+        # (1 / (1 / DBL_MAX)) is not finite: no time axis to analyse on.
+        lambda: lumetra.Flicker(np.ones(100), 5e-324),
+        lambda: lumetra.Flicker(np.ones(100), sys.float_info.max),
+        lambda: lumetra.FlickerStandards(np.ones(100), 5e-324),
+        lambda: lumetra.LightFlickermeter(np.ones(100), sys.float_info.max),
+        lambda: lumetra.batch.flicker(np.ones((2, 100)), 5e-324),
+        lambda: lumetra.batch.flicker_standards(np.ones((2, 100)), sys.float_info.max),
+        lambda: lumetra.ResponseTimeEditor().set_samples(np.ones(10), 5e-324),
+        lambda: lumetra.MovingAverageFilter().filter(np.ones(10), sys.float_info.max),
+        # A NaN search limit searched two bins (a 100 Hz sine read as 2.1 Hz).
+        lambda: lumetra.Flicker(np.ones(100), 1000.0, float("nan")),
+        lambda: lumetra.batch.flicker(np.ones((2, 100)), 1000.0, float("nan")),
+        # A waveform with a NaN or infinite sample used to give an OK record of zeros.
+        lambda: lumetra.Flicker(np.r_[np.ones(50), np.nan, np.ones(50)], 1000.0),
+        lambda: lumetra.Flicker(np.r_[np.ones(50), -np.inf], 1000.0),
+        # A chromaticity that is not finite (its uv conversion is (0, 0)).
+        lambda: lumetra.cct_from_xy(float("nan"), 0.3),
+        lambda: lumetra.cct_from_upvp(0.2, float("inf")),
     ],
 )
 def test_refused_input_raises_invalid_input(call):
@@ -131,3 +152,72 @@ def test_batch_rows_with_non_finite_amplitudes_have_no_result():
     assert flag.tolist()[1:] == [-1, -1] and np.isnan(cct[1:]).all()
     ra, r, flag = lumetra.batch.cri(rows, 380, 780, 5)
     assert flag.tolist()[1:] == [-2, -2] and np.isnan(ra[1:]).all()
+
+
+@pytest.mark.parametrize("method", ["linear", "lagrange2", "lagrange3", "lagrange5", "sprague"])
+@pytest.mark.parametrize(
+    "grid",
+    [
+        (380, 780, -1),  # used to give a "valid" spectrum of step -1 and zero amplitudes
+        (380, 780, 0),
+        (380, 780, 5e-320),  # a step whose reciprocal overflows
+        (780, 380, 5),
+        (380, float("nan"), 5),
+    ],
+)
+def test_resampling_refuses_a_grid_without_a_positive_step(method, grid):
+    s = lumetra.Spectrum(380, 780, 5, np.ones(81))
+    with pytest.raises(lumetra.InvalidInputError, match="positive step"):
+        s.resample(*grid, method)
+
+
+def test_a_subnormal_step_is_refused_before_any_resampling():
+    # The resamplers' grid positions overflow for such a step (Sprague crashed).
+    d = 8.087e-320
+    with pytest.raises(lumetra.InvalidInputError):
+        lumetra.Spectrum(0, 29 * d, d, np.ones(30))
+
+
+def test_batch_flicker_rows_with_non_finite_samples_have_no_result():
+    rate = 1000.0
+    t = np.arange(1000) / rate
+    waves = np.tile(2.0 + np.sin(2 * np.pi * 50.0 * t), (3, 1))
+    waves[1, 10] = np.nan
+    waves[2, -1] = np.inf
+    result = lumetra.batch.flicker(waves, rate)
+    assert result["status"].tolist() == [0, 2, 2]
+    assert lumetra.FlickerStatus(2) == lumetra.FlickerStatus.NON_FINITE_SAMPLE
+    for key in ("flicker_frequency", "percent_flicker", "flicker_index", "modulation_amplitude", "flicker_level"):
+        assert np.isfinite(result[key][0]) and np.isnan(result[key][1:]).all(), key
+    assert result["percent_flicker"][0] == lumetra.Flicker(waves[0], rate).percent_flicker
+
+
+@pytest.mark.parametrize(
+    "call,message",
+    [
+        (lambda: lumetra.cct_from_xy(float("nan"), 0.3), r"\(x, y\) = \(nan, 0\.3\)"),
+        (lambda: lumetra.cct_from_uv(0.0, 0.0), r"\(u, v\) = \(0, 0\)"),
+        # A NaN amplitude is named as such, not as "InvalidTemperature".
+        (lambda: lumetra.cri(lumetra.Spectrum(380, 780, 5, np.r_[np.ones(40), np.nan, np.ones(40)])), "not finite"),
+    ],
+)
+def test_messages_name_what_is_wrong_with_the_input(call, message):
+    with pytest.raises(lumetra.LumetraError, match=message):
+        call()
+
+
+@pytest.mark.parametrize(
+    "values",
+    [
+        np.ones(3, dtype=complex),  # used to lose the imaginary part silently
+        np.array([1 + 2j, 1, 1]),
+        ["1", "2", "3"],  # used to be parsed
+        np.array(["1.0", "2.0", "3.0"]),
+        np.array([1.0, "x", None], dtype=object),
+    ],
+)
+def test_arrays_of_other_than_real_numbers_are_refused(values):
+    with pytest.raises(TypeError, match="complex|real numbers"):
+        lumetra.Spectrum(380, 390, 5, values)
+    with pytest.raises(TypeError):
+        lumetra.batch.tristimulus(np.asarray(values)[None, :], 380, 390, 5)

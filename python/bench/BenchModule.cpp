@@ -1,7 +1,11 @@
 // Timing loops of the plain C++ calls, for python/bench/bench_lumetra.py to
-// set the Python call's time beside (lumetra._lumetra._bench). They run the
-// same library call n times with the GIL released and return seconds per call.
-#include "Bindings.h"
+// set the Python call's time beside: the _lumetra_bench extension, built only
+// with the benchmarks (LUMETRA_BUILD_BENCHMARKS) and never installed. They run
+// the same library call n times with the GIL released and return seconds per
+// call. The spectrum comes in as its grid and amplitudes, since this module
+// shares no types with the package's own extension.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
 
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CIE.h>
@@ -10,11 +14,10 @@
 
 #include <chrono>
 
-namespace LumetraPython {
-
-using namespace Lumetra;
-
 namespace {
+
+namespace py = pybind11;
+using namespace Lumetra;
 
 template <typename F>
 double secondsPerCall(long n, F &&f)
@@ -30,9 +33,9 @@ double secondsPerCall(long n, F &&f)
 
 } // namespace
 
-void registerBench(py::module_ &parent)
+PYBIND11_MODULE(_lumetra_bench, m)
 {
-    py::module_ m = parent.def_submodule("_bench", "C++ timing loops beside the Python calls (python/bench).");
+    m.doc() = "C++ timing loops beside the Python calls of the lumetra package (python/bench).";
     m.def("cct_from_uv", [](double u, double v, long n) {
         return secondsPerCall(n, [&](long i) {
             double cct = 0.0;
@@ -48,9 +51,9 @@ void registerBench(py::module_ &parent)
             return CIE::xy_to_uv(QPointF(x + static_cast<double>(i & 1) * 1e-9, y)).x();
         });
     });
-    m.def("tristimulus", [](const Spectrum &s, long n) {
+    m.def("tristimulus", [](double start, double end, double delta,
+                            const py::array_t<double, py::array::c_style | py::array::forcecast> &amplitudes, long n) {
+        const Spectrum s(start, end, delta, QVector<double>(amplitudes.data(), amplitudes.data() + amplitudes.size()));
         return secondsPerCall(n, [&](long) { return s.toTristimulus(CIE1931).Y(); });
     });
 }
-
-} // namespace LumetraPython
