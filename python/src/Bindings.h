@@ -234,6 +234,7 @@ void declareRgb(py::module_ &m);
 void declareTemporal(py::module_ &m);
 void declareFilters(py::module_ &m);
 void declareGrating(py::module_ &m);
+void declareInstrument(py::module_ &m);
 
 void registerSpectral(py::module_ &m);
 void registerColorimetry(py::module_ &m);
@@ -241,6 +242,7 @@ void registerRgb(py::module_ &m);
 void registerTemporal(py::module_ &m);
 void registerFilters(py::module_ &m);
 void registerGrating(py::module_ &m);
+void registerInstrument(py::module_ &m);
 void registerBatch(py::module_ &m);
 void registerVerbose(py::module_ &m);
 

@@ -482,6 +482,7 @@ PYBIND11_MODULE(_lumetra, m)
     declareTemporal(m);
     declareFilters(m);
     declareGrating(m);
+    declareInstrument(m);
     registerVerbose(m);
     registerSpectral(m);
     registerColorimetry(m);
@@ -489,6 +490,7 @@ PYBIND11_MODULE(_lumetra, m)
     registerTemporal(m);
     registerFilters(m);
     registerGrating(m);
+    registerInstrument(m);
     registerBatch(m);
     addTextSignatures(m);
     m.attr("__name__") = extensionName;
