@@ -316,8 +316,13 @@ void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
     fit.columns = QStringList{QStringLiteral("pixel"), QStringLiteral("reference"), QStringLiteral("fitted"),
                               QStringLiteral("residual")};
     fit.columnUnits = QStringList{QString(), QStringLiteral("nm"), QStringLiteral("nm"), QStringLiteral("nm")};
-    for (const LineMatch &m : fitted.lines())
+    for (const LineMatch &m : fitted.lines()) {
         fit.rows << QVariantList{m.pixel, m.referenceWavelength, m.fittedWavelength, m.residual};
+        if (fitted.status() == InstrumentOk) {
+            report.plot.wavelengthFitPixels << m.pixel;
+            report.plot.wavelengthFitResiduals << m.residual;
+        }
+    }
     report.sections << fit;
 }
 

@@ -598,6 +598,36 @@ void drawGrating(cairo_t *cr, const Chart &chart, const PlotData &p)
     cairo_restore(cr);
 }
 
+// The residual of every line of a wavelength fit (fitted minus reference
+// wavelength) by its pixel, about the zero line.
+void drawWavelengthFit(cairo_t *cr, const Chart &chart, const PlotData &p)
+{
+    const QVector<double> &x = p.wavelengthFitPixels;
+    const QVector<double> &y = p.wavelengthFitResiduals;
+    double lo = 0.0, hi = 0.0, left = x.value(0), right = x.value(0);
+    for (int i = 0; i < x.size(); ++i) {
+        lo = std::min(lo, y[i]);
+        hi = std::max(hi, y[i]);
+        left = std::min(left, x[i]);
+        right = std::max(right, x[i]);
+    }
+    const double margin = std::max(1e-4, 0.15 * (hi - lo));
+    const double span = std::max(1.0, 0.05 * (right - left));
+    background(cr);
+    const Frame f = frameFor(chart.width, chart.height, left - span, right + span, lo - margin, hi + margin);
+    axes(cr, f, chart.title, QStringLiteral("pixel"), QStringLiteral("residual (nm)"));
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_set_line_width(cr, 1.0);
+    cairo_move_to(cr, f.px(f.x0), f.py(0.0));
+    cairo_line_to(cr, f.px(f.x1), f.py(0.0));
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.7);
+    for (int i = 0; i < x.size(); ++i) {
+        cairo_arc(cr, f.px(x[i]), f.py(y[i]), 4.0, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
 } // namespace
 
 QList<Chart> chartsOf(const InputReport &r)
@@ -675,6 +705,13 @@ QList<Chart> chartsOf(const InputReport &r)
         c.width = 560;
         c.height = 480;
         c.draw = [c, p](void *cr) { drawGamma(static_cast<cairo_t *>(cr), c, *p); };
+        charts << c;
+    }
+    if (!p->wavelengthFitPixels.isEmpty()) {
+        Chart c;
+        c.key = QStringLiteral("wavelength-fit");
+        c.title = QStringLiteral("wavelength fit: residual of each lamp line");
+        c.draw = [c, p](void *cr) { drawWavelengthFit(static_cast<cairo_t *>(cr), c, *p); };
         charts << c;
     }
     if (p->gratingPixels.size() >= 2) {

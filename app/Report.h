@@ -106,6 +106,8 @@ struct PlotData {
     double rampGamma[3] = {0.0, 0.0, 0.0};
     // A grating's table: pixel, first-order wavelength (nm) and dispersion
     // (nm/pixel); NaN where no first-order wavelength reaches the pixel.
+    QVector<double> wavelengthFitPixels;    // --calibrate-wavelength: each matched line's pixel
+    QVector<double> wavelengthFitResiduals; // and its residual, fitted minus reference (nm)
     QVector<double> gratingPixels;
     QVector<double> gratingWavelengths;
     QVector<double> gratingDispersions;

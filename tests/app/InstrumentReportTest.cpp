@@ -7,6 +7,7 @@
 
 #include "instrument/InstrumentTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -94,6 +95,22 @@ TEST_F(InstrumentReport, FitsTheWavelengthScaleOfALineLamp)
     const auto two = runProgram("--calibrate-wavelength " + quoted(file("hgar.csv")) +
                                 " --lamp kr --match-tolerance 4 --calibration " + quoted(file("cal.json")));
     expectOutput(two, 1, {"too few emission lines matched"});
+}
+
+TEST_F(InstrumentReport, DrawsTheResidualsOfTheWavelengthFit)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    const QString folder = file("plots");
+    const auto run = runProgram("--calibrate-wavelength " + quoted(file("hgar.csv")) +
+                                " --lamp hg-ar --match-tolerance 4 --calibration " + quoted(file("cal.json")) +
+                                " --plot " + quoted(folder));
+    if (run.output.find("cairo") != std::string::npos)
+        GTEST_SKIP() << "the program is built without pictures";
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const QStringList charts = QDir(folder).entryList({QStringLiteral("*wavelength-fit.svg")}, QDir::Files);
+    EXPECT_EQ(charts.size(), 1) << run.output;
 }
 
 TEST_F(InstrumentReport, RefusesWhatItCannotProcess)
