@@ -30,6 +30,8 @@ int32_t standardsCode(FlickerStandards::Status status)
         return LM_ERR_SAMPLING_RATE_TOO_LOW;
     case FlickerStandards::StatusRecordTooShort:
         return LM_ERR_RECORD_TOO_SHORT;
+    case FlickerStandards::StatusNoMemory:
+        return LM_ERR_OUT_OF_MEMORY;
     }
     return LM_ERR_NOT_COMPUTED;
 }
@@ -51,6 +53,8 @@ int32_t meterCode(LightFlickermeter::Status status)
         return LM_ERR_RECORD_TOO_SHORT;
     case LightFlickermeter::StatusInvalidSettlingTime:
         return LM_ERR_INVALID_SETTLING_TIME;
+    case LightFlickermeter::StatusNoMemory:
+        return LM_ERR_OUT_OF_MEMORY;
     }
     return LM_ERR_NOT_COMPUTED;
 }

@@ -105,6 +105,8 @@ const char *lm_strerror(int32_t code)
         return "Sample on the white point";
     case LM_ERR_PURITY_ABOVE_LIMIT:
         return "Purity above 100 %";
+    case LM_ERR_NON_FINITE_SAMPLE:
+        return "Non-finite sample";
     case LM_ERR_OUT_OF_MEMORY:
         return "Out of memory";
     case LM_ERR_INVALID_SPECTRUM:

@@ -32,7 +32,7 @@
 LM_BEGIN_DECL
 
 /* Error codes of version 1.1, beside those of LumetraAPI.h. */
-#define LM_ERR_OUT_OF_MEMORY          ((int32_t)0x42E576FE) /**< "Out of memory" */
+#define LM_ERR_OUT_OF_MEMORY          ((int32_t)0x42E57712) /**< "Out of memory" */
 #define LM_ERR_INVALID_SPECTRUM       ((int32_t)0x42E576FF) /**< "Invalid spectrum" */
 #define LM_ERR_NON_FINITE_VALUE       ((int32_t)0x42E57700) /**< "Non-finite value" */
 #define LM_ERR_NO_LIGHT               ((int32_t)0x42E57701) /**< "No light" */
