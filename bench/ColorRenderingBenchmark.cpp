@@ -5,10 +5,10 @@
 // Spectrum::toTristimulus calls that the CIE 13.3 procedure needs, on
 // products built beforehand: the source for its CCT (synthesis only), source
 // and reference before and after scaling to Y = 1, and each of the fourteen
-// test colour samples under both. Beyond those integrals CRI resamples the
-// observer and the fourteen samples onto the measurement's grid (seventeen
-// linear resamplings, about half of its time here) and synthesizes the
-// reference; the ratio shows that overhead.
+// test colour samples under both. Beyond those integrals CRI synthesizes the
+// reference and takes the observer and the fourteen samples on the
+// measurement's grid from the library's grid-table cache (made on the first
+// call for a grid, then shared); the ratio shows that overhead.
 // BM_LabFromTristimulus_Baseline is the CIELAB formula written inline.
 
 #include <lumetra/colorimetry/CRI.h>

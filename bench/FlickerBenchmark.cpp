@@ -199,11 +199,13 @@ void BM_FlickerAnalysis_FFTWEstimate(benchmark::State &state)
 }
 #endif
 
-// What the analysis cannot go below with its results bit for bit: the sums
-// they are defined by, each in index order and so a chain of dependent
-// additions: the mean (single precision, every sample), the spectral total
-// (double, bins 1 ... n/2 - 1) and the flicker-index sums of the cycles
-// (double, two chains side by side over about every sample).
+// The sums the analysis is defined by, each in index order and so a chain
+// of dependent additions: the mean (single precision, every sample), the
+// spectral total (double, bins 1 ... n/2 - 1) and the flicker-index sums of
+// the cycles (double, two chains side by side over about every sample).
+// This was the floor while the results were kept bit for bit; the library
+// now sums in several partial sums (its figures within stated bounds), so
+// it is a reference for what those chains alone would cost.
 void BM_FlickerAnalysis_SequentialSums(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
