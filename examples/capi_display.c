@@ -2,9 +2,13 @@
    and a colorimeter's four-colour correction matrix applied to a reading.
    Compile with
    cc capi_display.c $(pkg-config --cflags --libs lumetraapi1) -lm */
+/* setenv is POSIX. */
+#define _POSIX_C_SOURCE 200112L
+
 #include <lumetra/capi/LumetraAPI.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 int main(void)
 {
@@ -22,6 +26,11 @@ int main(void)
     lm_matrix3_t m;
     int32_t code;
     int i;
+
+    /* The four-colour computation traces its steps in the lumetra.fourcolor
+       category of Qt's log, on standard error; keep them off unless the
+       caller's own QT_LOGGING_RULES says otherwise. */
+    setenv("QT_LOGGING_RULES", "lumetra.*.debug=false", 0);
 
     if ((code = lm_xyz_to_rgb(&srgb, &xyz, &rgb)) != 0 || (code = lm_rgb_to_xyz(&srgb, &rgb, &back)) != 0) {
         fprintf(stderr, "capi_display: %s\n", lm_strerror(code));

@@ -12,7 +12,7 @@ int main()
 {
     using namespace Lumetra;
     // The step marking reports its noise passes as debug messages; not
-    // wanted here (QT_LOGGING_RULES="default.debug=true" shows them).
+    // wanted here (QT_LOGGING_RULES="lumetra.*.debug=true" shows them).
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
     const double rate = 10000.0;
     const double tau = 0.002; // s

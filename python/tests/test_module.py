@@ -83,7 +83,7 @@ def test_debug_messages_only_when_asked():
     loud = subprocess.run([sys.executable, "-c", "import lumetra; lumetra.set_verbose(True)\n" + steps],
                           capture_output=True, text=True, env=environment)
     assert "Noise iterations" in loud.stderr
-    ruled = run_python(steps, QT_LOGGING_RULES="default.debug=true")
+    ruled = run_python(steps, QT_LOGGING_RULES="lumetra.*.debug=true")
     assert "Noise iterations" in ruled.stderr
 
 

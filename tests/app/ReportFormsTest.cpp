@@ -257,7 +257,7 @@ TEST_P(DebugMessages, StayOffUnlessAskedFor)
 INSTANTIATE_TEST_SUITE_P(Program, DebugMessages,
                          testing::Values(QuietCase{"Default", "env -u QT_LOGGING_RULES", "", false},
                                          QuietCase{"Verbose", "env -u QT_LOGGING_RULES", "--verbose", true},
-                                         QuietCase{"LoggingRules", "env QT_LOGGING_RULES=default.debug=true", "", true},
+                                         QuietCase{"LoggingRules", "env 'QT_LOGGING_RULES=lumetra.*.debug=true'", "", true},
                                          QuietCase{"OtherRules", "env QT_LOGGING_RULES=qt.*=false", "", false}),
                          CaseName());
 

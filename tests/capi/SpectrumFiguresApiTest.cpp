@@ -428,7 +428,7 @@ TEST(SpectrumApi, ResamplesGivenWavelengthsAsTheReader)
 TEST(SpectrumApi, EveryCodeHasAText)
 {
     std::vector<std::string> seen;
-    for (int32_t code = LM_ERR_ILLEGAL_FUNCTION; code <= LM_ERR_NOT_COMPUTED; ++code) {
+    for (int32_t code = LM_ERR_ILLEGAL_FUNCTION; code <= LM_ERR_OUT_OF_MEMORY; ++code) {
         const std::string text = lm_strerror(code);
         EXPECT_NE(text, "Unknown error") << std::hex << code;
         for (const std::string &other : seen)
@@ -436,7 +436,7 @@ TEST(SpectrumApi, EveryCodeHasAText)
         seen.push_back(text);
     }
     EXPECT_STREQ(lm_strerror(0), "Success");
-    EXPECT_STREQ(lm_strerror(LM_ERR_NOT_COMPUTED + 1), "Unknown error");
+    EXPECT_STREQ(lm_strerror(LM_ERR_OUT_OF_MEMORY + 1), "Unknown error");
     EXPECT_STREQ(lm_strerror(-1), "Unknown error");
 }
 

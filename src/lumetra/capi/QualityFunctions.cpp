@@ -28,6 +28,8 @@ int32_t criCode(CRI::ErrorFlag flag)
     case CRI::StartTooHigh:
     case CRI::EndTooLow:
         return LM_ERR_RANGE_NOT_COVERED;
+    case CRI::NoMemory:
+        return LM_ERR_OUT_OF_MEMORY;
     case CRI::DegenerateChromaticity:
         break;
     }
@@ -55,6 +57,8 @@ int32_t fidelityCode(ColorFidelity::ErrorFlag flag)
         return LM_ERR_CCT_OUT_OF_RANGE;
     case ColorFidelity::EmptyHueBin:
         return LM_ERR_EMPTY_HUE_BIN;
+    case ColorFidelity::NoMemory:
+        return LM_ERR_OUT_OF_MEMORY;
     }
     return LM_ERR_NOT_COMPUTED;
 }
