@@ -387,6 +387,19 @@ INSTANTIATE_TEST_SUITE_P(
                               23.604568348115485, 23.447958943672244, 23.62092804715812, 23.459400503667041}}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// The weighting filter's roots the library embeds are those the reference
+// script finds with scipy.signal.tf2zpk from the coefficients of (A.5).
+TEST(LightFlickermeter, EmbeddedWeightingRootsAreCurrent)
+{
+    const auto r = ColorimetryTestSupport::runReferencePython(
+        "import sys\nsys.path.insert(0, sys.argv[1] + '/scripts')\n"
+        "import light_flickermeter_reference as r\nsys.exit(r.main(['--roots', '--check']))\n",
+        QByteArray(), "numpy, scipy.signal");
+    if (!r.available)
+        GTEST_SKIP() << r.message.toStdString();
+    EXPECT_TRUE(r.ran) << r.message.toStdString();
+}
+
 // The analog responses, recorded likewise.
 TEST(LightFlickermeter, KeepsTheAnalogResponsesOfItsFormerDesign)
 {
