@@ -46,6 +46,10 @@ constexpr double kMixStart = 4000.0;
 constexpr double kMixEnd = 5000.0;
 constexpr double kDaylightMaximum = 25000.0; // CIE 15: the D series is defined up to here
 
+// One special index per colour evaluation sample of the standard tables.
+static_assert(ColorFidelity::sampleCount == StandardTables::colorEvaluationSampleCount,
+              "the fidelity index needs one special index per colour evaluation sample");
+
 // Scale of the fidelity index (CIE 224:2017, equation 6).
 constexpr double kFidelityScale = 6.73;
 
