@@ -26,11 +26,6 @@ constexpr double kHighPassCorner = 0.05; // Hz, first order
 constexpr double kLowPassCorner = 35.0;  // Hz, Butterworth
 constexpr int kLowPassOrder = 6;
 
-// IEC TR 61547-1, equation (A.5): the weighting filter of the eye-brain
-// response (its roots generated in LightFlickerWeighting_p.h). Its poles are
-// those of the IEC 61000-4-15 weighting; two of its zeros cancel that meter's
-// reference lamp.
-
 // IEC TR 61547-1, equation (A.6), as block 4 of IEC 61000-4-15: the first-order
 // smoothing of the squared signal (the scaling is LightFlickermeter::pinstScale).
 constexpr double kSmoothingTimeConstant = 0.3; // s
@@ -53,6 +48,10 @@ struct AnalogChain {
     AnalogStage smoothing{{PoleZeroPair::single(-1.0 / kSmoothingTimeConstant, PoleZeroPair::infinity())},
                           1.0 / kSmoothingTimeConstant, 1.0 / (2.0 * kPi * kSmoothingTimeConstant), 0.0};
 
+    // IEC TR 61547-1, equation (A.5): the weighting filter of the eye-brain
+    // response, from its roots generated in LightFlickerWeighting_p.h. Its
+    // poles are those of the IEC 61000-4-15 weighting; two of its zeros cancel
+    // that meter's reference lamp.
     static AnalogStage weightingStage()
     {
         using namespace LightFlickerWeighting;
