@@ -5,6 +5,8 @@
 
 #include "Report.h"
 
+#include <lumetra/LumetraVersion.h>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,7 +256,7 @@ void writeJson(QTextStream &out, const QList<InputReport> &reports, const QVaria
     }
     QJsonObject root;
     root.insert(QStringLiteral("program"), QStringLiteral("lumetra"));
-    root.insert(QStringLiteral("version"), QStringLiteral("1.0.0"));
+    root.insert(QStringLiteral("version"), QStringLiteral(LUMETRA_VERSION_STRING));
     root.insert(QStringLiteral("settings"), QJsonObject::fromVariantMap(settings));
     root.insert(QStringLiteral("inputs"), inputs);
     out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));

@@ -235,7 +235,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(options.version)) {
-        std::printf("lumetra 1.0.0\n");
+        std::printf("lumetra %s\n", LUMETRA_VERSION_STRING);
         return 0;
     }
     quietLibraryDebugMessages(parser.isSet(options.verbose));

@@ -30,6 +30,9 @@ argument may be --settling S).
 Output: "pst p0_1 p1s p3s p10s p50s maximumPinst meanPinst".
 With --unit F [F ...]: for each frequency the relative amplitude of a sine
 whose maximum Pinst is 1 in the analog chain, one per line.
+With --roots: the C++ header of the weighting filter's roots that the library
+embeds (src/lumetra/temporal/LightFlickerWeighting_p.h), so that no root
+finding runs in the library; --roots --check exits 1 if that file is stale.
 The light-flickermeter tests of the library run this script and compare.
 """
 
@@ -97,8 +100,78 @@ def light_flickermeter(fs, x, settling=SETTLING):
     return pst, p01, p1s, p3s, p10s, p50s, pinst.max(), pinst.mean()
 
 
+ROOTS_HEADER = "src/lumetra/temporal/LightFlickerWeighting_p.h"
+
+
+def weighting_roots_header():
+    """The roots of equation (A.5) as the library's sections take them: the
+    complex pole (upper half plane) with its conjugate and the two smallest
+    zeros, then the real poles in order of size with the two largest zeros."""
+    z, p, k = signal.tf2zpk(WEIGHTING_B, WEIGHTING_A)
+    zeros = sorted((complex(v) for v in z), key=abs)
+    complex_poles = [complex(v) for v in p if v.imag > 0]
+    real_poles = sorted((complex(v).real for v in p if abs(v.imag) <= 1e-9 * abs(v)), key=abs)
+    assert len(complex_poles) == 1 and len(real_poles) == 2
+    assert all(abs(v.imag) <= 1e-9 * abs(v) for v in zeros)
+    # The numerator has no constant term: its smallest root is 0 exactly.
+    zeros = [0.0 if abs(v) < 1e-9 else v.real for v in zeros]
+
+    def num(v):
+        return repr(float(v))
+
+    pole = complex_poles[0]
+    return f"""// Generated from the coefficients of IEC TR 61547-1:2015 equation (A.5) by
+// scripts/light_flickermeter_reference.py --roots (scipy.signal.tf2zpk); do
+// not edit.
+
+#ifndef LUMETRA_TEMPORAL_LIGHTFLICKERWEIGHTING_P_H
+#define LUMETRA_TEMPORAL_LIGHTFLICKERWEIGHTING_P_H
+
+namespace Lumetra {{
+namespace LightFlickerWeighting {{
+
+// (0.041661 s^4 + 44.758 s^3 + 2715.6 s^2 + 29839 s)
+//   / (s^4 + 196.32 s^3 + 11781 s^2 + 534820 s + 3505380), s in rad/s, is
+// kGain (s - z1)(s - z2)(s - z3)(s - z4) / ((s - p)(s - conj p)(s - r1)(s - r2)).
+constexpr double kGain = {num(k)};
+// Section 1: the complex pole p with its conjugate, the zeros z1 and z2.
+constexpr double kComplexPoleReal = {num(pole.real)};
+constexpr double kComplexPoleImaginary = {num(pole.imag)};
+constexpr double kZero1 = {num(zeros[0])};
+constexpr double kZero2 = {num(zeros[1])};
+// Section 2: the real poles r1 and r2 in order of size, the zeros z3 and z4.
+constexpr double kRealPole1 = {num(real_poles[0])};
+constexpr double kRealPole2 = {num(real_poles[1])};
+constexpr double kZero3 = {num(zeros[2])};
+constexpr double kZero4 = {num(zeros[3])};
+
+}} // namespace LightFlickerWeighting
+}} // namespace Lumetra
+
+#endif
+"""
+
+
+def roots_main(check):
+    import os
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ROOTS_HEADER)
+    text = weighting_roots_header()
+    if check:
+        with open(path, encoding="utf-8") as f:
+            if f.read() != text:
+                print(f"{ROOTS_HEADER} is stale: run scripts/light_flickermeter_reference.py --roots",
+                      file=sys.stderr)
+                return 1
+        return 0
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
 def main(argv=None):
     argv = list(argv or [])
+    if argv and argv[0] == "--roots":
+        return roots_main("--check" in argv[1:])
     if argv and argv[0] == "--unit":
         for f in argv[1:]:
             print(repr(unit_amplitude(float(f))))

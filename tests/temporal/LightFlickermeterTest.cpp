@@ -340,4 +340,84 @@ INSTANTIATE_TEST_SUITE_P(
                     Waveform{"driver", 5000.0, driver(5000.0, 10.0)}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------------------------
+// The figures of the digital chain as the library designed it before its
+// design moved into the filters' analog stage (recorded with %.17g from that
+// build): the move may change them by rounding only.
+
+struct Recorded {
+    const char *name;
+    double rate;
+    QVector<double> samples;
+    double figures[8]; // pst, p0_1, p1s, p3s, p10s, p50s, maximumPinst, meanPinst
+};
+
+class LightFlickermeterRecorded : public testing::TestWithParam<Recorded> {};
+
+TEST_P(LightFlickermeterRecorded, KeepsTheFiguresOfItsFormerDesign)
+{
+    const Recorded &r = GetParam();
+    const LightFlickermeter m(r.rate, r.samples, kChainSettling);
+    ASSERT_TRUE(m.isComputed());
+    const double mine[] = {m.pst(),  m.p0_1(), m.p1s(),          m.p3s(),
+                           m.p10s(), m.p50s(), m.maximumPinst(), m.meanPinst()};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(mine[i], r.figures[i], 1e-12 * std::max(1.0, std::fabs(r.figures[i]))) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LightFlickermeter, LightFlickermeterRecorded,
+    testing::Values(Recorded{"sine_8_8_hz_at_1000_hz", 1000.0, sine(1000.0, 6.0, 8.8, 0.003),
+                             {0.67767822156294433, 0.90673672601337518, 0.90670112136544567, 0.90653725637108995,
+                              0.90490522797471407, 0.87801835419635843, 0.90673887354963467, 0.88002072394703934}},
+                    Recorded{"sine_0_5_hz_at_100_hz", 100.0, sine(100.0, 8.0, 0.5, 0.02),
+                             {0.30718081909640782, 0.19968810994792183, 0.19881455846139551, 0.1976944176931652,
+                              0.19370360213910992, 0.13033191009700332, 0.19970528590197506, 0.13474075210292977}},
+                    Recorded{"sine_25_hz_at_333_hz", 333.3, sine(333.3, 5.0, 25.0, 0.05),
+                             {6.0465157745396585, 71.895183689093528, 71.894689602358554, 71.891995790635349,
+                              71.846757698427439, 71.099709509889195, 71.895198353355255, 71.191425017255227}},
+                    Recorded{"rectangular_13_5_hz_at_1000_hz", 1000.0, rectangular(1000.0, 6.0, 27.0, 0.005),
+                             {0.64309273959175584, 0.81672498901758228, 0.81563501535743088, 0.81461889258146603,
+                              0.81307973797654165, 0.7989935109772327, 0.81678880556474576, 0.79976417451924864}},
+                    Recorded{"driver_at_5000_hz", 5000.0, driver(5000.0, 4.0),
+                             {1.0893225473814394, 3.7628067244199772, 3.6438378275306245, 3.3823428111965028,
+                              2.2414024614287746, 0.34196729057220038, 3.76427996904803, 0.71867833042253093}},
+                    Recorded{"sine_40_hz_at_96000_hz", 96000.0, sine(96000.0, 3.0, 40.0, 0.1),
+                             {3.4667631279861588, 23.620713420158751, 23.619376170595206, 23.616789684155691,
+                              23.604568348115485, 23.447958943672244, 23.62092804715812, 23.459400503667041}}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+// The weighting filter's roots the library embeds are those the reference
+// script finds with scipy.signal.tf2zpk from the coefficients of (A.5).
+TEST(LightFlickermeter, EmbeddedWeightingRootsAreCurrent)
+{
+    const auto r = ColorimetryTestSupport::runReferencePython(
+        "import sys\nsys.path.insert(0, sys.argv[1] + '/scripts')\n"
+        "import light_flickermeter_reference as r\nsys.exit(r.main(['--roots', '--check']))\n",
+        QByteArray(), "numpy, scipy.signal");
+    if (!r.available)
+        GTEST_SKIP() << r.message.toStdString();
+    EXPECT_TRUE(r.ran) << r.message.toStdString();
+}
+
+// The analog responses, recorded likewise.
+TEST(LightFlickermeter, KeepsTheAnalogResponsesOfItsFormerDesign)
+{
+    struct Row { double f, weighting, unit; };
+    const Row rows[] = {
+        {0.05, 0.0026727460360800965, 0.50632784565558442},
+        {0.5, 0.025439275552066213, 0.043923732254156897},
+        {1.0, 0.045894801116665128, 0.026225188771682187},
+        {8.8, 0.42139791455031556, 0.0031504397957933289},
+        {20.0, 0.27659751032151475, 0.004842367288541794},
+        {35.0, 0.17759217460958493, 0.010689430375320509},
+        {80.0, 0.091408153434153122, 2.0986551855240139},
+        {300.0, 0.04718866498796627, 11318.583370892658}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.f);
+        EXPECT_NEAR(LightFlickermeter::weightingResponse(r.f), r.weighting, 1e-12 * std::max(1.0, r.weighting));
+        EXPECT_NEAR(LightFlickermeter::unitPinstAmplitude(r.f), r.unit, 1e-12 * std::max(1.0, r.unit));
+    }
+}
+
 } // namespace

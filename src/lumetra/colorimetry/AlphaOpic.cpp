@@ -28,6 +28,10 @@ constexpr double kLastWavelength = 780.0;  // nm
 // Step of the tables (action spectra and y-bar): 1 nm.
 constexpr double kTableStep = 1.0; // nm
 
+// One quantity per action spectrum of the standard tables.
+static_assert(AlphaOpic::quantityCount == StandardTables::alphaOpicActionSpectrumCount,
+              "AlphaOpic needs one quantity per alpha-opic action spectrum");
+
 // K_alpha,v^D65 as CIE S 026/E:2018 prints them (Table 2 notes), mW/lm.
 constexpr double kPublishedDaylightEfficacy[AlphaOpic::quantityCount] = {0.8173, 1.4558, 1.6289, 1.4497, 1.3262};
 

@@ -7,6 +7,8 @@
 #include "lumetra/internal/Constants_p.h"
 #include "lumetra/internal/DaylightLocus_p.h"
 
+#include "Cam02Ucs_p.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -44,126 +46,15 @@ constexpr double kMixStart = 4000.0;
 constexpr double kMixEnd = 5000.0;
 constexpr double kDaylightMaximum = 25000.0; // CIE 15: the D series is defined up to here
 
+// One special index per colour evaluation sample of the standard tables.
+static_assert(ColorFidelity::sampleCount == StandardTables::colorEvaluationSampleCount,
+              "the fidelity index needs one special index per colour evaluation sample");
+
 // Scale of the fidelity index (CIE 224:2017, equation 6).
 constexpr double kFidelityScale = 6.73;
 
-// CIECAM02 viewing conditions of CIE 224:2017: adapting luminance, relative
-// background luminance, average surround (c, Nc; its F = 1 would only set the
-// degree of adaptation, which is complete here: D = 1).
-namespace cam {
-constexpr double kLA = 100.0;
-constexpr double kYb = 20.0;
-constexpr double kC = 0.69;
-constexpr double kNc = 1.0;
+// The white of each illuminant is scaled to Y = 100 before CIECAM02.
 constexpr double kWhiteY = 100.0;
-// CAT02 and Hunt-Pointer-Estévez matrices (CIE 159:2004).
-constexpr double kCat02[3][3] = {{0.7328, 0.4296, -0.1624}, {-0.7036, 1.6975, 0.0061}, {0.0030, 0.0136, 0.9834}};
-constexpr double kHpe[3][3] = {{0.38971, 0.68898, -0.07868}, {-0.22981, 1.18340, 0.04641}, {0.0, 0.0, 1.0}};
-// CAM02-UCS (Luo, Cui, Li 2006): J' = 1.7 J / (1 + 0.007 J), M' = ln(1 + 0.0228 M) / 0.0228.
-constexpr double kUcsC1 = 0.007;
-constexpr double kUcsC2 = 0.0228;
-} // namespace cam
-
-struct Vec3 {
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-
-Vec3 multiply(const double m[3][3], const Vec3 &v)
-{
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
-// Hunt-Pointer-Estévez times the inverse of CAT02, formed once.
-struct CamMatrices {
-    double hpeFromCat[3][3];
-    CamMatrices()
-    {
-        const auto &m = cam::kCat02;
-        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-            - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-        double inv[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                // Cofactor of (c, r) over the determinant.
-                const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-                inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
-            }
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                double s = 0.0;
-                for (int k = 0; k < 3; ++k)
-                    s += cam::kHpe[r][k] * inv[k][c];
-                hpeFromCat[r][c] = s;
-            }
-    }
-};
-
-const CamMatrices &camMatrices()
-{
-    static const CamMatrices instance;
-    return instance;
-}
-
-// CIECAM02 of samples seen under one illuminant whose white is XYZw
-// (Y = 100), to CAM02-UCS J', a', b'.
-class Cam02Ucs
-{
-public:
-    explicit Cam02Ucs(const Vec3 &white)
-    {
-        const double k = 1.0 / (5.0 * cam::kLA + 1.0);
-        const double k4 = k * k * k * k;
-        FL = 0.2 * k4 * (5.0 * cam::kLA) + 0.1 * (1.0 - k4) * (1.0 - k4) * std::cbrt(5.0 * cam::kLA);
-        n = cam::kYb / white.y;
-        Nbb = 0.725 * std::pow(1.0 / n, 0.2);
-        z = 1.48 + std::sqrt(n);
-        const Vec3 rgbW = multiply(cam::kCat02, white);
-        // D = 1: each cone signal scaled by Yw over the white's.
-        gain = {white.y / rgbW.x, white.y / rgbW.y, white.y / rgbW.z};
-        const Vec3 w = adapted(white);
-        Aw = achromatic(w);
-        chromaFactor = std::pow(1.64 - std::pow(0.29, n), 0.73);
-    }
-
-    Vec3 ucs(const Vec3 &xyz) const
-    {
-        const Vec3 p = adapted(xyz);
-        const double a = p.x - 12.0 * p.y / 11.0 + p.z / 11.0;
-        const double b = (p.x + p.y - 2.0 * p.z) / 9.0;
-        const double h = std::atan2(b, a);
-        const double A = achromatic(p);
-        const double J = 100.0 * std::pow(std::max(A / Aw, 0.0), cam::kC * z);
-        const double et = 0.25 * (std::cos(h + 2.0) + 3.8);
-        const double t = (50000.0 / 13.0) * cam::kNc * Nbb * et * std::hypot(a, b) / (p.x + p.y + 21.0 * p.z / 20.0);
-        const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
-        const double M = C * std::pow(FL, 0.25);
-        const double Jp = (1.0 + 100.0 * cam::kUcsC1) * J / (1.0 + cam::kUcsC1 * J);
-        const double Mp = std::log(1.0 + cam::kUcsC2 * M) / cam::kUcsC2;
-        return {Jp, Mp * std::cos(h), Mp * std::sin(h)};
-    }
-
-private:
-    // Post-adaptation cone responses R'a, G'a, B'a.
-    Vec3 adapted(const Vec3 &xyz) const
-    {
-        Vec3 rgb = multiply(cam::kCat02, xyz);
-        rgb = {rgb.x * gain.x, rgb.y * gain.y, rgb.z * gain.z};
-        const Vec3 hpe = multiply(camMatrices().hpeFromCat, rgb);
-        return {response(hpe.x), response(hpe.y), response(hpe.z)};
-    }
-
-    double response(double value) const
-    {
-        const double f = std::pow(FL * std::fabs(value) / 100.0, 0.42);
-        return std::copysign(400.0 * f / (27.13 + f), value) + 0.1;
-    }
-
-    double achromatic(const Vec3 &p) const { return (2.0 * p.x + p.y + p.z / 20.0 - 0.305) * Nbb; }
-
-    double FL = 0.0, n = 0.0, Nbb = 0.0, z = 0.0, Aw = 0.0, chromaFactor = 0.0;
-    Vec3 gain;
-};
 
 double fidelity(double deltaE)
 {
@@ -194,37 +85,36 @@ std::vector<double> values(const Spectrum &s)
 }
 
 // CAM02-UCS coordinates of the 99 samples under illuminant s.
-std::vector<Vec3> sampleCoordinates(const std::vector<double> &s, bool &light)
+std::vector<Vector3D> sampleCoordinates(const std::vector<double> &s, bool &light)
 {
     const double *xb = onGrid(StandardTables::xBar(CIE1964));
     const double *yb = onGrid(StandardTables::yBar(CIE1964));
     const double *zb = onGrid(StandardTables::zBar(CIE1964));
     std::vector<double> wx(kPoints), wy(kPoints), wz(kPoints);
-    Vec3 white;
+    double whiteX = 0.0, whiteY = 0.0, whiteZ = 0.0;
     for (int i = 0; i < kPoints; ++i) {
         wx[i] = s[i] * xb[i];
         wy[i] = s[i] * yb[i];
         wz[i] = s[i] * zb[i];
-        white.x += wx[i];
-        white.y += wy[i];
-        white.z += wz[i];
+        whiteX += wx[i];
+        whiteY += wy[i];
+        whiteZ += wz[i];
     }
-    light = white.y > 0.0 && std::isfinite(white.y);
+    light = whiteY > 0.0 && std::isfinite(whiteY);
     if (!light)
         return {};
-    const double k = cam::kWhiteY / white.y;
-    white = {white.x * k, cam::kWhiteY, white.z * k};
-    const Cam02Ucs model(white);
-    std::vector<Vec3> result(ColorFidelity::sampleCount);
+    const double k = kWhiteY / whiteY;
+    const Cam02Ucs model(Vector3D(whiteX * k, kWhiteY, whiteZ * k));
+    std::vector<Vector3D> result(ColorFidelity::sampleCount);
     for (int j = 0; j < ColorFidelity::sampleCount; ++j) {
         const double *r = &StandardTables::colorEvaluationSample(j).at(0);
-        Vec3 xyz;
+        double x = 0.0, y = 0.0, z = 0.0;
         for (int i = 0; i < kPoints; ++i) {
-            xyz.x += r[i] * wx[i];
-            xyz.y += r[i] * wy[i];
-            xyz.z += r[i] * wz[i];
+            x += r[i] * wx[i];
+            y += r[i] * wy[i];
+            z += r[i] * wz[i];
         }
-        result[j] = model.ucs({xyz.x * k, xyz.y * k, xyz.z * k});
+        result[j] = model.ucs(Vector3D(x * k, y * k, z * k));
     }
     return result;
 }
@@ -295,33 +185,32 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     }
 
     bool testLight = false, referenceLight = false;
-    const std::vector<Vec3> t = sampleCoordinates(test, testLight);
-    const std::vector<Vec3> r = sampleCoordinates(reference, referenceLight);
+    const std::vector<Vector3D> t = sampleCoordinates(test, testLight);
+    const std::vector<Vector3D> r = sampleCoordinates(reference, referenceLight);
     if (!testLight || !referenceLight)
         return ColorFidelity::NoLight;
 
     QVector<double> samples(ColorFidelity::sampleCount);
     std::array<double, ColorFidelity::binCount> binDeltaE{};
     std::array<int, ColorFidelity::binCount> binSize{};
-    std::array<Vec3, ColorFidelity::binCount> sumTest{}, sumReference{};
+    // Sums of a' and b' per bin.
+    std::array<QPointF, ColorFidelity::binCount> sumTest{}, sumReference{};
     double totalDeltaE = 0.0;
     for (int j = 0; j < ColorFidelity::sampleCount; ++j) {
-        const double dE = std::sqrt((t[j].x - r[j].x) * (t[j].x - r[j].x) + (t[j].y - r[j].y) * (t[j].y - r[j].y)
-                                    + (t[j].z - r[j].z) * (t[j].z - r[j].z));
+        const double dJ = t[j].x() - r[j].x(), da = t[j].y() - r[j].y(), db = t[j].z() - r[j].z();
+        const double dE = std::sqrt(dJ * dJ + da * da + db * db);
         if (!std::isfinite(dE))
             return ColorFidelity::NonFiniteValue;
         samples[j] = fidelity(dE);
         totalDeltaE += dE;
-        double hue = std::atan2(r[j].z, r[j].y);
+        double hue = std::atan2(r[j].z(), r[j].y());
         if (hue < 0.0)
             hue += 2.0 * kPi;
         const int bin = std::min(int(hue / (2.0 * kPi / ColorFidelity::binCount)), ColorFidelity::binCount - 1);
         binDeltaE[bin] += dE;
         ++binSize[bin];
-        sumTest[bin].y += t[j].y;
-        sumTest[bin].z += t[j].z;
-        sumReference[bin].y += r[j].y;
-        sumReference[bin].z += r[j].z;
+        sumTest[bin] += QPointF(t[j].y(), t[j].z());
+        sumReference[bin] += QPointF(r[j].y(), r[j].z());
     }
 
     d.cct = cct;
@@ -337,8 +226,8 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     QVector<double> binFidelity(ColorFidelity::binCount), chroma(ColorFidelity::binCount), hue(ColorFidelity::binCount);
     for (int bin = 0; bin < ColorFidelity::binCount; ++bin) {
         const double count = binSize[bin];
-        testAverage[bin] = QPointF(sumTest[bin].y / count, sumTest[bin].z / count);
-        referenceAverage[bin] = QPointF(sumReference[bin].y / count, sumReference[bin].z / count);
+        testAverage[bin] = QPointF(sumTest[bin].x() / count, sumTest[bin].y() / count);
+        referenceAverage[bin] = QPointF(sumReference[bin].x() / count, sumReference[bin].y() / count);
         binFidelity[bin] = fidelity(binDeltaE[bin] / count);
         const double da = testAverage[bin].x() - referenceAverage[bin].x();
         const double db = testAverage[bin].y() - referenceAverage[bin].y();

@@ -118,9 +118,9 @@ Lab Lab::fromTristimulus(const Tristimulus &white, const Tristimulus &sample)
     if (Xn == 0.0 || Yn == 0.0 || Zn == 0.0)
         return Lab();
 
-    const double fx = cie1976::f(sample.X() / Xn);
-    const double fy = cie1976::f(sample.Y() / Yn);
-    const double fz = cie1976::f(sample.Z() / Zn);
+    const double fx = cie1976::compressedRatio(sample.X() / Xn);
+    const double fy = cie1976::compressedRatio(sample.Y() / Yn);
+    const double fz = cie1976::compressedRatio(sample.Z() / Zn);
     const double L = cie1976::lightness(sample.Y() / Yn);
     const double a = 500.0 * (fx - fy);
     const double b = 200.0 * (fy - fz);

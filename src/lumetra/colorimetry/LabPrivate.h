@@ -29,14 +29,15 @@ constexpr double kLinearOffset = 16.0 / 116.0;
 constexpr double kTwoPi = 2 * Internal::kPi;
 static_assert(kTwoPi == 6.283185307179586476925286766559, "2π as a double");
 
-// L* of a luminance ratio Y/Yn.
+// L* of a luminance ratio Y/Yn (CIELAB and CIELUV alike).
 inline double lightness(double t)
 {
     return t > kEpsilon ? 116.0 * std::cbrt(t) - 16.0 : kKappa * t;
 }
 
-// f(t) of CIELAB a* and b*.
-inline double f(double t)
+// The compressed ratio f(t) of CIE 15 from which CIELAB forms L*, a* and b*:
+// the cube root of a tristimulus ratio X/Xn, Y/Yn or Z/Zn, linear near black.
+inline double compressedRatio(double t)
 {
     return t > kEpsilon ? std::cbrt(t) : kLinearSlope * t + kLinearOffset;
 }

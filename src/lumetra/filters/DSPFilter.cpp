@@ -20,6 +20,13 @@ constexpr double kDefaultCutoffFrequency = 4000.0; // Hz
 constexpr double kDefaultBandwidth = 880.0;        // Hz
 constexpr int kDefaultOrder = 4;
 
+// The orders filter() runs are the ones the design makes.
+static_assert(DSPFilter::kMinimumOrder == ButterworthDesign::kMinimumOrder
+                  && DSPFilter::kMaximumOrder == ButterworthDesign::kMaximumOrder,
+              "DSPFilter's order limits must be those of ButterworthDesign");
+static_assert(DSPFilter::kMinimumOrder <= kDefaultOrder && kDefaultOrder <= DSPFilter::kMaximumOrder,
+              "the default order must be one the design makes");
+
 // The design that realises a type, if any.
 bool responseOf(FilterType type, ButterworthDesign::Response *response)
 {

@@ -1,7 +1,6 @@
 #include <lumetra/grating/Grating.h>
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 namespace Lumetra {
@@ -49,63 +48,18 @@ public:
     }
 };
 
-namespace {
+// A moved-from Grating is left on the shared default record: it reads the
+// parameters of a default-constructed one, and its first write gives it a
+// record of its own.
+Grating::Grating() = default;
 
-// What a moved-from Grating (which has no record) reads: the parameters of a
-// default-constructed one. Constant-initialised, so safe from any thread.
-const GratingPrivate &defaultRecord()
-{
-    static const GratingPrivate record;
-    return record;
-}
-
-// A moved-from Grating has no record: reads see the default parameters, and
-// the first write gives it a fresh record (null when even that allocation
-// fails: the write is dropped and the defaults stay).
-const GratingPrivate &readable(const std::unique_ptr<GratingPrivate> &d)
-{
-    return d ? *d : defaultRecord();
-}
-
-GratingPrivate *writable(std::unique_ptr<GratingPrivate> &d)
-{
-    if (!d)
-        d.reset(new (std::nothrow) GratingPrivate());
-    return d.get();
-}
-
-} // namespace
-
-Grating::Grating()
-    : d(std::make_unique<GratingPrivate>())
-{
-}
-
-Grating::Grating(const Grating &other)
-    : d(std::make_unique<GratingPrivate>(readable(other.d)))
-{
-}
+Grating::Grating(const Grating &other) = default;
 
 Grating::Grating(Grating &&other) noexcept = default;
 
-Grating &Grating::operator=(const Grating &other)
-{
-    if (this == &other)
-        return *this;
-    const GratingPrivate &source = readable(other.d);
-    if (d)
-        *d = source;
-    else
-        d = std::make_unique<GratingPrivate>(source);
-    return *this;
-}
+Grating &Grating::operator=(const Grating &other) = default;
 
-Grating &Grating::operator=(Grating &&other) noexcept
-{
-    if (this != &other)
-        d = std::move(other.d);
-    return *this;
-}
+Grating &Grating::operator=(Grating &&other) noexcept = default;
 
 Grating::~Grating() = default;
 
@@ -121,188 +75,162 @@ bool Grating::isValid() const
 
 double Grating::gratingDistance() const
 {
-    return readable(d).gratingDistance;
+    return d->gratingDistance;
 }
 
 void Grating::setGratingDistance(double distance)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->gratingDistance = distance;
+    GratingPrivate &p = *d;
+    p.gratingDistance = distance;
 }
 
 double Grating::angleNormalToDetector() const
 {
-    return readable(d).angleNormalToDetector;
+    return d->angleNormalToDetector;
 }
 
 void Grating::setAngleNormalToDetector(double degrees)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->angleNormalToDetector = degrees;
-    p->angleNormalToDetectorRadians = degrees * kDegreesToRadians;
-    p->sinAngleNormalToDetector = std::sin(p->angleNormalToDetectorRadians);
+    GratingPrivate &p = *d;
+    p.angleNormalToDetector = degrees;
+    p.angleNormalToDetectorRadians = degrees * kDegreesToRadians;
+    p.sinAngleNormalToDetector = std::sin(p.angleNormalToDetectorRadians);
 }
 
 double Grating::angleToZeroOrderReflection() const
 {
-    return readable(d).angleToZeroOrderReflection;
+    return d->angleToZeroOrderReflection;
 }
 
 void Grating::setAngleToZeroOrderReflection(double degrees)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->angleToZeroOrderReflection = degrees;
-    p->sinAngleToZeroOrderReflection = std::sin(degrees * kDegreesToRadians);
+    GratingPrivate &p = *d;
+    p.angleToZeroOrderReflection = degrees;
+    p.sinAngleToZeroOrderReflection = std::sin(degrees * kDegreesToRadians);
 }
 
 double Grating::gratingConstant() const
 {
-    return readable(d).gratingConstant;
+    return d->gratingConstant;
 }
 
 void Grating::setGratingConstant(double linesPerMillimetre)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->gratingConstant = linesPerMillimetre;
+    GratingPrivate &p = *d;
+    p.gratingConstant = linesPerMillimetre;
 }
 
 double Grating::nominalStartWavelength() const
 {
-    return readable(d).nominalStartWavelength;
+    return d->nominalStartWavelength;
 }
 
 void Grating::setNominalStartWavelength(double wavelength)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->nominalStartWavelength = wavelength;
-    p->updateCenterWavelength();
+    GratingPrivate &p = *d;
+    p.nominalStartWavelength = wavelength;
+    p.updateCenterWavelength();
 }
 
 double Grating::nominalEndWavelength() const
 {
-    return readable(d).nominalEndWavelength;
+    return d->nominalEndWavelength;
 }
 
 void Grating::setNominalEndWavelength(double wavelength)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->nominalEndWavelength = wavelength;
-    p->updateCenterWavelength();
+    GratingPrivate &p = *d;
+    p.nominalEndWavelength = wavelength;
+    p.updateCenterWavelength();
 }
 
 double Grating::pixelWidth() const
 {
-    return readable(d).pixelWidth;
+    return d->pixelWidth;
 }
 
 void Grating::setPixelWidth(double width)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->pixelWidth = width;
-    p->halfPixelWidth = width * 0.5;
+    GratingPrivate &p = *d;
+    p.pixelWidth = width;
+    p.halfPixelWidth = width * 0.5;
 }
 
 double Grating::alignmentWavelength() const
 {
-    return readable(d).alignmentWavelength;
+    return d->alignmentWavelength;
 }
 
 void Grating::setAlignmentWavelength(double wavelength)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->alignmentWavelength = wavelength;
-    p->alignmentPosition = w_to_s(wavelength);
+    GratingPrivate &p = *d;
+    p.alignmentWavelength = wavelength;
+    p.alignmentPosition = w_to_s(wavelength);
 }
 
 double Grating::alignmentWavelengthCenterPixelIndex() const
 {
-    return readable(d).alignmentWavelengthCenterPixelIndex;
+    return d->alignmentWavelengthCenterPixelIndex;
 }
 
 void Grating::setAlignmentWavelengthCenterPixelIndex(double index)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->alignmentWavelengthCenterPixelIndex = index;
+    GratingPrivate &p = *d;
+    p.alignmentWavelengthCenterPixelIndex = index;
 }
 
 int Grating::sensorElements() const
 {
-    return readable(d).sensorElements;
+    return d->sensorElements;
 }
 
 void Grating::setSensorElements(int elements)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
+    GratingPrivate &p = *d;
     // The count is kept in 16 bits: take the low 16 bits as a two's-complement
     // number, written out so that no out-of-range conversion is involved.
     int low = elements & 0xFFFF;
     if (low >= 0x8000)
         low -= 0x10000;
-    p->sensorElements = static_cast<qint16>(low);
+    p.sensorElements = static_cast<qint16>(low);
 }
 
 double Grating::pixelCount() const
 {
-    return readable(d).pixelCount;
+    return d->pixelCount;
 }
 
 void Grating::setPixelCount(int count)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->pixelCount = count;
+    GratingPrivate &p = *d;
+    p.pixelCount = count;
 }
 
 double Grating::nominalWavelengthDelta() const
 {
-    return readable(d).nominalWavelengthDelta;
+    return d->nominalWavelengthDelta;
 }
 
 void Grating::setNominalWavelengthDelta(double delta)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->nominalWavelengthDelta = delta;
+    GratingPrivate &p = *d;
+    p.nominalWavelengthDelta = delta;
 }
 
 Grating::GratingConfiguration Grating::gratingConfiguration() const
 {
-    return readable(d).configuration;
+    return d->configuration;
 }
 
 void Grating::setGratingConfiguration(GratingConfiguration configuration)
 {
-    GratingPrivate *p = writable(d);
-    if (!p)
-        return;
-    p->configuration = configuration;
+    GratingPrivate &p = *d;
+    p.configuration = configuration;
 }
 
 double Grating::w_to_s(double wavelength) const
 {
-    const GratingPrivate &p = readable(d);
+    const GratingPrivate &p = *d;
     const double g = p.linesPerNanometre();
     double beta;
     switch (p.configuration) {
@@ -325,7 +253,7 @@ double Grating::w_to_s(double wavelength) const
 
 double Grating::s_to_w(double position) const
 {
-    const GratingPrivate &p = readable(d);
+    const GratingPrivate &p = *d;
     const double g = p.linesPerNanometre();
     const double x = position / p.gratingDistance;
     double beta;
@@ -344,7 +272,7 @@ double Grating::s_to_w(double position) const
 
 double Grating::p_to_s(int pixel) const
 {
-    const GratingPrivate &p = readable(d);
+    const GratingPrivate &p = *d;
     const double index = pixel;
     if (p.configuration == Reversed)
         return p.alignmentPosition + p.pixelWidth * (p.alignmentWavelengthCenterPixelIndex - index);
@@ -358,19 +286,19 @@ double Grating::theory_wl(int pixel) const
 
 double Grating::dispersion(double position) const
 {
-    const double half = readable(d).halfPixelWidth;
+    const double half = d->halfPixelWidth;
     return s_to_w(position + half) - s_to_w(position - half);
 }
 
 double Grating::dsp_angle(double position) const
 {
-    const GratingPrivate &p = readable(d);
+    const GratingPrivate &p = *d;
     return (std::atan(position / p.gratingDistance) - p.angleNormalToDetectorRadians) * kRadiansToDegrees;
 }
 
 double Grating::center_array() const
 {
-    const GratingPrivate &p = readable(d);
+    const GratingPrivate &p = *d;
     const double start = w_to_s(p.nominalStartWavelength);
     const double end = w_to_s(p.nominalEndWavelength);
     return s_to_w(start + (end - start) * 0.5);
@@ -378,13 +306,11 @@ double Grating::center_array() const
 
 double Grating::theoreticalCenterWavelength() const
 {
-    return readable(d).theoreticalCenterWavelength;
+    return d->theoreticalCenterWavelength;
 }
 
 int Grating::calculate_vmap()
 {
-    if (!writable(d))
-        return -1;
     d->vmap = QVector<int>();
 
     const int elements = d->sensorElements;
@@ -451,7 +377,7 @@ int Grating::calculate_vmap()
 
 QVector<int> Grating::vmap() const
 {
-    return readable(d).vmap;
+    return d->vmap;
 }
 
 } // namespace Lumetra

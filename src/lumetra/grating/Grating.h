@@ -2,10 +2,9 @@
 #define LUMETRA_GRATING_GRATING_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/ValueRecord.h>
 
 #include <QVector>
-
-#include <memory>
 
 namespace Lumetra {
 
@@ -193,7 +192,7 @@ public:
     QVector<int> vmap() const;
 
 private:
-    std::unique_ptr<GratingPrivate> d;
+    ValueRecord<GratingPrivate> d;
 };
 
 } // namespace Lumetra

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace Lumetra {
 
@@ -46,24 +47,44 @@ public:
         : profile(p)
     {
     }
+    // A copy takes the profile, not the cache.
+    RGBPrivate(const RGBPrivate &other)
+        : profile(other.profile)
+    {
+    }
+    // An assignment takes the cache too, when other has filled it.
+    RGBPrivate &operator=(const RGBPrivate &other)
+    {
+        profile = other.profile;
+        const int otherState = other.state.load(std::memory_order_acquire);
+        if (otherState != Empty) {
+            setMatrix(other.matrix);
+            state.store(otherState, std::memory_order_release);
+        } else {
+            setMatrix(Matrix3x3());
+            state.store(Empty, std::memory_order_release);
+        }
+        return *this;
+    }
 
     ColorProfile profile;
     // The cache of KMMatrix(profile), with whether the profile is valid:
     // filled once under the lock, then read without it once state is seen
-    // other than Empty (acquire/release).
-    Matrix3x3 matrix;
-    double k[9] = {}; // its elements row by row, for the conversion's inner loop
+    // other than Empty (acquire/release). Filled from const members, and in
+    // the shared default record of moved-from objects too.
+    mutable Matrix3x3 matrix;
+    mutable double k[9] = {}; // its elements row by row, for the conversion's inner loop
     enum State { Empty, InvalidProfile, ValidProfile };
-    std::atomic<int> state{Empty};
-    std::mutex lock;
+    mutable std::atomic<int> state{Empty};
+    mutable std::mutex lock;
 
-    void fill()
+    void fill() const
     {
         if (state.load(std::memory_order_acquire) == Empty)
             fillOnce();
     }
     // The first use, kept out of the conversion's fast path.
-    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void fillOnce()
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void fillOnce() const
     {
         std::lock_guard<std::mutex> guard(lock);
         if (state.load(std::memory_order_relaxed) == Empty) {
@@ -71,63 +92,49 @@ public:
             state.store(profile.isValid() ? ValidProfile : InvalidProfile, std::memory_order_release);
         }
     }
-    void setMatrix(const Matrix3x3 &m)
+    void setMatrix(const Matrix3x3 &m) const
     {
         matrix = m;
         for (unsigned i = 0; i < 9; ++i)
             k[i] = m(i / 3, i % 3);
     }
-    const Matrix3x3 &cachedMatrix()
+    const Matrix3x3 &cachedMatrix() const
     {
         fill();
         return matrix;
-    }
-
-    static const ColorProfile &defaultProfile()
-    {
-        static const ColorProfile profile;
-        return profile;
     }
 };
 
 // ---------------------------------------------------------------------------
 // Construction
 
-RGB::RGB()
-    : d(new RGBPrivate)
-{
-}
+RGB::RGB() = default;
 
 RGB::RGB(double v)
     : Vector3D(v)
-    , d(new RGBPrivate)
 {
 }
 
 RGB::RGB(double r, double g, double b)
     : Vector3D(r, g, b)
-    , d(new RGBPrivate)
 {
 }
 
 RGB::RGB(const ColorProfile &profile, double r, double g, double b)
     : Vector3D(r, g, b)
-    , d(new RGBPrivate(profile))
+    , d(RGBPrivate(profile))
 {
 }
 
 RGB::RGB(const ColorProfile &profile, const Vector3D &v)
     : Vector3D(v)
-    , d(new RGBPrivate(profile))
+    , d(RGBPrivate(profile))
 {
 }
 
-RGB::RGB(const RGB &other)
-    : Vector3D(other)
-    , d(new RGBPrivate(other.profile()))
-{
-}
+RGB::RGB(const RGB &other) = default;
 
+// The source is left a default value: zeros on the shared default record.
 RGB::RGB(RGB &&other) noexcept
     : Vector3D(other)
     , d(std::move(other.d))
@@ -135,24 +142,7 @@ RGB::RGB(RGB &&other) noexcept
     other.fill(0.0);
 }
 
-RGB &RGB::operator=(const RGB &other)
-{
-    if (this == &other)
-        return *this;
-    Vector3D::operator=(other);
-    if (!d)
-        d.reset(new RGBPrivate);
-    d->profile = other.profile();
-    const int otherState = other.d ? other.d->state.load(std::memory_order_acquire) : int(RGBPrivate::Empty);
-    if (otherState != RGBPrivate::Empty) {
-        d->setMatrix(other.d->matrix);
-        d->state.store(otherState, std::memory_order_release);
-    } else {
-        d->setMatrix(Matrix3x3());
-        d->state.store(RGBPrivate::Empty, std::memory_order_release);
-    }
-    return *this;
-}
+RGB &RGB::operator=(const RGB &other) = default;
 
 RGB &RGB::operator=(RGB &&other) noexcept
 {
@@ -201,23 +191,20 @@ void RGB::setB(double b)
 
 ColorProfile RGB::profile() const
 {
-    return d ? d->profile : RGBPrivate::defaultProfile();
+    return d->profile;
 }
 
 void RGB::setProfile(const ColorProfile &profile)
 {
-    if (!d)
-        d.reset(new RGBPrivate);
-    std::lock_guard<std::mutex> guard(d->lock);
-    d->profile = profile;
-    d->setMatrix(Matrix3x3());
-    d->state.store(RGBPrivate::Empty, std::memory_order_release);
+    RGBPrivate &p = *d;
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.profile = profile;
+    p.setMatrix(Matrix3x3());
+    p.state.store(RGBPrivate::Empty, std::memory_order_release);
 }
 
 Matrix3x3 RGB::KMMatrix() const
 {
-    if (!d)
-        return KMMatrix(RGBPrivate::defaultProfile());
     return d->cachedMatrix();
 }
 
@@ -226,14 +213,13 @@ Matrix3x3 RGB::KMMatrix() const
 
 void RGB::fromTristimulus(const double &X, const double &Y, const double &Z)
 {
-    if (!d) {
-        fill(0.0, 0.0, 0.0);
-        return;
-    }
-    int state = d->state.load(std::memory_order_acquire);
+    // Read through the const record: filling the cache is no change of
+    // value, so a moved-from object stays on the shared default record.
+    const RGBPrivate &p = *std::as_const(d);
+    int state = p.state.load(std::memory_order_acquire);
     if (Q_UNLIKELY(state == RGBPrivate::Empty)) {
-        d->fillOnce();
-        state = d->state.load(std::memory_order_acquire);
+        p.fillOnce();
+        state = p.state.load(std::memory_order_acquire);
     }
     if (state != RGBPrivate::ValidProfile) {
         fill(0.0, 0.0, 0.0);
@@ -249,7 +235,7 @@ void RGB::fromTristimulus(const double &X, const double &Y, const double &Z)
         y = finiteOrZero(y);
         z = finiteOrZero(z);
     }
-    const double *k = d->k;
+    const double *k = p.k;
     e[0] = k[0] * x + k[1] * y + k[2] * z;
     e[1] = k[3] * x + k[4] * y + k[5] * z;
     e[2] = k[6] * x + k[7] * y + k[8] * z;

@@ -2,12 +2,11 @@
 #define LUMETRA_RGB_RGB_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/ValueRecord.h>
 #include <lumetra/linalg/Matrix3x3.h>
 #include <lumetra/linalg/Vector3D.h>
 #include <lumetra/rgb/ColorProfile.h>
 #include <lumetra/spectral/ColorMatchingFunctionType.h>
-
-#include <memory>
 
 namespace Lumetra {
 
@@ -204,7 +203,7 @@ private:
     bool constrainTowards(const Vector3D &anchor, int smallest);
     int smallestIndex() const;
 
-    std::unique_ptr<RGBPrivate> d;
+    ValueRecord<RGBPrivate> d;
 };
 
 } // namespace Lumetra

@@ -66,6 +66,17 @@ Spectrum transform(const double *samples, int n)
     return s;
 }
 
+// The transform, not ok when its memory could not be had (the only way the
+// transform of a record with samples fails).
+Spectrum guardedTransform(const double *samples, int n)
+{
+    try {
+        return transform(samples, n);
+    } catch (...) {
+        return Spectrum();
+    }
+}
+
 double magnitude(const TransformBin &b)
 {
     return std::hypot(static_cast<double>(b.r), static_cast<double>(b.i));
@@ -149,6 +160,128 @@ public:
     }
 };
 
+namespace {
+
+// The SVM's status for m samples at rate: its rate and duration requirements.
+FlickerStandards::Status svmRequirementStatus(double rate, int m)
+{
+    return rate < 2.0 * FlickerStandards::svmFrequencyLimit    ? FlickerStandards::StatusSamplingRateTooLow
+        : m / rate < FlickerStandards::svmMinimumDuration      ? FlickerStandards::StatusRecordTooShort
+                                                               : FlickerStandards::StatusOk;
+}
+
+// IES over the first m samples (the whole cycles): sums of the samples (the
+// rectangle rule of the areas), so that a record of whole periods gives the
+// exact figures of a sampled waveform. Sets the mean level; false, with every
+// status failed, when it is not positive.
+bool analyseIes(FlickerStandardsPrivate &p, const double *x, int m)
+{
+    double s = 0.0, hi = x[0], lo = x[0];
+    for (int i = 0; i < m; ++i) {
+        s += x[i];
+        hi = std::max(hi, x[i]);
+        lo = std::min(lo, x[i]);
+    }
+    const double mean = s / m;
+    double above = 0.0;
+    for (int i = 0; i < m; ++i)
+        above += std::max(x[i] - mean, 0.0);
+    p.meanLevel = mean;
+    if (!(mean > 0.0)) {
+        p.failAll(FlickerStandards::StatusNonPositiveMean);
+        return false;
+    }
+    if (p.cycleCount > 0) {
+        p.percentFlicker = 100.0 * (hi - lo) / (hi + lo);
+        p.flickerIndex = above / s;
+        p.iesStatus = FlickerStandards::StatusOk;
+    }
+    return true;
+}
+
+// The spectrum of the m evaluated samples as amplitudes relative to the mean
+// level.
+struct RelativeAmplitudes {
+    const Spectrum &part;
+    int m;
+    double scale; // 2 / (m * mean)
+
+    // Amplitude of bin k (the Nyquist bin of an even length counted once).
+    double at(int k) const
+    {
+        const double a = magnitude(part.bins[static_cast<size_t>(k)]) * scale;
+        return (m % 2 == 0 && k == m / 2) ? a / 2.0 : a;
+    }
+
+    // 100 times the amplitude of the component near bin k, the bins next to
+    // it included (for a frequency that falls between bins).
+    double modulationNear(int k) const
+    {
+        double e = 0.0;
+        for (int j = std::max(1, k - 1); j <= std::min(m / 2, k + 1); ++j)
+            e += at(j) * at(j);
+        return 100.0 * std::sqrt(e);
+    }
+};
+
+// IEEE 1789: the fundamental's Mod% is the waveform's own,
+// 100 (max - min) / (max + min); each harmonic's is its Fourier amplitude over
+// the mean, listed when it reaches significantHarmonicFraction of the
+// fundamental's.
+void analyseIeee1789(FlickerStandardsPrivate &p, const RelativeAmplitudes &amplitudes, double f0, double rate)
+{
+    const int m = amplitudes.m;
+    const double nyquist = rate / 2.0;
+    p.ieee1789Frequencies.append(f0);
+    p.ieee1789Modulations.append(p.percentFlicker);
+    const double binWidth = rate / m;
+    const double fundamental = amplitudes.modulationNear(static_cast<int>(std::lround(f0 / binWidth)));
+    for (int h = 2; h * f0 < ieee1789::kNoEffectEnd && h * f0 < nyquist; ++h) {
+        const int k = static_cast<int>(std::lround(h * f0 / binWidth));
+        if (k < 1 || k > m / 2)
+            break;
+        const double modulation = amplitudes.modulationNear(k);
+        if (modulation >= FlickerStandards::significantHarmonicFraction * fundamental) {
+            p.ieee1789Frequencies.append(h * f0);
+            p.ieee1789Modulations.append(modulation);
+        }
+    }
+    double lowRisk = 1.0, noEffect = 1.0;
+    for (int i = 0; i < p.ieee1789Frequencies.size(); ++i) {
+        const double f = p.ieee1789Frequencies[i];
+        const double mod = p.ieee1789Modulations[i];
+        lowRisk = std::min(lowRisk, 1.0 - mod / FlickerStandards::ieee1789LowRiskLimit(f));
+        noEffect = std::min(noEffect, 1.0 - mod / FlickerStandards::ieee1789NoEffectLimit(f));
+    }
+    p.ieee1789LowRiskMargin = lowRisk;
+    p.ieee1789NoEffectMargin = noEffect;
+    p.ieee1789Region = noEffect > 0.0 ? FlickerStandards::Ieee1789NoObservableEffect
+        : lowRisk > 0.0                 ? FlickerStandards::Ieee1789LowRisk
+                                        : FlickerStandards::Ieee1789AboveLowRisk;
+    p.ieee1789Status = FlickerStandards::StatusOk;
+}
+
+// SVM over the bins up to the frequency limit (or the Nyquist frequency, when
+// that is lower).
+void analyseSvm(FlickerStandardsPrivate &p, const RelativeAmplitudes &amplitudes, double rate)
+{
+    const int m = amplitudes.m;
+    p.svmBandLimit = std::min(FlickerStandards::svmFrequencyLimit, rate / 2.0);
+    const double binWidth = rate / m;
+    // In double first: at a tiny rate the band holds more bins than an int.
+    const int last = static_cast<int>(std::min<double>(m / 2, std::floor(p.svmBandLimit / binWidth + 1e-9)));
+    double total = 0.0;
+    for (int k = 1; k <= last; ++k) {
+        const double c = amplitudes.at(k);
+        if (c > 0.0)
+            total += std::pow(c / FlickerStandards::svmThreshold(k * binWidth), FlickerStandards::svmExponent);
+    }
+    p.svm = std::pow(total, 1.0 / FlickerStandards::svmExponent);
+    p.svmStatus = svmRequirementStatus(rate, m);
+}
+
+} // namespace
+
 FlickerStandards::FlickerStandards()
     : d()
 {
@@ -217,19 +350,11 @@ void FlickerStandards::analyse(double givenFundamental)
         p.ieee1789Region = Ieee1789NoObservableEffect;
         p.ieee1789LowRiskMargin = p.ieee1789NoEffectMargin = 1.0;
         p.svmBandLimit = std::min(svmFrequencyLimit, rate / 2.0);
-        p.svmStatus = rate < 2.0 * svmFrequencyLimit ? StatusSamplingRateTooLow
-            : n / rate < svmMinimumDuration          ? StatusRecordTooShort
-                                                     : StatusOk;
+        p.svmStatus = svmRequirementStatus(rate, n);
         return;
     }
 
-    Spectrum full;
-    try {
-        full = transform(x, n);
-    } catch (...) {
-        full.ok = false;
-    }
-    // The transform of a record with samples fails only for its memory.
+    Spectrum full = guardedTransform(x, n);
     if (!full.ok) {
         p.failAll(StatusNoMemory);
         return;
@@ -254,116 +379,23 @@ void FlickerStandards::analyse(double givenFundamental)
     }
     p.evaluatedSamples = m;
 
-    // 1. IES over the whole cycles: sums of the samples (the rectangle rule
-    // of the areas), so that a record of whole periods gives the exact
-    // figures of a sampled waveform.
-    double mean = 0.0;
-    {
-        double s = 0.0, hi = x[0], lo = x[0];
-        for (int i = 0; i < m; ++i) {
-            s += x[i];
-            hi = std::max(hi, x[i]);
-            lo = std::min(lo, x[i]);
-        }
-        mean = s / m;
-        double above = 0.0;
-        for (int i = 0; i < m; ++i)
-            above += std::max(x[i] - mean, 0.0);
-        p.meanLevel = mean;
-        if (!(mean > 0.0)) {
-            p.failAll(StatusNonPositiveMean);
-            return;
-        }
-        if (p.cycleCount > 0) {
-            p.percentFlicker = 100.0 * (hi - lo) / (hi + lo);
-            p.flickerIndex = above / s;
-            p.iesStatus = StatusOk;
-        }
-    }
+    // 1. IES over the whole cycles.
+    if (!analyseIes(p, x, m))
+        return;
 
-    Spectrum part;
-    if (m == n) {
-        part = std::move(full);
-    } else {
-        try {
-            part = transform(x, m);
-        } catch (...) {
-            part.ok = false;
-        }
-        if (!part.ok) {
-            p.failAll(StatusNoMemory);
-            return;
-        }
+    const Spectrum part = m == n ? std::move(full) : guardedTransform(x, m);
+    if (!part.ok) {
+        p.failAll(StatusNoMemory);
+        return;
     }
-    // Amplitude of bin k relative to the mean level.
-    const double scale = 2.0 / (m * mean);
-    auto relative = [&](int k) {
-        const double a = magnitude(part.bins[static_cast<size_t>(k)]) * scale;
-        return (m % 2 == 0 && k == m / 2) ? a / 2.0 : a;
-    };
-    const double nyquist = rate / 2.0;
+    const RelativeAmplitudes amplitudes{part, m, 2.0 / (m * p.meanLevel)};
 
-    // 2. IEEE 1789: the fundamental's Mod% is the waveform's own,
-    // 100 (max - min) / (max + min); each harmonic's is its Fourier
-    // amplitude over the mean (the bins next to it included, for a
-    // fundamental that falls between bins).
-    if (p.cycleCount > 0) {
-        p.ieee1789Frequencies.append(f0);
-        p.ieee1789Modulations.append(p.percentFlicker);
-        const double binWidth = rate / m;
-        const double fundamental = 100.0 * [&] {
-            const int k = static_cast<int>(std::lround(f0 / binWidth));
-            double e = 0.0;
-            for (int j = std::max(1, k - 1); j <= std::min(m / 2, k + 1); ++j)
-                e += relative(j) * relative(j);
-            return std::sqrt(e);
-        }();
-        for (int h = 2; h * f0 < ieee1789::kNoEffectEnd && h * f0 < nyquist; ++h) {
-            const int k = static_cast<int>(std::lround(h * f0 / binWidth));
-            if (k < 1 || k > m / 2)
-                break;
-            double e = 0.0;
-            for (int j = std::max(1, k - 1); j <= std::min(m / 2, k + 1); ++j)
-                e += relative(j) * relative(j);
-            const double modulation = 100.0 * std::sqrt(e);
-            if (modulation >= significantHarmonicFraction * fundamental) {
-                p.ieee1789Frequencies.append(h * f0);
-                p.ieee1789Modulations.append(modulation);
-            }
-        }
-        double lowRisk = 1.0, noEffect = 1.0;
-        for (int i = 0; i < p.ieee1789Frequencies.size(); ++i) {
-            const double f = p.ieee1789Frequencies[i];
-            const double mod = p.ieee1789Modulations[i];
-            lowRisk = std::min(lowRisk, 1.0 - mod / ieee1789LowRiskLimit(f));
-            noEffect = std::min(noEffect, 1.0 - mod / ieee1789NoEffectLimit(f));
-        }
-        p.ieee1789LowRiskMargin = lowRisk;
-        p.ieee1789NoEffectMargin = noEffect;
-        p.ieee1789Region = noEffect > 0.0 ? Ieee1789NoObservableEffect
-            : lowRisk > 0.0                 ? Ieee1789LowRisk
-                                            : Ieee1789AboveLowRisk;
-        p.ieee1789Status = StatusOk;
-    }
+    // 2. IEEE 1789 over the fundamental and its harmonics.
+    if (p.cycleCount > 0)
+        analyseIeee1789(p, amplitudes, f0, rate);
 
-    // 3. SVM over the bins up to the frequency limit (or the Nyquist
-    // frequency, when that is lower).
-    p.svmBandLimit = std::min(svmFrequencyLimit, nyquist);
-    {
-        const double binWidth = rate / m;
-        // In double first: at a tiny rate the band holds more bins than an int.
-        const int last = static_cast<int>(std::min<double>(m / 2, std::floor(p.svmBandLimit / binWidth + 1e-9)));
-        double total = 0.0;
-        for (int k = 1; k <= last; ++k) {
-            const double c = relative(k);
-            if (c > 0.0)
-                total += std::pow(c / svmThreshold(k * binWidth), svmExponent);
-        }
-        p.svm = std::pow(total, 1.0 / svmExponent);
-        p.svmStatus = rate < 2.0 * svmFrequencyLimit ? StatusSamplingRateTooLow
-            : m / rate < svmMinimumDuration          ? StatusRecordTooShort
-                                                     : StatusOk;
-    }
+    // 3. SVM over the bins up to the frequency limit.
+    analyseSvm(p, amplitudes, rate);
 }
 
 double FlickerStandards::samplingRate() const { return d->samplingRate; }

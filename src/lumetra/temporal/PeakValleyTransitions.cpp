@@ -183,8 +183,33 @@ void clipRange(int dataSize, int vectorSize, int &first, int &last)
 struct Moments {
     qint64 count = 0;
     double sum = 0.0;
+    void add(double term)
+    {
+        ++count;
+        sum += term;
+    }
     double mean() const { return count > 0 ? sum / double(count) : 0.0; }
 };
+
+// The peaks' and the valleys' sums of term(y[i], mark) over the marks
+// first ... last; samples without a mark count in neither.
+struct MarkMoments {
+    Moments peaks;
+    Moments valleys;
+};
+
+template <typename Term>
+MarkMoments sumByMark(const double *y, const TemporalTransitions *t, int first, int last, Term term)
+{
+    MarkMoments m;
+    for (int i = first; i <= last; ++i) {
+        if (t[i] == TransitionPeak)
+            m.peaks.add(term(y[i], TransitionPeak));
+        else if (t[i] == TransitionValley)
+            m.valleys.add(term(y[i], TransitionValley));
+    }
+    return m;
+}
 
 } // namespace
 
@@ -450,19 +475,9 @@ bool PeakValleyTransitions::range(const QVector<double> &data, QVector<TemporalT
     clipRange(data.size(), transitions.size(), first, last);
     const double *y = data.constData();
     const TemporalTransitions *t = transitions.constData();
-    Moments peaks;
-    Moments valleys;
-    for (int i = first; i <= last; ++i) {
-        if (t[i] == TransitionPeak) {
-            ++peaks.count;
-            peaks.sum += y[i];
-        } else if (t[i] == TransitionValley) {
-            ++valleys.count;
-            valleys.sum += y[i];
-        }
-    }
-    valleyMean = valleys.mean();
-    peakMean = peaks.mean();
+    const MarkMoments m = sumByMark(y, t, first, last, [](double value, TemporalTransitions) { return value; });
+    valleyMean = m.valleys.mean();
+    peakMean = m.peaks.mean();
     return true;
 }
 
@@ -476,19 +491,12 @@ void PeakValleyTransitions::standardDeviation(const QVector<double> &data, QVect
     clipRange(data.size(), transitions.size(), first, last);
     const double *y = data.constData();
     const TemporalTransitions *t = transitions.constData();
-    Moments peaks;
-    Moments valleys;
-    for (int i = first; i <= last; ++i) {
-        if (t[i] == TransitionPeak) {
-            ++peaks.count;
-            peaks.sum += (y[i] - peakMean) * (y[i] - peakMean);
-        } else if (t[i] == TransitionValley) {
-            ++valleys.count;
-            valleys.sum += (y[i] - valleyMean) * (y[i] - valleyMean);
-        }
-    }
-    valleySD = std::sqrt(valleys.mean());
-    peakSD = std::sqrt(peaks.mean());
+    const MarkMoments m = sumByMark(y, t, first, last, [&](double value, TemporalTransitions mark) {
+        const double centre = mark == TransitionPeak ? peakMean : valleyMean;
+        return (value - centre) * (value - centre);
+    });
+    valleySD = std::sqrt(m.valleys.mean());
+    peakSD = std::sqrt(m.peaks.mean());
 }
 
 double PeakValleyTransitions::standardDeviationPeakToValley(const QVector<double> &data,
@@ -522,16 +530,10 @@ double PeakValleyTransitions::standardDeviationPeakToValley(const QVector<double
         }
     };
     Moments differences;
-    walk([&](double difference) {
-        ++differences.count;
-        differences.sum += difference;
-    });
+    walk([&](double difference) { differences.add(difference); });
     const double average = differences.mean();
     Moments squares;
-    walk([&](double difference) {
-        ++squares.count;
-        squares.sum += (difference - average) * (difference - average);
-    });
+    walk([&](double difference) { squares.add((difference - average) * (difference - average)); });
     return std::sqrt(squares.mean());
 }
 

@@ -15,47 +15,23 @@ public:
     QVector<double> samples;
 };
 
-ResponseTime::ResponseTime()
-    : d(std::make_unique<ResponseTimePrivate>())
-{
-}
+ResponseTime::ResponseTime() = default;
 
 ResponseTime::ResponseTime(const Temporal &temporal)
-    : d(std::make_unique<ResponseTimePrivate>())
 {
     d->temporal = temporal;
     d->samples = temporal.timeAmplitudes();
     calculateExtremes();
 }
 
-// A moved-from object has no record; every member treats that as the empty
-// record of a default-constructed one.
-ResponseTime::ResponseTime(const ResponseTime &other)
-    : d(other.d ? std::make_unique<ResponseTimePrivate>(*other.d) : std::make_unique<ResponseTimePrivate>())
-{
-}
+// A moved-from object is left on the shared default record: a default value.
+ResponseTime::ResponseTime(const ResponseTime &other) = default;
 
 ResponseTime::ResponseTime(ResponseTime &&other) noexcept = default;
 
-ResponseTime &ResponseTime::operator=(const ResponseTime &other)
-{
-    if (this != &other) {
-        if (!other.d)
-            d = std::make_unique<ResponseTimePrivate>();
-        else if (d)
-            *d = *other.d;
-        else
-            d = std::make_unique<ResponseTimePrivate>(*other.d);
-    }
-    return *this;
-}
+ResponseTime &ResponseTime::operator=(const ResponseTime &other) = default;
 
-ResponseTime &ResponseTime::operator=(ResponseTime &&other) noexcept
-{
-    if (this != &other)
-        d = std::move(other.d);
-    return *this;
-}
+ResponseTime &ResponseTime::operator=(ResponseTime &&other) noexcept = default;
 
 ResponseTime::~ResponseTime() = default;
 

@@ -2,8 +2,7 @@
 #define LUMETRA_TEMPORAL_RESPONSETIME_H
 
 #include <lumetra/LumetraExport.h>
-
-#include <memory>
+#include <lumetra/ValueRecord.h>
 
 namespace Lumetra {
 
@@ -46,7 +45,7 @@ public:
 private:
     void calculateExtremes();
 
-    std::unique_ptr<ResponseTimePrivate> d;
+    ValueRecord<ResponseTimePrivate> d;
 };
 
 } // namespace Lumetra

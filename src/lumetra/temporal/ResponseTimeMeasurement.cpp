@@ -109,7 +109,15 @@ Crossing at(int index)
     return {true, double(index)};
 }
 
-// Rising edge from the valley pv to the peak p.
+// The crossing of level on the segment between samples j and next = j +- 1,
+// taken from the lower index to the higher whichever way the search runs.
+Crossing segment(const double *y, int j, int next, double level)
+{
+    return between(y, std::min(j, next), std::max(j, next), level);
+}
+
+// The edge from the valley v to the peak p: rising for v < p, falling for
+// v > p, each searched in the same way with the direction turned.
 //
 // From the valley (mode 1) a level that no sample of the edge reaches is
 // placed at the valley (the lower level) or at the peak (the upper level,
@@ -119,57 +127,33 @@ Crossing at(int index)
 //
 // From the peak (mode 2) such a level is not found, and the edge is not
 // measured, rather than measured from the first sample of the record.
-Edge risingEdge(TemporalTransitionMode mode, const double *y, int pv, int p, double low, double high)
+Edge edge(TemporalTransitionMode mode, const double *y, int v, int p, double low, double high)
 {
     Edge e;
+    const int dir = p > v ? 1 : -1;
+    const int first = std::min(v, p);
+    const int last = std::max(v, p);
+    const auto inside = [&](int j) { return j >= first && j <= last; };
     if (mode == TransitionFromValley) {
         if (std::isnan(low) || std::isnan(high))
             return e;
-        int j = pv + 1;
-        while (j <= p && !(y[j] >= low))
-            ++j;
-        e.low = j <= p ? between(y, j - 1, j, low) : at(pv);
-        while (j <= p && !(y[j] >= high))
-            ++j;
-        e.high = j <= p ? between(y, j - 1, j, high) : at(p);
+        int j = v + dir;
+        while (inside(j) && !(y[j] >= low))
+            j += dir;
+        e.low = inside(j) ? segment(y, j - dir, j, low) : at(v);
+        while (inside(j) && !(y[j] >= high))
+            j += dir;
+        e.high = inside(j) ? segment(y, j - dir, j, high) : at(p);
     } else {
         int j = p;
-        while (j >= pv && !(y[j] <= high))
-            --j;
-        if (j >= pv)
-            e.high = j == p ? atPeak(y, p, high) : between(y, j, j + 1, high);
-        while (j >= pv && !(y[j] <= low))
-            --j;
-        if (j >= pv)
-            e.low = j == p ? atPeak(y, p, low) : between(y, j, j + 1, low);
-    }
-    return e;
-}
-
-// Falling edge from the peak p to the valley nv, likewise.
-Edge fallingEdge(TemporalTransitionMode mode, const double *y, int p, int nv, double low, double high)
-{
-    Edge e;
-    if (mode == TransitionFromValley) {
-        if (std::isnan(low) || std::isnan(high))
-            return e;
-        int j = nv - 1;
-        while (j >= p && !(y[j] >= low))
-            --j;
-        e.low = j >= p ? between(y, j, j + 1, low) : at(nv);
-        while (j >= p && !(y[j] >= high))
-            --j;
-        e.high = j >= p ? between(y, j, j + 1, high) : at(p);
-    } else {
-        int j = p;
-        while (j <= nv && !(y[j] <= high))
-            ++j;
-        if (j <= nv)
-            e.high = j == p ? atPeak(y, p, high) : between(y, j - 1, j, high);
-        while (j <= nv && !(y[j] <= low))
-            ++j;
-        if (j <= nv)
-            e.low = j == p ? atPeak(y, p, low) : between(y, j - 1, j, low);
+        while (inside(j) && !(y[j] <= high))
+            j -= dir;
+        if (inside(j))
+            e.high = j == p ? atPeak(y, p, high) : segment(y, j, j + dir, high);
+        while (inside(j) && !(y[j] <= low))
+            j -= dir;
+        if (inside(j))
+            e.low = j == p ? atPeak(y, p, low) : segment(y, j, j + dir, low);
     }
     return e;
 }
@@ -195,6 +179,60 @@ void storeTime(double &field, const Crossing &c, double dt)
 {
     if (c.found)
         field = c.at * dt;
+}
+
+// The zone fields of one edge.
+struct EdgeFields {
+    double ResponseTimeZone::*base;
+    double ResponseTimeZone::*lowLevel;
+    double ResponseTimeZone::*highLevel;
+    double ResponseTimeZone::*lowTime;
+    double ResponseTimeZone::*highTime;
+};
+
+constexpr EdgeFields kRiseFields{&ResponseTimeZone::riseStartLevel, &ResponseTimeZone::riseLowLevel,
+                                 &ResponseTimeZone::riseHighLevel, &ResponseTimeZone::riseLowTime,
+                                 &ResponseTimeZone::riseHighTime};
+constexpr EdgeFields kFallFields{&ResponseTimeZone::fallEndLevel, &ResponseTimeZone::fallLowLevel,
+                                 &ResponseTimeZone::fallHighLevel, &ResponseTimeZone::fallLowTime,
+                                 &ResponseTimeZone::fallHighTime};
+
+// The time of the edge from the valley v to the peak p, its levels and
+// crossings written into the zone's fields of that edge when there is a zone.
+double edgeTime(const Measured &m, TemporalTransitionMode mode, int v, int p, ResponseTimeZone *zone,
+                const EdgeFields &fields)
+{
+    const double *y = m.data.constData();
+    const double g = y[p];
+    const double base = y[v];
+    const double low = edgeLevel(m.zoneLower, g, base);
+    const double high = edgeLevel(m.zoneUpper, g, base);
+    const Edge e = edge(mode, y, v, p, low, high);
+    if (zone) {
+        zone->*fields.base = base;
+        zone->*fields.lowLevel = low;
+        zone->*fields.highLevel = high;
+        zone->risePeakLevel = g;
+        zone->fallPeakLevel = g;
+        storeTime(zone->*fields.lowTime, e.low, m.dt);
+        storeTime(zone->*fields.highTime, e.high, m.dt);
+    }
+    return m.series && e.low.found && e.high.found ? duration(e.high.at, e.low.at, m.dt) : 0.0;
+}
+
+// Manual measurement: from sample j on, in direction dir within [a, b], the
+// first sample at or above level; w becomes where the edge crosses level
+// before it, unless the sample before it lies above level. False when no
+// sample reaches level.
+bool climb(const double *y, int a, int b, int dir, int &j, double level, double &w)
+{
+    while (j >= a && j <= b && !(y[j] >= level))
+        j += dir;
+    if (j < a || j > b)
+        return false;
+    if (y[j - dir] <= level)
+        w = crossingIndex(segment(y, j - dir, j, level));
+    return true;
 }
 
 // The peak-th peak (from 1) and its valleys, looked up in the steps of the
@@ -236,42 +274,10 @@ void ResponseTimeEditor::responseTime(TemporalTransitionMode mode, int peak, dou
         zone->zoneStartTime = pv >= 0 ? pv * dt : 0.0;
         zone->zoneEndTime = nv >= 0 ? nv * dt : (m.marks.size() - 1) * dt;
     }
-    const double *y = m.data.constData();
-    const double g = y[p];
-    if (pv >= 0) {
-        const double base = y[pv];
-        const double low = edgeLevel(m.zoneLower, g, base);
-        const double high = edgeLevel(m.zoneUpper, g, base);
-        const Edge e = risingEdge(mode, y, pv, p, low, high);
-        if (m.series && e.low.found && e.high.found)
-            rise = duration(e.high.at, e.low.at, dt);
-        if (zone) {
-            zone->riseStartLevel = base;
-            zone->riseLowLevel = low;
-            zone->riseHighLevel = high;
-            zone->risePeakLevel = g;
-            zone->fallPeakLevel = g;
-            storeTime(zone->riseLowTime, e.low, dt);
-            storeTime(zone->riseHighTime, e.high, dt);
-        }
-    }
-    if (nv >= 0) {
-        const double base = y[nv];
-        const double low = edgeLevel(m.zoneLower, g, base);
-        const double high = edgeLevel(m.zoneUpper, g, base);
-        const Edge e = fallingEdge(mode, y, p, nv, low, high);
-        if (m.series && e.low.found && e.high.found)
-            fall = duration(e.low.at, e.high.at, dt);
-        if (zone) {
-            zone->fallEndLevel = base;
-            zone->fallLowLevel = low;
-            zone->fallHighLevel = high;
-            zone->risePeakLevel = g;
-            zone->fallPeakLevel = g;
-            storeTime(zone->fallLowTime, e.low, dt);
-            storeTime(zone->fallHighTime, e.high, dt);
-        }
-    }
+    if (pv >= 0)
+        rise = edgeTime(m, mode, pv, p, zone, kRiseFields);
+    if (nv >= 0)
+        fall = edgeTime(m, mode, nv, p, zone, kFallFields);
 }
 
 void ResponseTimeEditor::manualResponseTime(double time1, double time2, double &responseTime, double &lowTime,
@@ -297,37 +303,12 @@ void ResponseTimeEditor::manualResponseTime(double time1, double time2, double &
     const double *y = data.constData();
     double wLow = -1.0;
     double wHigh = -1.0;
-    if (!(PeakValleyTransitions::leastSquaresSlope(data, a, b) < 0.0)) {
-        int j = a + 1;
-        while (j <= b && !(y[j] >= low))
-            ++j;
-        if (j > b)
-            return;
-        if (y[j - 1] <= low)
-            wLow = crossingIndex(between(y, j - 1, j, low));
-        int k = j;
-        while (k <= b && !(y[k] >= high))
-            ++k;
-        if (k > b)
-            return;
-        if (y[k - 1] <= high)
-            wHigh = crossingIndex(between(y, k - 1, k, high));
-    } else {
-        int j = b - 1;
-        while (j >= a && !(y[j] >= low))
-            --j;
-        if (j < a)
-            return;
-        if (y[j + 1] <= low)
-            wLow = crossingIndex(between(y, j, j + 1, low));
-        int k = j;
-        while (k >= a && !(y[k] >= high))
-            --k;
-        if (k < a)
-            return;
-        if (y[k + 1] <= high)
-            wHigh = crossingIndex(between(y, k, k + 1, high));
-    }
+    // A rising interval is searched from its start, a falling one from its
+    // end, towards the higher level.
+    const int dir = PeakValleyTransitions::leastSquaresSlope(data, a, b) < 0.0 ? -1 : 1;
+    int j = (dir > 0 ? a : b) + dir;
+    if (!climb(y, a, b, dir, j, low, wLow) || !climb(y, a, b, dir, j, high, wHigh))
+        return;
     if (wLow < 0.0 || wHigh < 0.0)
         return;
     lowTime = wLow * m.dt;

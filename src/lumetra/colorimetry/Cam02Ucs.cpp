@@ -1,0 +1,88 @@
+#include "Cam02Ucs_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lumetra {
+
+namespace {
+
+// CIECAM02 viewing conditions of CIE 224:2017: adapting luminance, relative
+// background luminance, average surround (c, Nc; its F = 1 would only set the
+// degree of adaptation, which is complete here: D = 1).
+constexpr double kLA = 100.0;
+constexpr double kYb = 20.0;
+constexpr double kC = 0.69;
+constexpr double kNc = 1.0;
+// CAM02-UCS (Luo, Cui, Li 2006): J' = 1.7 J / (1 + 0.007 J), M' = ln(1 + 0.0228 M) / 0.0228.
+constexpr double kUcsC1 = 0.007;
+constexpr double kUcsC2 = 0.0228;
+
+// CAT02 and Hunt-Pointer-Estévez matrices (CIE 159:2004).
+const Matrix3x3 &cat02()
+{
+    static const Matrix3x3 m(0.7328, 0.4296, -0.1624, -0.7036, 1.6975, 0.0061, 0.0030, 0.0136, 0.9834);
+    return m;
+}
+
+// Hunt-Pointer-Estévez times the inverse of CAT02, formed once.
+const Matrix3x3 &hpeFromCat02()
+{
+    static const Matrix3x3 m =
+        Matrix3x3(0.38971, 0.68898, -0.07868, -0.22981, 1.18340, 0.04641, 0.0, 0.0, 1.0) * cat02().invert();
+    return m;
+}
+
+} // namespace
+
+Cam02Ucs::Cam02Ucs(const Vector3D &white)
+{
+    const double k = 1.0 / (5.0 * kLA + 1.0);
+    const double k4 = k * k * k * k;
+    FL = 0.2 * k4 * (5.0 * kLA) + 0.1 * (1.0 - k4) * (1.0 - k4) * std::cbrt(5.0 * kLA);
+    n = kYb / white.y();
+    Nbb = 0.725 * std::pow(1.0 / n, 0.2);
+    z = 1.48 + std::sqrt(n);
+    const Vector3D rgbW = cat02() * white;
+    // D = 1: each cone signal scaled by Yw over the white's.
+    gain = Vector3D(white.y() / rgbW.x(), white.y() / rgbW.y(), white.y() / rgbW.z());
+    Aw = achromatic(adapted(white));
+    chromaFactor = std::pow(1.64 - std::pow(0.29, n), 0.73);
+}
+
+Vector3D Cam02Ucs::ucs(const Vector3D &xyz) const
+{
+    const Vector3D p = adapted(xyz);
+    const double a = p.x() - 12.0 * p.y() / 11.0 + p.z() / 11.0;
+    const double b = (p.x() + p.y() - 2.0 * p.z()) / 9.0;
+    const double h = std::atan2(b, a);
+    const double A = achromatic(p);
+    const double J = 100.0 * std::pow(std::max(A / Aw, 0.0), kC * z);
+    const double et = 0.25 * (std::cos(h + 2.0) + 3.8);
+    const double t = (50000.0 / 13.0) * kNc * Nbb * et * std::hypot(a, b) / (p.x() + p.y() + 21.0 * p.z() / 20.0);
+    const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
+    const double M = C * std::pow(FL, 0.25);
+    const double Jp = (1.0 + 100.0 * kUcsC1) * J / (1.0 + kUcsC1 * J);
+    const double Mp = std::log(1.0 + kUcsC2 * M) / kUcsC2;
+    return Vector3D(Jp, Mp * std::cos(h), Mp * std::sin(h));
+}
+
+Vector3D Cam02Ucs::adapted(const Vector3D &xyz) const
+{
+    const Vector3D rgb = cat02() * xyz;
+    const Vector3D hpe = hpeFromCat02() * Vector3D(rgb.x() * gain.x(), rgb.y() * gain.y(), rgb.z() * gain.z());
+    return Vector3D(response(hpe.x()), response(hpe.y()), response(hpe.z()));
+}
+
+double Cam02Ucs::response(double value) const
+{
+    const double f = std::pow(FL * std::fabs(value) / 100.0, 0.42);
+    return std::copysign(400.0 * f / (27.13 + f), value) + 0.1;
+}
+
+double Cam02Ucs::achromatic(const Vector3D &p) const
+{
+    return (2.0 * p.x() + p.y() + p.z() / 20.0 - 0.305) * Nbb;
+}
+
+} // namespace Lumetra

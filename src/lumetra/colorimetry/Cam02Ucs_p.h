@@ -1,0 +1,34 @@
+#ifndef LUMETRA_COLORIMETRY_CAM02UCS_P_H
+#define LUMETRA_COLORIMETRY_CAM02UCS_P_H
+
+#include <lumetra/linalg/Matrix3x3.h>
+#include <lumetra/linalg/Vector3D.h>
+
+namespace Lumetra {
+
+// CIECAM02 (CIE 159:2004) of samples seen under one illuminant, to CAM02-UCS
+// J', a', b' (Luo, Cui, Li 2006), in the viewing conditions of the colour
+// fidelity index of CIE 224:2017: adapting luminance 100 cd/m^2, relative
+// background luminance 20, average surround, complete adaptation (D = 1).
+class Cam02Ucs
+{
+public:
+    // The white of the illuminant, X, Y, Z with Y = 100.
+    explicit Cam02Ucs(const Vector3D &white);
+
+    // J', a', b' of a sample's X, Y, Z on the white's scale.
+    Vector3D ucs(const Vector3D &xyz) const;
+
+private:
+    // Post-adaptation cone responses R'a, G'a, B'a.
+    Vector3D adapted(const Vector3D &xyz) const;
+    double response(double value) const;
+    double achromatic(const Vector3D &p) const;
+
+    double FL = 0.0, n = 0.0, Nbb = 0.0, z = 0.0, Aw = 0.0, chromaFactor = 0.0;
+    Vector3D gain;
+};
+
+} // namespace Lumetra
+
+#endif
