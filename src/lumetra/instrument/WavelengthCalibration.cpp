@@ -168,9 +168,10 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
     double current = cost(r);
     double mu = 1e-3;
     const double steps[kGratingParameters] = {1e-4, 1e-6, 1e-6}; // nm, degrees, relative distance
-    for (int iteration = 0; iteration < kGratingIterations; ++iteration) {
-        // Jacobian by central differences.
-        std::vector<double> j(size_t(m) * kGratingParameters);
+    // The Jacobian of the residuals at theta by central differences; false
+    // when a neighbouring parameter set gives no finite residuals.
+    auto jacobian = [&](std::vector<double> &j) {
+        j.assign(size_t(m) * kGratingParameters, 0.0);
         for (int k = 0; k < kGratingParameters; ++k) {
             const double h = k == 2 ? steps[k] * std::max(1.0, std::fabs(theta[k])) : steps[k];
             double plus[kGratingParameters], minus[kGratingParameters];
@@ -180,10 +181,16 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
             minus[k] -= h;
             std::vector<double> rp, rm;
             if (!residuals(plus, rp) || !residuals(minus, rm))
-                return InstrumentIllConditioned;
+                return false;
             for (int i = 0; i < m; ++i)
                 j[size_t(i) * kGratingParameters + k] = (rp[size_t(i)] - rm[size_t(i)]) / (2.0 * h);
         }
+        return true;
+    };
+    for (int iteration = 0; iteration < kGratingIterations; ++iteration) {
+        std::vector<double> j;
+        if (!jacobian(j))
+            return InstrumentIllConditioned;
         bool improved = false;
         for (int attempt = 0; attempt < 20 && !improved; ++attempt) {
             // min |[J; sqrt(mu) D] delta + [r; 0]|, D the column norms of J.
@@ -229,21 +236,10 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
     // The detector angle and the distance are determined only when the
     // lines spread over the detector: a flat cost in a direction means the
     // lines cannot tell the parameters apart.
-    std::vector<double> jt(size_t(m) * kGratingParameters);
     {
-        for (int k = 0; k < kGratingParameters; ++k) {
-            const double h = k == 2 ? steps[k] * std::max(1.0, std::fabs(theta[k])) : steps[k];
-            double plus[kGratingParameters], minus[kGratingParameters];
-            std::copy(theta, theta + kGratingParameters, plus);
-            std::copy(theta, theta + kGratingParameters, minus);
-            plus[k] += h;
-            minus[k] -= h;
-            std::vector<double> rp, rm;
-            if (!residuals(plus, rp) || !residuals(minus, rm))
-                return InstrumentIllConditioned;
-            for (int i = 0; i < m; ++i)
-                jt[size_t(i) * kGratingParameters + k] = (rp[size_t(i)] - rm[size_t(i)]) / (2.0 * h);
-        }
+        std::vector<double> jt;
+        if (!jacobian(jt))
+            return InstrumentIllConditioned;
         std::vector<double> x;
         double ratio = 0.0;
         std::vector<double> zero(size_t(m), 0.0);
