@@ -99,10 +99,24 @@ Result run(Job job)
     return r;
 }
 
+// Field by field, each bit for bit (so that a NaN equals itself): the
+// record's padding after `samples` holds whatever the compiler left there.
+bool sameFlicker(const lm_flicker_data_t &a, const lm_flicker_data_t &b)
+{
+    const double fa[] = {a.sampling_rate, a.percent_flicker, a.flicker_index, a.flicker_modulation_amplitude,
+                         a.maximum_flicker_search_frequency, a.flicker_frequency, a.flicker_level,
+                         a.minimum_frequency_index, a.maximum_frequency_index, a.minimum_frequency,
+                         a.maximum_frequency};
+    const double fb[] = {b.sampling_rate, b.percent_flicker, b.flicker_index, b.flicker_modulation_amplitude,
+                         b.maximum_flicker_search_frequency, b.flicker_frequency, b.flicker_level,
+                         b.minimum_frequency_index, b.maximum_frequency_index, b.minimum_frequency,
+                         b.maximum_frequency};
+    return a.samples == b.samples && std::memcmp(fa, fb, sizeof fa) == 0;
+}
+
 bool same(const Result &a, const Result &b)
 {
-    return std::memcmp(&a.context, &b.context, sizeof a.context) == 0
-        && std::memcmp(&a.oneShot, &b.oneShot, sizeof a.oneShot) == 0 && a.bins == b.bins
+    return sameFlicker(a.context, b.context) && sameFlicker(a.oneShot, b.oneShot) && a.bins == b.bins
         && a.filtered == b.filtered && std::memcmp(&a.dw, &b.dw, sizeof a.dw) == 0 && a.dwCode == b.dwCode
         && a.text == b.text && a.peaks == b.peaks && a.steps.size() == b.steps.size()
         && std::memcmp(a.steps.data(), b.steps.data(), a.steps.size() * sizeof(lm_responsetime_data_t)) == 0;
