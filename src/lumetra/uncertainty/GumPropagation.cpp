@@ -254,15 +254,7 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
 {
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;
-    r.method = UncertaintyResult::Gum;
-    r.k = options.coverageFactor();
-    r.p = options.coverageProbability();
-    std::vector<int> wanted;
-    for (UncertaintyFigure f : figures)
-        if (f >= 0 && f < FigureCount && !r.present[f]) {
-            r.present[f] = true;
-            wanted.push_back(f);
-        }
+    std::vector<int> wanted = r.begin(UncertaintyResult::Gum, options, figures);
     r.status = options.check();
     if (r.status == UncertaintySuccess)
         r.status = model.check(spectrum, &r.failedComponent);

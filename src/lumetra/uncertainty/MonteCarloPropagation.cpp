@@ -148,15 +148,7 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
 {
     UncertaintyResult result;
     UncertaintyResultPrivate &r = *result.d;
-    r.method = UncertaintyResult::MonteCarlo;
-    r.k = options.coverageFactor();
-    r.p = options.coverageProbability();
-    std::vector<int> wanted;
-    for (UncertaintyFigure f : figures)
-        if (f >= 0 && f < FigureCount && !r.present[f]) {
-            r.present[f] = true;
-            wanted.push_back(f);
-        }
+    std::vector<int> wanted = r.begin(UncertaintyResult::MonteCarlo, options, figures);
     std::sort(wanted.begin(), wanted.end());
     r.status = options.check();
     if (r.status == UncertaintySuccess)
