@@ -20,18 +20,19 @@ an even scale, otherwise interpolated linearly onto the multiples of ``delta``,
 1 nm by default, within the measured range); ``on_grid`` gives that grid.
 """
 
-from typing import Dict, Optional, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 import numpy
 import numpy.typing
 
 from ._lumetra import _batch as _b
-from ._lumetra import Observer
+from ._lumetra import Observer, SpectralUncertainty, SpectralUncertaintyComponent, UncertaintyFigure, UncertaintyOptions
 
 _Array = numpy.typing.NDArray[numpy.float64]
 _Flags = numpy.typing.NDArray[numpy.int8]
 _ObserverArgument = Union[Observer, str, int]
 _Start = Union[float, numpy.typing.ArrayLike]
+_Figures = Union[UncertaintyFigure, str, int, Sequence[Union[UncertaintyFigure, str, int]], None]
 
 __all__ = [
     "on_grid",
@@ -45,6 +46,7 @@ __all__ = [
     "alpha_opic",
     "flicker",
     "flicker_standards",
+    "uncertainty",
 ]
 
 
@@ -172,3 +174,38 @@ def flicker_standards(waveforms: numpy.typing.ArrayLike, sampling_rate: float,
     (the values of FlickerStandards.Status and FlickerStandards.Ieee1789Region).
     """
     return _b.flicker_standards(waveforms, sampling_rate, fundamental)
+
+
+def uncertainty(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[float] = None,
+                delta: Optional[float] = None, model: Optional[SpectralUncertainty] = None,
+                figures: _Figures = None, method: str = "gum", options: Optional[UncertaintyOptions] = None,
+                uncertainties: Optional[numpy.typing.ArrayLike] = None, relative: bool = False,
+                kind: Union[SpectralUncertaintyComponent.Kind, str, int] = "independent") -> Dict[str, Any]:
+    """The figures of every row with their uncertainties (lumetra.GumPropagation or,
+    with method="monte_carlo", lumetra.MonteCarloPropagation).
+
+    Every row is propagated under the one model (None: no component), and when
+    uncertainties, an (n, points) array, is given, under that row's standard
+    uncertainties as one more component: independent between wavelengths (kind
+    "independent") or fully correlated ("fully_correlated"), absolute or, with
+    relative, fractions of the amplitude. With wavelengths in place of start the
+    uncertainties are brought onto the grid as the amplitudes are (an uneven scale
+    interpolates them linearly, which understates independent noise). figures as for
+    GumPropagation.propagate (None: the tristimulus group).
+
+    Returns a dict: figures (a tuple of the m figures' names, in enumeration order:
+    the column order), estimate, standard_uncertainty and expanded_uncertainty
+    (n, m), symmetric_interval and shortest_interval (n, m, 2; low, high),
+    covariance (n, m, m; NaN across the GUM's groups), flag (n, m: each figure
+    class's flag), trials (n,), status (n,: the values of lumetra.UncertaintyStatus)
+    and failed_component (n,). A row the model refuses (a NaN amplitude, sizes that
+    do not match) holds NaN figures and its status; a figure undefined for a row
+    (CCT far from the locus) holds NaN with its flag. Each row gives what the
+    one-spectrum call gives, bit for bit.
+    """
+    if uncertainties is not None and end is None:
+        on_wavelengths = numpy.asarray(uncertainties, dtype=numpy.float64)
+        uncertainties = on_grid(on_wavelengths, start, 0.0 if delta is None else delta)[0]
+    amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
+    return _b.uncertainty(amplitudes, start, end, delta, model, figures, method, options, uncertainties, relative,
+                          kind)

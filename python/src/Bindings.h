@@ -19,6 +19,9 @@
 #include <lumetra/temporal/ResponseTimeMode.h>
 #include <lumetra/temporal/TemporalSimulationType.h>
 #include <lumetra/temporal/TemporalTransitionMode.h>
+#include <lumetra/uncertainty/SpectralUncertaintyComponent.h>
+#include <lumetra/uncertainty/UncertaintyFigure.h>
+#include <lumetra/uncertainty/UncertaintyStatus.h>
 
 #include <QString>
 #include <QVector>
@@ -235,6 +238,7 @@ void declareTemporal(py::module_ &m);
 void declareFilters(py::module_ &m);
 void declareGrating(py::module_ &m);
 void declareInstrument(py::module_ &m);
+void declareUncertainty(py::module_ &m);
 
 void registerSpectral(py::module_ &m);
 void registerColorimetry(py::module_ &m);
@@ -244,7 +248,21 @@ void registerFilters(py::module_ &m);
 void registerGrating(py::module_ &m);
 void registerInstrument(py::module_ &m);
 void registerBatch(py::module_ &m);
+void registerUncertainty(py::module_ &m); // after registerBatch: adds to lumetra._batch
 void registerVerbose(py::module_ &m);
+
+// The α-opic quantity named by a string ('irradiance', 'radiance', 'relative').
+Lumetra::RadiometricType alphaOpicType(const std::string &text);
+// The names of the colorimetry classes' flags, as the exceptions carry them
+// (DominantWavelengthError.error, CRIError.flag, ColorFidelityError.flag).
+const char *dominantWavelengthErrorName(int error);
+const char *criErrorName(int flag);
+const char *colorFidelityErrorName(int flag);
+
+// The UncertaintyFigure a Python value names: the member, its value, its
+// name as the program prints it ("CCT", "u'", "mel EDI") or the member's
+// name; InvalidInputError for an unknown one, TypeError for another type.
+py::object uncertaintyFigureMember(py::handle value);
 
 template <typename E>
 struct EnumCaster : py::detail::type_caster_base<E> {
@@ -313,7 +331,22 @@ LUMETRA_PYTHON_ENUM(Lumetra::TemporalTransitionMode)
 LUMETRA_PYTHON_ENUM(Lumetra::FilterFamily)
 LUMETRA_PYTHON_ENUM(Lumetra::FilterType)
 LUMETRA_PYTHON_ENUM(Lumetra::Grating::GratingConfiguration)
+LUMETRA_PYTHON_ENUM(Lumetra::UncertaintyStatus)
+LUMETRA_PYTHON_ENUM(Lumetra::SpectralUncertaintyComponent::Kind)
+LUMETRA_PYTHON_ENUM(Lumetra::SpectralUncertaintyComponent::Kernel)
 #undef LUMETRA_PYTHON_ENUM
+
+template <>
+struct type_caster<Lumetra::UncertaintyFigure> : type_caster_base<Lumetra::UncertaintyFigure> {
+    bool load(handle source, bool convert)
+    {
+        if (type_caster_base<Lumetra::UncertaintyFigure>::load(source, false))
+            return true;
+        if (!convert)
+            return false;
+        return type_caster_base<Lumetra::UncertaintyFigure>::load(LumetraPython::uncertaintyFigureMember(source), false);
+    }
+};
 
 } // namespace detail
 } // namespace pybind11

@@ -255,6 +255,21 @@ FidelityRecord fidelityOf(const Spectrum &source)
     return f;
 }
 
+const char *dominantWavelengthErrorName(int error)
+{
+    return dominantErrorName(static_cast<DominantWavelength::Error>(error));
+}
+
+const char *criErrorName(int flag)
+{
+    return criFlagName(static_cast<CRI::ErrorFlag>(flag));
+}
+
+const char *colorFidelityErrorName(int flag)
+{
+    return fidelityFlagName(static_cast<ColorFidelity::ErrorFlag>(flag));
+}
+
 void registerAlphaOpic(py::module_ &m)
 {
     py::class_<AlphaOpicRecord> alphaOpic = classOf<AlphaOpicRecord>(m, "AlphaOpic");

@@ -483,6 +483,7 @@ PYBIND11_MODULE(_lumetra, m)
     declareFilters(m);
     declareGrating(m);
     declareInstrument(m);
+    declareUncertainty(m);
     registerVerbose(m);
     registerSpectral(m);
     registerColorimetry(m);
@@ -492,6 +493,7 @@ PYBIND11_MODULE(_lumetra, m)
     registerGrating(m);
     registerInstrument(m);
     registerBatch(m);
+    registerUncertainty(m);
     addTextSignatures(m);
     m.attr("__name__") = extensionName;
 }
