@@ -33,7 +33,7 @@ ERROR_ATTRIBUTES = {
     "DominantWavelengthError": ["error: str"],
     "CRIError": ["flag: str"],
     "ColorFidelityError": ["flag: str"],
-    "InvalidInputError": ["flags: int"],
+    "InvalidInputError": ["flags: int", "status: UncertaintyStatus", "component: int"],
 }
 
 

@@ -22,6 +22,12 @@ The rule is one and the same everywhere:
   - :class:`ComputationError` (also an ``ArithmeticError``): a computation the
     library reports as failed (four-colour matrix, radiometric energy).
 
+* A propagation of uncertainty (:class:`GumPropagation`,
+  :class:`MonteCarloPropagation`) whose model, spectrum or options the library
+  refuses raises :class:`InvalidInputError` with ``status``
+  (:class:`UncertaintyStatus`) and ``component``; an :class:`UncertaintyResult`
+  asked for a figure it lacks raises ``KeyError``, and for a figure undefined for
+  the spectrum the exception of that figure's own function (:class:`CCTError`, ...).
 * A result that carries a warning is returned with it, not raised:
   ``CCTResult.far_from_locus``, ``DominantWavelengthResult.complementary``,
   ``Flicker.status`` (``FlickerStatus.NO_CYCLES``), the statuses of
