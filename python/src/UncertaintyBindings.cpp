@@ -213,7 +213,7 @@ QVector<UncertaintyFigure> figureList(const py::object &figures)
 {
     if (figures.is_none())
         return tristimulusFigures();
-    if (py::isinstance<py::str>(figures) || py::isinstance<py::int_>(figures) ||
+    if (py::isinstance<py::str>(figures) || PyIndex_Check(figures.ptr()) ||
         py::isinstance(figures, py::handle(figureType)))
         return {figures.cast<UncertaintyFigure>()};
     if (!py::isinstance<py::iterable>(figures))
@@ -512,10 +512,15 @@ py::object uncertaintyFigureMember(py::handle value)
             names += (f ? ", '" : "'") + figureLabel(UncertaintyFigure(f)) + "'";
         raise(Error::InvalidInput, "figure '" + text + "' is not one of " + names + " (nor a lumetra.UncertaintyFigure)");
     }
-    if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
-        const long long f = value.cast<long long>();
-        if (f < 0 || f >= FigureCount)
-            raise(Error::InvalidInput, "figure " + std::to_string(f) + " is not the value of a lumetra.UncertaintyFigure");
+    // Python and NumPy integers (anything with __index__), not bools.
+    if (PyIndex_Check(value.ptr()) && !PyBool_Check(value.ptr()) &&
+        !py::isinstance(value, py::module_::import("numpy").attr("bool_"))) {
+        const py::int_ index(py::reinterpret_borrow<py::object>(value));
+        int overflow = 0;
+        const long long f = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+        if (overflow || f < 0 || f >= FigureCount)
+            raise(Error::InvalidInput, "figure " + py::repr(index).cast<std::string>() +
+                                           " is not the value of a lumetra.UncertaintyFigure");
         return figureObject(int(f));
     }
     throw py::type_error("a figure must be a lumetra.UncertaintyFigure, its name ('CCT', 'x', 'R9', 'mel EDI') or its "
@@ -789,7 +794,8 @@ void registerUncertainty(py::module_ &m)
             "components", [](const SpectralUncertainty &s) { return stdVector(s.components()); },
             [](SpectralUncertainty &s, const std::vector<Component> &c) {
                 s.setComponents(QVector<Component>(c.begin(), c.end()));
-            })
+            },
+            "A list of copies of the components: assign a list to change them.")
         .def_property("repairs_matrices", &SpectralUncertainty::repairsMatrices,
                       &SpectralUncertainty::setRepairsMatrices,
                       "Replace matrices that are not positive semidefinite by the nearest valid ones.")

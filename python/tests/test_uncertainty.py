@@ -165,6 +165,8 @@ def test_refused_models_raise_with_status_and_component(call, status, component)
         (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), "foo"),
          lumetra.InvalidInputError),
         (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), [1.5]), TypeError),
+        (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), [True]), TypeError),
+        (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), 99), lumetra.InvalidInputError),
         (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), []), lumetra.InvalidInputError),
         (lambda: lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), "x").estimate("y"), KeyError),
         (lambda: lumetra.GumValidation(*[lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty())] * 2),
@@ -173,7 +175,8 @@ def test_refused_models_raise_with_status_and_component(call, status, component)
         (lambda: lumetra.batch.uncertainty(np.ones((2, 81)), 380, 780, 5, uncertainties=np.ones((2, 80))),
          lumetra.InvalidInputError),
     ],
-    ids=["non-square correlation", "2-D uncertainties", "unknown figure", "figure of a float", "no figures",
+    ids=["non-square correlation", "2-D uncertainties", "unknown figure", "figure of a float", "figure of a bool",
+         "figure out of range", "no figures",
          "figure not asked for", "two GUM results", "unknown method", "row uncertainties of another shape"],
 )
 def test_bad_arguments_raise(call, error):
@@ -203,7 +206,7 @@ def test_figures_go_by_member_name_and_value():
     cases = [("X", F.X), ("x", F.x), ("Y", F.Y), ("y", F.y), ("u'", F.u_prime), ("v_prime", F.v_prime),
              ("CCT", F.CCT), ("cct", F.CCT), ("Duv", F.DUV), ("dominant wavelength", F.DOMINANT_WAVELENGTH),
              ("mel EDI", F.MEL_EDI), ("MEL_EDI", F.MEL_EDI), ("sc irradiance", F.SC_IRRADIANCE), ("R9", F.R9),
-             ("Rf", F.RF), (int(F.RG), F.RG), (F.RA, F.RA)]
+             ("Rf", F.RF), (int(F.RG), F.RG), (np.int64(int(F.PURITY)), F.PURITY), (F.RA, F.RA)]
     r = lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), [c[0] for c in cases])
     for given, member in cases:
         assert given in r and member in r.figures
