@@ -10,6 +10,12 @@ same run (run by hand; nothing here is a test):
   the observer already on the grid (goal: at least as fast as einsum).
 * BM_Batch<Function>_Threads8 vs BM_Batch<Function>_Threads1: the batch functions
   over the same rows split across 8 Python threads and run on one (goal: at least 6x).
+* BM_PyMonteCarlo_Threads8 vs BM_PyMonteCarlo_Numpy (and _Threads1): 10^5 Monte
+  Carlo trials (10^4 with --quick) of X, Y, Z, x, y, CCT and Duv of a 1 nm spectrum
+  (360-830 nm) under independent, fully correlated and smooth components, by
+  MonteCarloPropagation on 8 threads beside the same trials in NumPy (the draws,
+  X, Y, Z by the @ product, CCT and Duv by lumetra.cct_from_xy over the arrays) and
+  beside one thread (goal: at least 20x NumPy, 6x one thread).
 
     PYTHONPATH=build/bench/python python3 python/bench/bench_lumetra.py [--quick]
 
@@ -100,6 +106,48 @@ def threads(rows, count, workers):
                          f"speed-up {one / many:.2f}x"))
 
 
+def monte_carlo_against_numpy(rows, trials, workers):
+    w = np.arange(360.0, 831.0)
+    lamp = 1e15 / (w**5 * np.expm1(1.4388e7 / (2856.0 * w)))
+    spectrum = lumetra.Spectrum(360, 830, 1, lamp)
+    order, u_noise, u_level, u_smooth = 3, 0.005, 0.01, 0.01
+    C = lumetra.SpectralUncertaintyComponent
+    model = lumetra.SpectralUncertainty([C.independent(u_noise, relative=True), C.fully_correlated(u_level, relative=True),
+                                         C.smooth_deviation(u_smooth, order, relative=True)])
+    figures = ["X", "Y", "Z", "x", "y", "CCT", "Duv"]
+
+    def ours(threads):
+        options = lumetra.UncertaintyOptions(trials=trials, batch_size=min(trials, 10_000), threads=threads)
+        return lumetra.MonteCarloPropagation.propagate(spectrum, model, figures, options)
+
+    observer = np.vstack([lumetra.Spectrum(360, 830, 1, (w == x).astype(float)).tristimulus().to_numpy() for x in w])
+    t = (w - w[0]) / (w[-1] - w[0])
+    k = np.arange(1, order + 1)[:, None]
+    bases = np.vstack([np.cos(np.pi * k * t), np.sin(np.pi * k * t)])  # the smooth deviations' Fourier terms
+
+    def numpy_monte_carlo():
+        rng = np.random.default_rng(1)
+        out = []
+        for n in [10_000] * (trials // 10_000) + ([trials % 10_000] if trials % 10_000 else []):
+            factor = (1.0 + u_noise * rng.standard_normal((n, w.size)) + u_level * rng.standard_normal((n, 1))
+                      + u_smooth * (rng.standard_normal((n, 2 * order)) / np.sqrt(order)) @ bases)
+            X, Y, Z = ((lamp * factor) @ observer).T
+            x, y = X / (X + Y + Z), Y / (X + Y + Z)
+            cct, duv, _ = lumetra.cct_from_xy(x, y)
+            out.append(np.column_stack([X, Y, Z, x, y, cct, duv]))
+        return np.vstack(out)
+
+    many = best_of(lambda: ours(workers), 3)
+    one = best_of(lambda: ours(1), 3)
+    reference = best_of(numpy_monte_carlo, 3)
+    rows.append((f"BM_PyMonteCarlo_Threads{workers}", many, "BM_PyMonteCarlo_Numpy", reference,
+                 f"{trials} trials of X, Y, Z, x, y, CCT, Duv"))
+    rows.append((f"BM_PyMonteCarlo_Threads{workers}", many, "BM_PyMonteCarlo_Threads1", one,
+                 f"speed-up {one / many:.2f}x"))
+    np.testing.assert_allclose(ours(workers).standard_uncertainties, numpy_monte_carlo().std(axis=0, ddof=1),
+                               rtol=0.05)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description="lumetra Python package benchmarks")
     parser.add_argument("--quick", action="store_true", help="smaller counts for a smoke run")
@@ -110,6 +158,7 @@ def main(argv=None):
     overhead(rows, 20_000 if args.quick else 200_000)
     tristimulus_against_numpy(rows, count)
     threads(rows, count, args.threads)
+    monte_carlo_against_numpy(rows, count, args.threads)
     print(f"{'benchmark':34s} {'time':>12s}  {'baseline':34s} {'time':>12s}  ratio  note")
     for name, value, baseline, base, note in rows:
         print(f"{name:34s} {value * 1e6:9.3f} us  {baseline:34s} {base * 1e6:9.3f} us  {value / base:5.2f}  {note}")
