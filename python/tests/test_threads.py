@@ -10,6 +10,9 @@ from lumetra import batch
 from test_arrays import random_spectra
 
 THREADS = 6
+MODEL = lumetra.SpectralUncertainty([lumetra.SpectralUncertaintyComponent.independent(0.01, relative=True),
+                                     lumetra.SpectralUncertaintyComponent.wavelength_shift(0.1)])
+MONTE_CARLO = lumetra.UncertaintyOptions(trials=200, batch_size=200, threads=2)
 
 
 def run_in_threads(function, chunks):
@@ -25,6 +28,8 @@ def test_threads_give_the_serial_results():
         lambda c: batch.chromaticity(c, *grid, space="upvp"),
         lambda c: np.column_stack(batch.cct(c, *grid)),
         lambda c: np.column_stack((batch.cri(c, *grid)[0], batch.cri(c, *grid)[1])),
+        lambda c: batch.uncertainty(c, *grid, MODEL, ["x", "y", "CCT"])["standard_uncertainty"],
+        lambda c: batch.uncertainty(c[:4], *grid, MODEL, "CCT", "monte_carlo", MONTE_CARLO)["symmetric_interval"][:, 0],
     ]
     for function in functions:
         serial = np.vstack([function(c) for c in chunks])
