@@ -321,6 +321,45 @@ py::array_t<double> intervals(const UncertaintyResult &r, Low &&low, High &&high
     return out;
 }
 
+using FigureMember = double (UncertaintyResult::*)(UncertaintyFigure) const;
+using PairMember = double (UncertaintyResult::*)(UncertaintyFigure, UncertaintyFigure) const;
+
+// A method of one figure (of two): the figures must be defined.
+auto definedFigure(FigureMember member)
+{
+    return [member](const ResultRecord &r, UncertaintyFigure f) { return (r.result.*member)(requireDefined(r.result, f)); };
+}
+
+auto definedPair(PairMember member)
+{
+    return [member](const ResultRecord &r, UncertaintyFigure a, UncertaintyFigure b) {
+        return (r.result.*member)(requireDefined(r.result, a), requireDefined(r.result, b));
+    };
+}
+
+// The array of a quantity over the result's figures (the matrix of a pair's).
+auto figureArray(FigureMember member)
+{
+    return [member](const ResultRecord &r) {
+        return perFigure(r.result, [&](UncertaintyFigure f) { return (r.result.*member)(f); });
+    };
+}
+
+auto pairMatrix(PairMember member)
+{
+    return [member](const ResultRecord &r) {
+        return perPair(r.result, [&](UncertaintyFigure a, UncertaintyFigure b) { return (r.result.*member)(a, b); });
+    };
+}
+
+auto intervalArray(FigureMember low, FigureMember high)
+{
+    return [low, high](const ResultRecord &r) {
+        return intervals(r.result, [&](UncertaintyFigure f) { return (r.result.*low)(f); },
+                         [&](UncertaintyFigure f) { return (r.result.*high)(f); });
+    };
+}
+
 struct ValidationRecord : GumValidation {
     ResultRecord gum;
     ResultRecord monteCarlo;
@@ -938,41 +977,32 @@ void registerUncertainty(py::module_ &m)
         .def_property(
             "coverage_factor", [](const ResultRecord &r) { return r.result.coverageFactor(); },
             [](ResultRecord &r, double k) { r.result.setCoverageFactor(k); }, "k of expanded_uncertainty.")
-        .def_property_readonly("coverage_probability", [](const ResultRecord &r) { return r.result.coverageProbability(); })
+        .def_property_readonly("coverage_probability",
+                               [](const ResultRecord &r) { return r.result.coverageProbability(); })
         .def("__contains__", [](const ResultRecord &r, UncertaintyFigure f) { return r.result.contains(f); })
         .def("__len__", [](const ResultRecord &r) { return r.result.figures().size(); })
         .def(
             "is_defined",
-            [](const ResultRecord &r, UncertaintyFigure f) { return r.result.isDefined(requireContained(r.result, f)); },
+            [](const ResultRecord &r, UncertaintyFigure f) {
+                return r.result.isDefined(requireContained(r.result, f));
+            },
             py::arg("figure"), "Whether the figure's computation succeeded for the spectrum.")
         .def(
             "figure_flag",
-            [](const ResultRecord &r, UncertaintyFigure f) { return r.result.figureFlag(requireContained(r.result, f)); },
+            [](const ResultRecord &r, UncertaintyFigure f) {
+                return r.result.figureFlag(requireContained(r.result, f));
+            },
             py::arg("figure"),
             "The figure class's own flag at the estimate (CCT's warning flag, CRI's error flag, ...).")
-        .def(
-            "estimate", [](const ResultRecord &r, UncertaintyFigure f) { return r.result.estimate(requireDefined(r.result, f)); },
-            py::arg("figure"), "The figure of the spectrum (GUM) or the mean of the draws (Monte Carlo).")
-        .def(
-            "standard_uncertainty",
-            [](const ResultRecord &r, UncertaintyFigure f) { return r.result.standardUncertainty(requireDefined(r.result, f)); },
-            py::arg("figure"))
-        .def(
-            "expanded_uncertainty",
-            [](const ResultRecord &r, UncertaintyFigure f) { return r.result.expandedUncertainty(requireDefined(r.result, f)); },
-            py::arg("figure"), "coverage_factor × standard uncertainty.")
-        .def(
-            "covariance",
-            [](const ResultRecord &r, UncertaintyFigure a, UncertaintyFigure b) {
-                return r.result.covariance(requireDefined(r.result, a), requireDefined(r.result, b));
-            },
-            py::arg("a"), py::arg("b"), "Covariance of two figures (NaN across groups by the GUM).")
-        .def(
-            "correlation",
-            [](const ResultRecord &r, UncertaintyFigure a, UncertaintyFigure b) {
-                return r.result.correlation(requireDefined(r.result, a), requireDefined(r.result, b));
-            },
-            py::arg("a"), py::arg("b"), "Correlation coefficient (NaN when an uncertainty is 0 or across GUM groups).")
+        .def("estimate", definedFigure(&UncertaintyResult::estimate), py::arg("figure"),
+             "The figure of the spectrum (GUM) or the mean of the draws (Monte Carlo).")
+        .def("standard_uncertainty", definedFigure(&UncertaintyResult::standardUncertainty), py::arg("figure"))
+        .def("expanded_uncertainty", definedFigure(&UncertaintyResult::expandedUncertainty), py::arg("figure"),
+             "coverage_factor × standard uncertainty.")
+        .def("covariance", definedPair(&UncertaintyResult::covariance), py::arg("a"), py::arg("b"),
+             "Covariance of two figures (NaN across groups by the GUM).")
+        .def("correlation", definedPair(&UncertaintyResult::correlation), py::arg("a"), py::arg("b"),
+             "Correlation coefficient (NaN when an uncertainty is 0 or across GUM groups).")
         .def(
             "symmetric_interval",
             [](const ResultRecord &r, UncertaintyFigure f) {
@@ -989,33 +1019,27 @@ void registerUncertainty(py::module_ &m)
             py::arg("figure"), "(low, high): the shortest coverage interval.")
         .def(
             "undefined_draws",
-            [](const ResultRecord &r, UncertaintyFigure f) { return r.result.undefinedDraws(requireContained(r.result, f)); },
+            [](const ResultRecord &r, UncertaintyFigure f) {
+                return r.result.undefinedDraws(requireContained(r.result, f));
+            },
             py::arg("figure"), "Monte Carlo draws in which the figure failed (left out of its statistics).")
         .def(
-            "draws", [](const ResultRecord &r, UncertaintyFigure f) { return toArray(r.result.draws(requireContained(r.result, f))); },
+            "draws",
+            [](const ResultRecord &r, UncertaintyFigure f) {
+                return toArray(r.result.draws(requireContained(r.result, f)));
+            },
             py::arg("figure"), "Every draw of the figure when the options kept them, else an empty array.")
-        .def_property_readonly("estimates",
-                               [](const ResultRecord &r) { return perFigure(r.result, [&](UncertaintyFigure f) { return r.result.estimate(f); }); })
-        .def_property_readonly("standard_uncertainties", [](const ResultRecord &r) {
-            return perFigure(r.result, [&](UncertaintyFigure f) { return r.result.standardUncertainty(f); });
-        })
-        .def_property_readonly("expanded_uncertainties", [](const ResultRecord &r) {
-            return perFigure(r.result, [&](UncertaintyFigure f) { return r.result.expandedUncertainty(f); });
-        })
-        .def_property_readonly("covariance_matrix", [](const ResultRecord &r) {
-            return perPair(r.result, [&](UncertaintyFigure a, UncertaintyFigure b) { return r.result.covariance(a, b); });
-        })
-        .def_property_readonly("correlation_matrix", [](const ResultRecord &r) {
-            return perPair(r.result, [&](UncertaintyFigure a, UncertaintyFigure b) { return r.result.correlation(a, b); });
-        })
-        .def_property_readonly("symmetric_intervals", [](const ResultRecord &r) {
-            return intervals(r.result, [&](UncertaintyFigure f) { return r.result.symmetricLow(f); },
-                             [&](UncertaintyFigure f) { return r.result.symmetricHigh(f); });
-        }, "(m, 2): low and high of each figure.")
-        .def_property_readonly("shortest_intervals", [](const ResultRecord &r) {
-            return intervals(r.result, [&](UncertaintyFigure f) { return r.result.shortestLow(f); },
-                             [&](UncertaintyFigure f) { return r.result.shortestHigh(f); });
-        }, "(m, 2): low and high of each figure.")
+        .def_property_readonly("estimates", figureArray(&UncertaintyResult::estimate))
+        .def_property_readonly("standard_uncertainties", figureArray(&UncertaintyResult::standardUncertainty))
+        .def_property_readonly("expanded_uncertainties", figureArray(&UncertaintyResult::expandedUncertainty))
+        .def_property_readonly("covariance_matrix", pairMatrix(&UncertaintyResult::covariance))
+        .def_property_readonly("correlation_matrix", pairMatrix(&UncertaintyResult::correlation))
+        .def_property_readonly("symmetric_intervals",
+                               intervalArray(&UncertaintyResult::symmetricLow, &UncertaintyResult::symmetricHigh),
+                               "(m, 2): low and high of each figure.")
+        .def_property_readonly("shortest_intervals",
+                               intervalArray(&UncertaintyResult::shortestLow, &UncertaintyResult::shortestHigh),
+                               "(m, 2): low and high of each figure.")
         .def_property_readonly("defined", [](const ResultRecord &r) {
             const QVector<UncertaintyFigure> figures = r.result.figures();
             py::array_t<bool> out(figures.size());
