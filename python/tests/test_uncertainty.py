@@ -73,6 +73,32 @@ def test_independent_noise_gives_the_weighted_root_sum_of_squares(component, u):
     assert [f.name for f in r.figures] == ["X", "Y", "Z", "x", "y"]
 
 
+DELTA = WAVELENGTHS[:, None] - WAVELENGTHS[None, :]
+T = (WAVELENGTHS - WAVELENGTHS[0]) / (WAVELENGTHS[-1] - WAVELENGTHS[0])
+U = 0.003 * PLANCK  # 0.3 % of the lamp
+
+
+@pytest.mark.parametrize(
+    "component, covariance",
+    [
+        (Component.fully_correlated(0.003, relative=True), np.outer(U, U)),
+        (Component.correlation_length(U, 25.0, "exponential"), np.outer(U, U) * np.exp(-abs(DELTA) / 25.0)),
+        (Component.correlation_length(0.003, 25.0, "gaussian", relative=True),
+         np.outer(U, U) * np.exp(-DELTA**2 / (2 * 25.0**2))),
+        # Σₖ cos(π k Δt) / order: Fourier terms of random amplitude and phase (Kärhä et al. 2017).
+        (Component.smooth_deviation(0.003, order=4, relative=True),
+         np.outer(U, U) * sum(np.cos(np.pi * k * (T[:, None] - T[None, :])) for k in range(1, 5)) / 4),
+        (Component.correlated(U, np.exp(-abs(DELTA) / 10.0)), np.outer(U, U) * np.exp(-abs(DELTA) / 10.0)),
+        (Component.covariance(np.outer(U, U) * np.exp(-abs(DELTA) / 40.0)), np.outer(U, U) * np.exp(-abs(DELTA) / 40.0)),
+    ],
+    ids=["fully correlated", "exponential length", "gaussian length", "smooth", "correlation matrix", "covariance"],
+)
+def test_correlated_components_propagate_as_their_dense_covariance(component, covariance):
+    r = lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty([component]), ["X", "Y", "Z"])
+    w = weights()
+    np.testing.assert_allclose(r.covariance_matrix, w @ covariance @ w.T, rtol=1e-9)
+
+
 def test_gum_and_a_small_monte_carlo_agree_on_a_nearly_linear_model():
     model = lumetra.SpectralUncertainty([
         Component.independent(0.001, relative=True),
@@ -293,3 +319,13 @@ def test_values_and_results_pickle():
     assert [copy.is_valid(f) for f in copy.figures] == [validation.is_valid(f) for f in validation.figures]
     assert repr(copy) == repr(validation) and copy.significant_digits == 1
     assert repr(gum).startswith("UncertaintyResult(method=Method.GUM, status=UncertaintyStatus.SUCCESS, x=0.44")
+
+
+def test_batch_row_uncertainties_take_their_kind_and_relative_setting():
+    rows = random_lamps(3, seed=2)
+    out = lumetra.batch.uncertainty(rows, 360, 830, 1, figures=["Y", "x"], uncertainties=np.full_like(rows, 0.02),
+                                    relative=True, kind="fully_correlated")
+    np.testing.assert_allclose(out["standard_uncertainty"][:, 0], 0.02 * out["estimate"][:, 0], rtol=1e-12)
+    assert (out["standard_uncertainty"][:, 1] <= 1e-12).all()
+    with pytest.raises(lumetra.InvalidInputError):
+        lumetra.batch.uncertainty(rows, 360, 830, 1, uncertainties=rows, kind="smooth_deviation")
