@@ -67,16 +67,14 @@ std::string figureMemberName(int f)
     return f == FigureRf ? "RF" : "RG";
 }
 
-// Lower case, spaces, hyphens and primes as underscores ("mel EDI" -> "mel_edi").
+// Lower case, spaces and hyphens as underscores, a prime as "_prime"
+// ("mel EDI" -> "mel_edi", "U'" -> "u_prime", the member u_prime's folding).
 std::string foldedName(const std::string &text)
 {
     std::string out;
     for (const char c : text)
-        out += c == '\'' ? '_' : c;
-    out = foldedChoice(out);
-    while (!out.empty() && out.back() == '_')
-        out.pop_back();
-    return out;
+        out += c == '\'' ? std::string("_prime") : std::string(1, c);
+    return foldedChoice(out);
 }
 
 // The UncertaintyFigure class and its members, alive as long as the

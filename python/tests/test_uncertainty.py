@@ -229,7 +229,7 @@ def test_a_figure_undefined_for_the_spectrum_raises_its_own_error(name, error):
 
 def test_figures_go_by_member_name_and_value():
     F = lumetra.UncertaintyFigure
-    cases = [("X", F.X), ("x", F.x), ("Y", F.Y), ("y", F.y), ("u'", F.u_prime), ("v_prime", F.v_prime),
+    cases = [("X", F.X), ("x", F.x), ("Y", F.Y), ("y", F.y), ("u'", F.u_prime), ("V'", F.v_prime), ("v_prime", F.v_prime),
              ("CCT", F.CCT), ("cct", F.CCT), ("Duv", F.DUV), ("dominant wavelength", F.DOMINANT_WAVELENGTH),
              ("mel EDI", F.MEL_EDI), ("MEL_EDI", F.MEL_EDI), ("sc irradiance", F.SC_IRRADIANCE), ("R9", F.R9),
              ("Rf", F.RF), (int(F.RG), F.RG), (np.int64(int(F.PURITY)), F.PURITY), (F.RA, F.RA)]
