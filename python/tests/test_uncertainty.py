@@ -302,7 +302,6 @@ def test_values_and_results_pickle():
         Component.correlated(0.01, np.eye(471)),
         Component.wavelength_shift(0.05),
     ], repairs_matrices=True)
-    model.components[0].name  # the components are copies
     options = lumetra.UncertaintyOptions(seed=9, coverage_factor=3, **FEW_TRIALS)
     gum = lumetra.GumPropagation.propagate(LAMP, model, ["x", "y", "CCT"], options)
     gum.coverage_factor = 2.5
