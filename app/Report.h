@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+struct UncertaintySettings;
 struct WaveformSettings;
 
 class QCommandLineParser;
@@ -215,11 +216,12 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
 
 // The instrument modes (--process RAW --calibration CAL, --calibrate-wavelength
 // LINES --lamp GASES): their options, whether one was asked for, and their
-// reports (the processed spectrum goes through analyseSpectrum).
+// reports (the processed spectrum goes through analyseSpectrum, and
+// addUncertaintySection with the --u-* options).
 void addInstrumentOptions(QCommandLineParser &parser);
 bool instrumentModeRequested(const QCommandLineParser &parser);
 void addInstrumentReports(QList<InputReport> &reports, const QCommandLineParser &parser,
-                          const AnalysisSettings &settings);
+                          const AnalysisSettings &settings, const UncertaintySettings &uncertainty);
 
 // The --grating mode: its options, and the wavelength table of the grating
 // they describe. Returns the program's exit status (2 for bad options, 1

@@ -549,7 +549,7 @@ int runMeasurements(Invocation &run)
         reportSpectrumInput(reports, input.first, input.second, run.readerSettings, run.analysis, run.amplitudes,
                             run.readSpectra, run.uncertainty);
     if (instrument)
-        addInstrumentReports(reports, parser, run.analysis);
+        addInstrumentReports(reports, parser, run.analysis, run.uncertainty);
 
     if (parser.isSet(options.flicker)) {
         InputReport report;
