@@ -122,7 +122,10 @@ QJsonObject figuresOf(const QJsonObject &input, const QString &section)
 
 QJsonObject firstInput(const ProgramRun &run)
 {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(run.output))
+    // The output ends with the JSON document; a sanitizer's summary on
+    // standard error may follow it.
+    const std::string json = run.output.substr(0, run.output.rfind('}') + 1);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json))
         .object()
         .value(QStringLiteral("inputs"))
         .toArray()
