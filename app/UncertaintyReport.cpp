@@ -179,8 +179,12 @@ UncertaintyCommandLine::UncertaintyCommandLine(QCommandLineParser &parser)
              QStringLiteral("method"), QStringLiteral("gum"))
     , trials(QStringLiteral("u-trials"), QStringLiteral("Monte Carlo trials (default 10000)."), QStringLiteral("n"),
              QStringLiteral("10000"))
+    , seed(QStringLiteral("u-seed"),
+           QStringLiteral("Seed of the Monte Carlo draws (default 1): the same seed gives the same figures on any "
+                          "number of cores."),
+           QStringLiteral("n"), QStringLiteral("1"))
 {
-    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials})
+    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials, seed})
         parser.addOption(option);
 }
 
@@ -240,6 +244,11 @@ bool parseUncertaintySettings(const QCommandLineParser &parser, const Uncertaint
         usageError(QStringLiteral("--u-trials takes a number of trials from 100 to 10000000"));
         return false;
     }
+    settings.seed = parser.value(options.seed).toULongLong(&ok);
+    if (!ok) {
+        usageError(QStringLiteral("--u-seed takes a whole number from 0 to 18446744073709551615"));
+        return false;
+    }
     return true;
 }
 
@@ -276,6 +285,7 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
     for (int q = 0; q < kAlphaOpicCount; ++q)
         figures << UncertaintyFigure(FigureDaylightEfficacyRatio + q);
     options.setTrials(settings.trials);
+    options.setSeed(settings.seed);
     if (settings.gum && settings.monteCarlo) {
         // The validation compares interval ends to the tolerance of one
         // significant digit of u: the Monte Carlo runs until its own figures

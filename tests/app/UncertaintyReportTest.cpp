@@ -74,8 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"badNoise", "--u-noise lots " + kLampA, 2, {"--u-noise takes a percentage"}, {}},
         UncertaintyCase{"scaleNeedsPercent", "--u-scale 0.01 " + kLampA, 2, {"--u-scale takes a percentage"}, {}},
         UncertaintyCase{"negativeWavelength", "--u-wavelength -0.1nm " + kLampA, 2, {"--u-wavelength takes"}, {}},
-        UncertaintyCase{"badCoverage", "--u-noise 1% --u-coverage 0 " + kLampA, 2, {"--u-coverage takes"}, {}}),
+        UncertaintyCase{"badCoverage", "--u-noise 1% --u-coverage 0 " + kLampA, 2, {"--u-coverage takes"}, {}},
+        UncertaintyCase{"badSeed", "--u-noise 1% --u-method monte-carlo --u-seed -3 " + kLampA, 2, {"--u-seed takes"},
+                        {}}),
     LumetraTest::CaseName());
+
+// --u-seed: the same seed draws the same trials, another seed others.
+TEST(UncertaintySeed, ChoosesTheMonteCarloDraws)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    const auto draw = [](const char *seed) {
+        return runProgram("--format csv --u-noise 1% --u-method monte-carlo --u-trials 200 --u-seed " +
+                          std::string(seed) + " " + kLampA);
+    };
+    const ProgramRun first = draw("7");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(draw("7").output, first.output);
+    EXPECT_NE(draw("8").output, first.output);
+}
 
 // Every figure of a spectrum's report, in the section it is reported in: the
 // key of its uncertainty in the uncertainty section, or nullptr for the
