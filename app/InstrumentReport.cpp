@@ -15,6 +15,7 @@
 // Pixels must run 0, 1, 2, ... when a pixel column is given.
 
 #include "Report.h"
+#include "UncertaintyReport.h"
 #include "lumetra/internal/TextFields_p.h"
 #include "lumetra/internal/TextLineSource_p.h"
 
@@ -183,7 +184,8 @@ QString statusText(InstrumentStatus status)
 }
 
 void processReading(InputReport &report, const QString &rawPath, const QString &calibrationPath,
-                    const AnalysisSettings &settings)
+                    const AnalysisSettings &settings,
+                    const UncertaintySettings &uncertainty)
 {
     report.kind = QStringLiteral("spectrum");
     report.path = rawPath;
@@ -224,6 +226,9 @@ void processReading(InputReport &report, const QString &rawPath, const QString &
     instrument.add(QStringLiteral("status"), QStringLiteral("status"), statusText(status));
     report.sections << instrument;
     analyseSpectrum(report, spectrum, settings);
+    // The processed spectrum is a spectrum of the report like any other: the
+    // --u-* options give its figures their uncertainty.
+    addUncertaintySection(report, spectrum, settings, uncertainty);
 }
 
 void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
@@ -365,7 +370,7 @@ bool instrumentModeRequested(const QCommandLineParser &parser)
 }
 
 void addInstrumentReports(QList<InputReport> &reports, const QCommandLineParser &parser,
-                          const AnalysisSettings &settings)
+                          const AnalysisSettings &settings, const UncertaintySettings &uncertainty)
 {
     if (parser.isSet(QStringLiteral("process"))) {
         InputReport report;
@@ -373,7 +378,7 @@ void addInstrumentReports(QList<InputReport> &reports, const QCommandLineParser 
             report.error = QStringLiteral("--process needs --calibration CAL");
         else
             processReading(report, parser.value(QStringLiteral("process")), parser.value(QStringLiteral("calibration")),
-                           settings);
+                           settings, uncertainty);
         if (report.path.isEmpty())
             report.path = report.name = parser.value(QStringLiteral("process"));
         reports << report;

@@ -1,6 +1,8 @@
 // The charts of the lumetra report, drawn with cairo: the spectrum coloured
 // by wavelength, the CIE 1931 xy and CIE 1976 u'v' diagrams with the
-// spectral and Planckian loci, isotemperature lines and the sample's point,
+// spectral and Planckian loci, isotemperature lines and the sample's point
+// (with the 95 % coverage ellipse of its uncertainty, zoomed in an inset when
+// it is too small to see),
 // the R1-R14 bar chart, the TM-30 colour vector graphic, the α-opic daylight
 // efficacy ratios of CIE S 026 as bars, and the flicker waveform with its
 // amplitude spectrum, the IEEE 1789-2015 risk chart of its components, the
@@ -18,6 +20,8 @@
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/ColorSpectrum.h>
 #include <lumetra/temporal/FlickerStandards.h>
+
+#include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +89,151 @@ QPointF isotemperaturePoint(double T, double duv)
     dx /= length;
     dy /= length;
     return QPointF(c.x() - dy * duv, c.y() + dx * duv);
+}
+
+// The coverage ellipse's colour, used by nothing else on the diagrams.
+constexpr double kEllipseColour[3] = {0.1, 0.35, 0.8};
+// An ellipse whose bounding box is less than this many pixels across at the
+// chart's scale is shown again in an inset that zooms onto it.
+constexpr double kSmallEllipsePixels = 24.0;
+constexpr double kInsetSize = 140.0;
+
+void ellipsePath(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e)
+{
+    const QVector<QPointF> points = PlotLayout::ellipsePoints(e.centre, e.major, e.minor, e.angle, 96);
+    for (int i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            cairo_move_to(cr, f.px(points[i].x()), f.py(points[i].y()));
+        else
+            cairo_line_to(cr, f.px(points[i].x()), f.py(points[i].y()));
+    }
+    cairo_close_path(cr);
+}
+
+// The ellipse filled lightly and outlined in its colour.
+void drawEllipse(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e)
+{
+    ellipsePath(cr, f, e);
+    cairo_set_source_rgba(cr, kEllipseColour[0], kEllipseColour[1], kEllipseColour[2], 0.15);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, kEllipseColour[0], kEllipseColour[1], kEllipseColour[2]);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// The ellipse's bounding box at the chart's scale, in pixels.
+QSizeF ellipsePixels(const Frame &f, const PlotData::Ellipse &e)
+{
+    const QPointF extent = PlotLayout::ellipseExtent(e.major, e.minor, e.angle);
+    return QSizeF(2.0 * extent.x() * (f.right - f.left) / (f.x1 - f.x0),
+                  2.0 * extent.y() * (f.bottom - f.top) / (f.y1 - f.y0));
+}
+
+// The place of the ellipse's legend: the plot area's top right corner.
+constexpr double kLegendGlyph = 22.0;
+QRectF ellipseLegendBox(cairo_t *cr, const Frame &f, const QString &legend, bool drawn)
+{
+    const double glyph = drawn ? kLegendGlyph : 0.0;
+    const QRectF label = textBox(cr, 0, 0, legend, 10);
+    return QRectF(f.right - label.width() - glyph - 14, f.top + 6, label.width() + glyph + 10, 20);
+}
+
+// The legend of the ellipse (the key only when one is drawn).
+void drawEllipseLegend(cairo_t *cr, const QRectF &box, const QString &legend, bool drawn)
+{
+    const double glyph = drawn ? kLegendGlyph : 0.0;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    if (drawn) {
+        // A small ellipse as the legend's key.
+        cairo_save(cr);
+        cairo_translate(cr, box.x() + 13, box.center().y());
+        cairo_scale(cr, 8, 5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_set_source_rgba(cr, kEllipseColour[0], kEllipseColour[1], kEllipseColour[2], 0.15);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, kEllipseColour[0], kEllipseColour[1], kEllipseColour[2]);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    text(cr, box.x() + 5 + glyph, box.center().y(), legend, 10, 0.0, 0.5);
+}
+
+// An inset that zooms onto an ellipse too small to see at the chart's
+// scale: a square about the estimate, a nice half-width (1, 2 or 5 times a
+// power of ten) a little wider than the ellipse, the same scale on both
+// axes, with its zoom factor and a scale bar; placed in a corner of the
+// plot area that none of the obstacles (the loci, the labels, the points)
+// takes, and tied to the sample's point by a thin line.
+void drawEllipseInset(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e, const QPointF &sample,
+                      const QVector<QRectF> &obstacles, double top)
+{
+    const QPointF extent = PlotLayout::ellipseExtent(e.major, e.minor, e.angle);
+    const double half = PlotLayout::tickStep(1.3 * std::max(extent.x(), extent.y()), 1);
+    if (!(half > 0.0))
+        return;
+    const double margin = 6.0;
+    const QVector<QRectF> corners{
+        QRectF(f.right - kInsetSize - margin, top + margin, kInsetSize, kInsetSize),
+        QRectF(f.right - kInsetSize - margin, f.bottom - kInsetSize - margin, kInsetSize, kInsetSize),
+        QRectF(f.left + margin, f.bottom - kInsetSize - margin, kInsetSize, kInsetSize),
+        QRectF(f.left + margin, top + margin, kInsetSize, kInsetSize)};
+    const QRectF box = corners[std::max(0, PlotLayout::placeLabel(corners, obstacles))];
+    // The line from the point to the inset's nearest corner.
+    const QPointF ends[4] = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
+    QPointF nearest = ends[0];
+    for (const QPointF &c : ends)
+        if (std::hypot(c.x() - sample.x(), c.y() - sample.y()) < std::hypot(nearest.x() - sample.x(), nearest.y() - sample.y()))
+            nearest = c;
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, sample.x(), sample.y());
+    cairo_line_to(cr, nearest.x(), nearest.y());
+    cairo_stroke(cr);
+
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    cairo_stroke(cr);
+    const Frame zoom{box.left(), box.top(), box.right(), box.bottom(), e.centre.x() - half, e.centre.x() + half,
+                     e.centre.y() - half, e.centre.y() + half};
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    cairo_clip(cr);
+    // Cross hairs through the estimate.
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_move_to(cr, box.left(), zoom.py(e.centre.y()));
+    cairo_line_to(cr, box.right(), zoom.py(e.centre.y()));
+    cairo_move_to(cr, zoom.px(e.centre.x()), box.top());
+    cairo_line_to(cr, zoom.px(e.centre.x()), box.bottom());
+    cairo_stroke(cr);
+    drawEllipse(cr, zoom, e);
+    cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
+    cairo_arc(cr, zoom.px(e.centre.x()), zoom.py(e.centre.y()), 2.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The zoom against the chart's horizontal scale, and a bar of a nice
+    // length in the diagram's units.
+    const double factor = (box.width() / (2.0 * half)) / ((f.right - f.left) / (f.x1 - f.x0));
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    text(cr, box.left() + 5, box.top() + 13,
+         QStringLiteral("zoom ×%1").arg(factor >= 10.0 ? QString::number(std::round(factor), 'f', 0)
+                                                       : QString::number(factor, 'f', 1)),
+         9);
+    const double bar = PlotLayout::tickStep(2.0 * half, 4);
+    const double barPixels = bar * box.width() / (2.0 * half);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, box.left() + 6, box.bottom() - 8);
+    cairo_line_to(cr, box.left() + 6 + barPixels, box.bottom() - 8);
+    cairo_stroke(cr);
+    text(cr, box.left() + 6, box.bottom() - 12, PlotLayout::tickLabel(bar, bar, bar), 9);
 }
 
 void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
@@ -156,6 +305,16 @@ void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
         const QPointF w = upvp ? CIE::xy_to_upvp(p.whiteXy) : p.whiteXy;
         taken << QRectF(f.px(w.x()) - 4, f.py(w.y()) - 4, 8, 8);
     }
+    // An ellipse that is a point to rounding (a common factor moves no
+    // chromaticity) is said so in the legend, not zoomed into.
+    const PlotData::Ellipse &ellipse = upvp ? p.upvpEllipse : p.xyEllipse;
+    const bool spread = ellipse.valid && ellipse.major > 1e-9 * (std::fabs(ellipse.centre.x()) + std::fabs(ellipse.centre.y()));
+    const bool legend = p.chromaticity && !p.ellipseLegend.isEmpty();
+    const QString legendText = ellipse.valid && !spread ? p.ellipseLegend + QStringLiteral(": a point, no spread")
+                                                        : p.ellipseLegend;
+    const QRectF legendBox = legend ? ellipseLegendBox(cr, f, legendText, spread) : QRectF();
+    if (legend)
+        taken << legendBox;
     cairo_set_line_width(cr, 0.8);
     for (double T : {1500.0, 2000.0, 2500.0, 3000.0, 4000.0, 5000.0, 6500.0, 10000.0}) {
         const QPointF a = map(isotemperaturePoint(T, -0.02));
@@ -185,12 +344,30 @@ void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
         cairo_rectangle(cr, f.px(w.x()) - 3, f.py(w.y()) - 3, 6, 6);
         cairo_stroke(cr);
     }
+    if (p.chromaticity && spread)
+        drawEllipse(cr, f, ellipse);
     if (p.chromaticity) {
         cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
         cairo_arc(cr, sample.x(), sample.y(), 5, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         text(cr, sampleAnchor.x(), sampleAnchor.y(), sampleText, 10, sampleAlign);
+    }
+    if (!legend)
+        return;
+    // The legend, and the inset where the ellipse is too small to see; the
+    // inset makes way for the loci, the labels and the points.
+    drawEllipseLegend(cr, legendBox, legendText, spread);
+    const QSizeF size = spread ? ellipsePixels(f, ellipse) : QSizeF();
+    if (spread && std::max(size.width(), size.height()) < kSmallEllipsePixels) {
+        QVector<QRectF> obstacles = taken;
+        for (int i = first; i <= last && i < locus.size(); ++i)
+            obstacles << QRectF(f.px(locus[i].x()) - 1, f.py(locus[i].y()) - 1, 2, 2);
+        for (int k = 0; k <= 20; ++k) {
+            const QPointF q = locus[first] + (locus[last] - locus[first]) * (k / 20.0);
+            obstacles << QRectF(f.px(q.x()) - 1, f.py(q.y()) - 1, 2, 2);
+        }
+        drawEllipseInset(cr, f, ellipse, sample, obstacles, legendBox.bottom());
     }
 }
 

@@ -17,6 +17,7 @@ constexpr double kMinimumRelativeSpan = 1e-6;
 constexpr int kSmallestExponent = -306;
 constexpr int kMaximumTicks = 100;
 constexpr int kMaximumDecimals = 12;
+constexpr double kPi = 3.14159265358979323846;
 
 QString superscript(int exponent)
 {
@@ -159,6 +160,35 @@ Envelope envelope(const QVector<double> &x, const QVector<double> &y, double x0,
             e.high[c] = y[i];
     }
     return e;
+}
+
+QVector<QPointF> ellipsePoints(const QPointF &centre, double major, double minor, double angleDegrees, int n)
+{
+    QVector<QPointF> points;
+    if (n < 3 || !(major >= 0.0) || !(minor >= 0.0) || !std::isfinite(major) || !std::isfinite(minor)
+        || !std::isfinite(angleDegrees))
+        return points;
+    const double angle = angleDegrees * kPi / 180.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    points.reserve(n + 1);
+    for (int k = 0; k <= n; ++k) {
+        // The last point is the first, exactly.
+        const double t = (k == n ? 0 : k) * 2.0 * kPi / n;
+        const double a = major * std::cos(t);
+        const double b = minor * std::sin(t);
+        points.append(QPointF(centre.x() + a * c - b * s, centre.y() + a * s + b * c));
+    }
+    return points;
+}
+
+QPointF ellipseExtent(double major, double minor, double angleDegrees)
+{
+    const double angle = angleDegrees * kPi / 180.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return QPointF(std::sqrt(major * major * c * c + minor * minor * s * s),
+                   std::sqrt(major * major * s * s + minor * minor * c * c));
 }
 
 } // namespace PlotLayout

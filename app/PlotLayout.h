@@ -6,6 +6,7 @@
 // with their labels in engineering notation, and where a label goes so that
 // it does not cover a point or another label.
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -60,6 +61,15 @@ struct Envelope {
     QVector<double> high;
 };
 Envelope envelope(const QVector<double> &x, const QVector<double> &y, double x0, double x1, int columns);
+
+// An ellipse about centre with semi-axes major and minor, the major axis at
+// angleDegrees from the first axis towards the second: n points round it,
+// the first repeated at the end (a closed line); none for n < 3 or an axis
+// that is negative or not finite.
+QVector<QPointF> ellipsePoints(const QPointF &centre, double major, double minor, double angleDegrees, int n);
+
+// The half-width (x) and half-height (y) of that ellipse's bounding box.
+QPointF ellipseExtent(double major, double minor, double angleDegrees);
 
 } // namespace PlotLayout
 

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+struct UncertaintySettings;
 struct WaveformSettings;
 
 class QCommandLineParser;
@@ -71,6 +72,20 @@ struct PlotData {
     QPointF upvp;                 // CIE 1976 u', v'
     double cct = 0.0;             // 0: none
     QPointF whiteXy;              // white point of the dominant wavelength
+    // The 95 % coverage ellipses of the uncertainty section around the
+    // estimate of xy and u'v' (drawn on the diagrams; the CIE 1931
+    // observer's figures only): semi-axes and the major axis's angle from
+    // the first coordinate's axis in degrees.
+    struct Ellipse {
+        bool valid = false;
+        QPointF centre;
+        double major = 0.0;
+        double minor = 0.0;
+        double angle = 0.0;
+    };
+    Ellipse xyEllipse;
+    Ellipse upvpEllipse;
+    QString ellipseLegend;        // what the ellipses are ("95 % coverage ellipse, GUM")
     QVector<double> cri;          // R1 ... R14; empty: none
     double ra = 0.0;
     QVector<double> alphaOpicRatios; // the five α-opic DERs (sc ... mel); empty: none
@@ -138,6 +153,17 @@ struct AnalysisSettings {
     Quantity quantity = Quantity::Relative;
 };
 
+// The units of a spectrum's figures for what it holds; no unit for a
+// relative spectrum, so that no figure pretends to one.
+struct SpectrumUnits {
+    QString amplitude; // of a sample
+    QString integral;  // of the spectrum times nm
+    QString photons;   // of the photon rate
+    QString photometric;
+    QString photometricName;
+};
+SpectrumUnits spectrumUnits(Quantity quantity);
+
 // The spectrum's sections: grid and measures, colorimetry, sRGB, colour
 // rendering, α-opic EDIs and DERs; warnings and the error (no light, non-finite values) go into
 // report.
@@ -190,11 +216,12 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
 
 // The instrument modes (--process RAW --calibration CAL, --calibrate-wavelength
 // LINES --lamp GASES): their options, whether one was asked for, and their
-// reports (the processed spectrum goes through analyseSpectrum).
+// reports (the processed spectrum goes through analyseSpectrum, and
+// addUncertaintySection with the --u-* options).
 void addInstrumentOptions(QCommandLineParser &parser);
 bool instrumentModeRequested(const QCommandLineParser &parser);
 void addInstrumentReports(QList<InputReport> &reports, const QCommandLineParser &parser,
-                          const AnalysisSettings &settings);
+                          const AnalysisSettings &settings, const UncertaintySettings &uncertainty);
 
 // The --grating mode: its options, and the wavelength table of the grating
 // they describe. Returns the program's exit status (2 for bad options, 1

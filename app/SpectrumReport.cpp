@@ -19,30 +19,7 @@ using namespace Lumetra;
 
 namespace {
 
-struct Units {
-    QString amplitude; // of a sample
-    QString integral;  // of the spectrum times nm
-    QString photons;   // of the photon rate
-    QString photometric;
-    QString photometricName;
-};
-
-Units unitsOf(Quantity quantity)
-{
-    switch (quantity) {
-    case Quantity::Radiance:
-        return {QStringLiteral("W/(sr·m²·nm)"), QStringLiteral("W/(sr·m²)"), QStringLiteral("1/(s·sr·m²)"),
-                QStringLiteral("cd/m²"), QStringLiteral("luminance")};
-    case Quantity::Irradiance:
-        return {QStringLiteral("W/(m²·nm)"), QStringLiteral("W/m²"), QStringLiteral("1/(s·m²)"), QStringLiteral("lx"),
-                QStringLiteral("illuminance")};
-    case Quantity::Relative:
-        break;
-    }
-    // Relative spectra: amplitudes without a unit, so that no photometric
-    // figure pretends to one.
-    return {QString(), QString(), QString(), QString(), QStringLiteral("relative")};
-}
+using Units = SpectrumUnits;
 
 QString criErrorText(CRI::ErrorFlag flag)
 {
@@ -408,9 +385,26 @@ Section colorFidelitySection(InputReport &report, const Spectrum &spectrum)
 
 } // namespace
 
+SpectrumUnits spectrumUnits(Quantity quantity)
+{
+    switch (quantity) {
+    case Quantity::Radiance:
+        return {QStringLiteral("W/(sr·m²·nm)"), QStringLiteral("W/(sr·m²)"), QStringLiteral("1/(s·sr·m²)"),
+                QStringLiteral("cd/m²"), QStringLiteral("luminance")};
+    case Quantity::Irradiance:
+        return {QStringLiteral("W/(m²·nm)"), QStringLiteral("W/m²"), QStringLiteral("1/(s·m²)"), QStringLiteral("lx"),
+                QStringLiteral("illuminance")};
+    case Quantity::Relative:
+        break;
+    }
+    // Relative spectra: amplitudes without a unit, so that no photometric
+    // figure pretends to one.
+    return {QString(), QString(), QString(), QString(), QStringLiteral("relative")};
+}
+
 void analyseSpectrum(InputReport &report, const Spectrum &spectrum, const AnalysisSettings &settings)
 {
-    const Units units = unitsOf(settings.quantity);
+    const Units units = spectrumUnits(settings.quantity);
     report.sections << spectrumSection(report, spectrum, units);
     if (!report.error.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include <lumetra/colorimetry/AlphaOpic.h>
 #include <lumetra/uncertainty/GumPropagation.h>
 #include <lumetra/uncertainty/GumValidation.h>
 #include <lumetra/uncertainty/MonteCarloPropagation.h>
@@ -29,36 +30,90 @@ bool parseAmount(const QString &text, bool allowAbsolute, double &value, bool &r
     return ok && std::isfinite(value) && value >= 0.0;
 }
 
+// The probability of the chromaticity's coverage ellipses: 95 %, as the
+// Monte Carlo intervals (whatever the coverage factor k of the expanded
+// uncertainties; k = 2 covers only 86.5 % in two dimensions).
+constexpr double kEllipseProbability = 0.95;
+
 // The validation of the GUM by --u-method both: one significant digit of
 // u, and the adaptive Monte Carlo procedure stopped at 10⁶ trials.
 constexpr int kValidationDigits = 1;
 constexpr int kValidationTrials = 1000000;
 
+// What a figure's unit is: none, fixed, or that of the spectrum's quantity.
+enum class UnitOf { None, Kelvin, Nanometre, Percent, Photometric, Integral, Photons };
+
 struct Row {
     UncertaintyFigure figure;
     const char *key;
     const char *label;
-    const char *unit;
+    UnitOf unit;
 };
 
+// The figures of a spectrum's report that the library propagates, in the
+// order of the report's sections (the colorimetry with the spectrum's sums,
+// the colour rendering and fidelity indices; the α-opic figures follow).
+// CCT and Duv are those of Robertson's table (CCT::uv_to_CCT); the report's
+// Ohno 2014 pair has no propagation in the library.
 const Row kRows[] = {
-    {FigureX, "X", "X", ""},
-    {FigureY, "Y", "Y", ""},
-    {FigureZ, "Z", "Z", ""},
-    {Figure_x, "x", "x", ""},
-    {Figure_y, "y", "y", ""},
-    {Figure_up, "u_prime", "u'", ""},
-    {Figure_vp, "v_prime", "v'", ""},
-    {FigureCCT, "cct", "CCT", "K"},
-    {FigureDuv, "duv", "Duv", ""},
-    {FigureDominantWavelength, "dominant_wavelength", "dominant λ", "nm"},
-    {FigurePurity, "purity", "purity", "%"},
-    {FigureRadiantEnergy, "radiant_energy", "radiant energy", ""},
-    {FigurePhotonRate, "photon_rate", "photon rate", ""},
-    {FigureRa, "Ra", "Ra", ""},
-    {FigureRf, "Rf", "Rf", ""},
-    {FigureRg, "Rg", "Rg", ""},
+    {FigureX, "X", "X", UnitOf::Photometric},
+    {FigureY, "Y", "Y", UnitOf::Photometric},
+    {FigureZ, "Z", "Z", UnitOf::Photometric},
+    {Figure_x, "x", "x", UnitOf::None},
+    {Figure_y, "y", "y", UnitOf::None},
+    {Figure_up, "u_prime", "u'", UnitOf::None},
+    {Figure_vp, "v_prime", "v'", UnitOf::None},
+    {FigureCCT, "cct", "CCT (Robertson table)", UnitOf::Kelvin},
+    {FigureDuv, "duv", "Duv (Robertson table)", UnitOf::None},
+    {FigureDominantWavelength, "dominant_wavelength", "dominant λ", UnitOf::Nanometre},
+    {FigurePurity, "purity", "purity", UnitOf::Percent},
+    {FigureRadiantEnergy, "radiant_energy", "radiant energy", UnitOf::Integral},
+    {FigurePhotonRate, "photon_rate", "photon rate", UnitOf::Photons},
+    {FigureRa, "Ra", "Ra", UnitOf::None},
+    {FigureR1, "R1", "R1", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 1), "R2", "R2", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 2), "R3", "R3", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 3), "R4", "R4", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 4), "R5", "R5", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 5), "R6", "R6", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 6), "R7", "R7", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 7), "R8", "R8", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 8), "R9", "R9", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 9), "R10", "R10", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 10), "R11", "R11", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 11), "R12", "R12", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 12), "R13", "R13", UnitOf::None},
+    {UncertaintyFigure(FigureR1 + 13), "R14", "R14", UnitOf::None},
+    {FigureRf, "Rf", "Rf", UnitOf::None},
+    {FigureRg, "Rg", "Rg", UnitOf::None},
 };
+static_assert(FigureRf - FigureR1 == 14, "the rows name R1 ... R14");
+
+// The α-opic quantities in the library's order (AlphaOpic::Quantity).
+constexpr int kAlphaOpicCount = 5;
+const char *const kAlphaOpicSymbols[kAlphaOpicCount] = {"sc", "mc", "lc", "rh", "mel"};
+static_assert(kAlphaOpicCount == AlphaOpic::quantityCount, "one symbol for each α-opic quantity");
+
+QString unitText(UnitOf unit, const SpectrumUnits &units)
+{
+    switch (unit) {
+    case UnitOf::None:
+        break;
+    case UnitOf::Kelvin:
+        return QStringLiteral("K");
+    case UnitOf::Nanometre:
+        return QStringLiteral("nm");
+    case UnitOf::Percent:
+        return QStringLiteral("%");
+    case UnitOf::Photometric:
+        return units.photometric;
+    case UnitOf::Integral:
+        return units.integral;
+    case UnitOf::Photons:
+        return units.photons;
+    }
+    return QString();
+}
 
 // The estimate rounded to the last digit of U given to two significant
 // digits (GUM 7.2.6): "2856.3 K ± 4.1 K".
@@ -73,6 +128,28 @@ QString certificate(double y, double expanded, const QString &unit)
     const int decimals = std::max(0, 1 - int(std::floor(std::log10(expanded))));
     return QStringLiteral("%1%2 ± %3%2")
         .arg(QString::number(y, 'f', decimals), space, QString::number(expanded, 'f', decimals));
+}
+
+// The 95 % coverage ellipse of figures a and b (estimate, semi-axes and
+// the major axis's angle); not valid without their covariance.
+PlotData::Ellipse coverageEllipse(const UncertaintyResult &result, UncertaintyFigure a, UncertaintyFigure b)
+{
+    PlotData::Ellipse e;
+    const double saa = result.covariance(a, a), sbb = result.covariance(b, b), sab = result.covariance(a, b);
+    if (!std::isfinite(saa) || !std::isfinite(sbb) || !std::isfinite(sab) || !result.isDefined(a)
+        || !result.isDefined(b))
+        return e;
+    // A bivariate normal holds the probability p within Mahalanobis
+    // distance² −2 ln(1 − p), the χ² quantile of two degrees of freedom.
+    const double chi2 = -2.0 * std::log(1.0 - kEllipseProbability);
+    const double mean = 0.5 * (saa + sbb);
+    const double spread = std::sqrt(0.25 * (saa - sbb) * (saa - sbb) + sab * sab);
+    e.valid = true;
+    e.centre = QPointF(result.estimate(a), result.estimate(b));
+    e.major = std::sqrt(chi2 * std::max(0.0, mean + spread));
+    e.minor = std::sqrt(chi2 * std::max(0.0, mean - spread));
+    e.angle = 0.5 * std::atan2(2.0 * sab, saa - sbb) * 180.0 / 3.14159265358979323846;
+    return e;
 }
 
 } // namespace
@@ -102,8 +179,12 @@ UncertaintyCommandLine::UncertaintyCommandLine(QCommandLineParser &parser)
              QStringLiteral("method"), QStringLiteral("gum"))
     , trials(QStringLiteral("u-trials"), QStringLiteral("Monte Carlo trials (default 10000)."), QStringLiteral("n"),
              QStringLiteral("10000"))
+    , seed(QStringLiteral("u-seed"),
+           QStringLiteral("Seed of the Monte Carlo draws (default 1): the same seed gives the same figures on any "
+                          "number of cores."),
+           QStringLiteral("n"), QStringLiteral("1"))
 {
-    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials})
+    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials, seed})
         parser.addOption(option);
 }
 
@@ -163,6 +244,11 @@ bool parseUncertaintySettings(const QCommandLineParser &parser, const Uncertaint
         usageError(QStringLiteral("--u-trials takes a number of trials from 100 to 10000000"));
         return false;
     }
+    settings.seed = parser.value(options.seed).toULongLong(&ok);
+    if (!ok) {
+        usageError(QStringLiteral("--u-seed takes a whole number from 0 to 18446744073709551615"));
+        return false;
+    }
     return true;
 }
 
@@ -181,18 +267,25 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
     if (settings.wavelength > 0.0)
         model.add(SpectralUncertaintyComponent::wavelengthShift(settings.wavelength));
 
+    const SpectrumUnits units = spectrumUnits(analysis.quantity);
+    // EDI (EDL) needs a unit, as in the α-opic section.
+    const bool absolute = analysis.quantity != Quantity::Relative;
+    const bool radiance = analysis.quantity == Quantity::Radiance;
     UncertaintyOptions options;
     options.setObserver(analysis.observer);
     options.setWhite(analysis.whiteX, analysis.whiteY);
     options.setCoverageFactor(settings.coverageFactor);
-    options.setRadiometricType(analysis.quantity == Quantity::Radiance ? RadiometricTypeRadiance
-                                                                       : RadiometricTypeIrradiance);
+    options.setRadiometricType(radiance ? RadiometricTypeRadiance : RadiometricTypeIrradiance);
     QVector<UncertaintyFigure> figures;
     for (const Row &row : kRows)
         figures << row.figure;
-    for (int q = 0; q < 5; ++q)
+    if (absolute)
+        for (int q = 0; q < kAlphaOpicCount; ++q)
+            figures << UncertaintyFigure(FigureEquivalentDaylightIlluminance + q);
+    for (int q = 0; q < kAlphaOpicCount; ++q)
         figures << UncertaintyFigure(FigureDaylightEfficacyRatio + q);
     options.setTrials(settings.trials);
+    options.setSeed(settings.seed);
     if (settings.gum && settings.monteCarlo) {
         // The validation compares interval ends to the tolerance of one
         // significant digit of u: the Monte Carlo runs until its own figures
@@ -241,17 +334,26 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
             figureNote += QStringLiteral("; the GUM does not hold, see the Monte Carlo interval");
         s.add(key, label, certificate(r.estimate(figure), r.expandedUncertainty(figure), unit), QString(), -1,
               figureNote);
-        s.add(QStringLiteral("u_") + key, QStringLiteral("u(%1)").arg(label), r.standardUncertainty(figure), unit);
+        // "u(CCT)" for "CCT (Robertson table)".
+        const QString symbol = label.section(QStringLiteral(" ("), 0, 0);
+        s.add(QStringLiteral("u_") + key, QStringLiteral("u(%1)").arg(symbol), r.standardUncertainty(figure), unit);
         if (settings.monteCarlo && mc.isDefined(figure))
-            s.add(QStringLiteral("interval_") + key, QStringLiteral("%1 95 %").arg(label),
+            s.add(QStringLiteral("interval_") + key, QStringLiteral("%1 95 %").arg(symbol),
                   QVariantList{mc.symmetricLow(figure), mc.symmetricHigh(figure)}, unit);
     };
     for (const Row &row : kRows)
-        add(row.figure, QString::fromLatin1(row.key), QString::fromUtf8(row.label), QString::fromUtf8(row.unit));
-    static const char *const symbols[5] = {"sc", "mc", "lc", "rh", "mel"};
-    for (int q = 0; q < 5; ++q)
-        add(UncertaintyFigure(FigureDaylightEfficacyRatio + q), QStringLiteral("der_%1").arg(QLatin1String(symbols[q])),
-            QStringLiteral("%1 DER").arg(QLatin1String(symbols[q])), QString());
+        add(row.figure, QString::fromLatin1(row.key), QString::fromUtf8(row.label), unitText(row.unit, units));
+    // The α-opic figures with the keys of the α-opic section.
+    const QString equivalent = radiance ? QStringLiteral("EDL") : QStringLiteral("EDI");
+    if (absolute)
+        for (int q = 0; q < kAlphaOpicCount; ++q)
+            add(UncertaintyFigure(FigureEquivalentDaylightIlluminance + q),
+                QStringLiteral("%1_%2").arg(equivalent.toLower(), QLatin1String(kAlphaOpicSymbols[q])),
+                QStringLiteral("%1 %2").arg(QLatin1String(kAlphaOpicSymbols[q]), equivalent), units.photometric);
+    for (int q = 0; q < kAlphaOpicCount; ++q)
+        add(UncertaintyFigure(FigureDaylightEfficacyRatio + q),
+            QStringLiteral("der_%1").arg(QLatin1String(kAlphaOpicSymbols[q])),
+            QStringLiteral("%1 DER").arg(QLatin1String(kAlphaOpicSymbols[q])), QString());
     // The correlations of the figures that belong together.
     const struct {
         UncertaintyFigure a, b;
@@ -264,27 +366,27 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         if (std::isfinite(c))
             s.add(QString::fromLatin1(p.key), QString::fromLatin1(p.label), c, QString(), 3);
     }
-    // The 95 % coverage ellipses of the chromaticity: a bivariate normal
-    // holds 95 % within Mahalanobis distance² −2 ln 0.05 (the χ² quantile of
-    // two degrees of freedom); semi-axes and the major axis's angle from the
-    // first coordinate's axis.
-    const double chi2 = -2.0 * std::log(0.05);
-    const struct {
-        UncertaintyFigure a, b;
-        const char *key, *label;
-    } ellipses[] = {{Figure_x, Figure_y, "ellipse_xy", "xy 95 % ellipse"},
-                    {Figure_up, Figure_vp, "ellipse_upvp", "u'v' 95 % ellipse"}};
-    for (const auto &e : ellipses) {
-        const double saa = r.covariance(e.a, e.a), sbb = r.covariance(e.b, e.b), sab = r.covariance(e.a, e.b);
-        if (!std::isfinite(saa) || !std::isfinite(sbb) || !std::isfinite(sab))
-            continue;
-        const double mean = 0.5 * (saa + sbb);
-        const double spread = std::sqrt(0.25 * (saa - sbb) * (saa - sbb) + sab * sab);
-        const double major = std::sqrt(chi2 * std::max(0.0, mean + spread));
-        const double minor = std::sqrt(chi2 * std::max(0.0, mean - spread));
-        const double angle = 0.5 * std::atan2(2.0 * sab, saa - sbb) * 180.0 / 3.14159265358979323846;
-        s.add(QString::fromLatin1(e.key), QString::fromUtf8(e.label), QVariantList{major, minor, angle}, QString(), -1,
-              QStringLiteral("semi-axes, angle of the major axis in degrees"));
+    // The coverage ellipses of the chromaticity, in the section and on the
+    // diagrams (which are those of the CIE 1931 observer: the ellipse of
+    // another observer's chromaticity would sit around another point).
+    const PlotData::Ellipse xy = coverageEllipse(r, Figure_x, Figure_y);
+    const PlotData::Ellipse upvp = coverageEllipse(r, Figure_up, Figure_vp);
+    const QString ellipseNote = QStringLiteral("semi-axes, angle of the major axis in degrees");
+    if (xy.valid)
+        s.add(QStringLiteral("ellipse_xy"), QStringLiteral("xy 95 % ellipse"), QVariantList{xy.major, xy.minor, xy.angle},
+              QString(), -1, ellipseNote);
+    if (upvp.valid)
+        s.add(QStringLiteral("ellipse_upvp"), QStringLiteral("u'v' 95 % ellipse"),
+              QVariantList{upvp.major, upvp.minor, upvp.angle}, QString(), -1, ellipseNote);
+    if (analysis.observer == CIE1931) {
+        report.plot.xyEllipse = xy;
+        report.plot.upvpEllipse = upvp;
+        report.plot.ellipseLegend = settings.gum ? QStringLiteral("95 % coverage ellipse (GUM)")
+                                                 : QStringLiteral("95 % coverage ellipse (%1 Monte Carlo trials)")
+                                                       .arg(mc.trials());
+    } else {
+        report.plot.ellipseLegend = QStringLiteral("no ellipse: the uncertainty is for %1")
+                                        .arg(analysis.observerName);
     }
     report.sections << s;
 }

@@ -22,6 +22,7 @@ struct UncertaintySettings {
     bool gum = true;             // --u-method gum or both
     bool monteCarlo = false;     // --u-method monte-carlo or both
     int trials = 10000;          // Monte Carlo trials
+    quint64 seed = 1;            // of the Monte Carlo draws (the library's default)
 };
 
 // The order of the smooth deviations of --u-smooth: three half-periods over
@@ -38,6 +39,7 @@ struct UncertaintyCommandLine {
     const QCommandLineOption coverage;
     const QCommandLineOption method;
     const QCommandLineOption trials;
+    const QCommandLineOption seed;
 };
 
 // false (after a usage error) for a value not understood.

@@ -10,6 +10,10 @@
 // Exit status: 0 when every input was read and analysed, 1 when one could
 // not be, 2 for a usage error. Figures go to standard output; warnings and
 // errors to standard error (and into the JSON).
+//
+// Each mode is a row of kModes at the end of this file: the option that
+// selects it and the function that runs it; main() runs the first row whose
+// option is given.
 
 #include "Options.h"
 #include "UncertaintyReport.h"
@@ -213,105 +217,92 @@ void quietLibraryDebugMessages(bool verbose)
                                              : QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
 }
 
-} // namespace
+// What the modes of a run share: the command line, the output and, once
+// prepared, the settings and inputs of the report.
+struct Invocation {
+    Invocation(int count, char **values, const QCommandLineParser &p, const ProgramOptions &o,
+               const UncertaintyCommandLine &u, QTextStream &stream)
+        : argc(count), argv(values), parser(p), options(o), uncertaintyOptions(u), out(stream)
+    {
+    }
 
-int main(int argc, char *argv[])
-{
-    // Quiet until the options are read.
-    quietLibraryDebugMessages(false);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("lumetra"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LUMETRA_VERSION_STRING));
+    int argc;
+    char **argv;
+    const QCommandLineParser &parser;
+    const ProgramOptions &options;
+    const UncertaintyCommandLine &uncertaintyOptions;
+    QTextStream &out;
 
-    QCommandLineParser parser;
-    const ProgramOptions options(parser);
-    const UncertaintyCommandLine uncertaintyOptions(parser);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        usageError(parser.errorText());
-        return kUsageError;
-    }
-    if (parser.isSet(options.help)) {
-        std::fputs(qUtf8Printable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(options.version)) {
-        std::printf("lumetra %s\n", LUMETRA_VERSION_STRING);
-        return 0;
-    }
-    quietLibraryDebugMessages(parser.isSet(options.verbose));
+    // The output form (prepareOutputForm).
+    QString format;
+    bool wide = false;
+    bool waveforms = false; // --flicker or --response
 
-    const QString format = parser.value(options.format).toLower();
-    if (format != QStringLiteral("text") && format != QStringLiteral("json") && format != QStringLiteral("csv")) {
-        usageError(QStringLiteral("--format is text, json or csv, not '%1'").arg(format));
-        return kUsageError;
-    }
-    if (parser.isSet(options.wide) && format != QStringLiteral("csv")) {
-        usageError(QStringLiteral("--wide applies to --format csv"));
-        return kUsageError;
-    }
-    const bool wide = parser.isSet(options.wide);
-    QTextStream out(stdout);
-    out.setCodec("UTF-8");
-    const bool waveforms = parser.isSet(options.flicker) || parser.isSet(options.response);
-    if (parser.isSet(QStringLiteral("grating"))) {
-        if (!parser.positionalArguments().isEmpty() || waveforms || parser.isSet(options.gamma)) {
-            usageError(QStringLiteral("--grating reports on the grating alone, not on spectra or waveforms"));
-            return kUsageError;
-        }
-        QString discarded;
-        QTextStream text(&discarded);
-        InputReport report;
-        const bool plain = format == QStringLiteral("text");
-        int status = printGratingReport(plain ? out : text, parser, &report);
-        if (status == kUsageError)
-            return status;
-        const QVariantMap settings{{QStringLiteral("observer"), QStringLiteral("2")},
-                                   {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
-                                   {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
-                                                                        {QStringLiteral("x"), 1.0 / 3.0},
-                                                                        {QStringLiteral("y"), 1.0 / 3.0}}},
-                                   {QStringLiteral("quantity"), QStringLiteral("relative")}};
-        if (!plain && !report.error.isEmpty())
-            std::fprintf(stderr, "lumetra: grating: %s\n", qUtf8Printable(report.error));
-        if (format == QStringLiteral("json"))
-            writeJson(out, {report}, settings);
-        else if (wide)
-            writeWideCsv(out, {report});
-        else if (!plain)
-            writeCsv(out, {report});
-        out.flush();
-        // The grating's picture, as for every other mode.
-        QString problem;
-        if (parser.isSet(options.plot) && !writePlots({report}, parser.value(options.plot), problem)) {
-            std::fprintf(stderr, "lumetra: --plot: %s\n", qUtf8Printable(problem));
-            status = kInputError;
-        }
-        if (parser.isSet(options.html) && !writeHtml({report}, settings, parser.value(options.html), problem)) {
-            std::fprintf(stderr, "lumetra: --html: %s\n", qUtf8Printable(problem));
-            status = kInputError;
-        }
-        return status;
-    }
+    // The settings and inputs (prepareInputs).
     AnalysisSettings analysis;
     SpectrumReader readerSettings;
     AmplitudeSettings amplitudes;
     UncertaintySettings uncertainty;
-    if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings)
-        || !parseAmplitudeSettings(parser, amplitudes) || !parseUncertaintySettings(parser, uncertaintyOptions, uncertainty))
+    double rate = 0.0;
+    FlickerLimits flickerLimits;
+    QList<QByteArray> rawArguments; // positional arguments by their bytes as given
+    QList<QPair<QString, QByteArray>> spectra;
+
+    // What the modes that report on inputs gather (writeReports).
+    QList<InputReport> reports;
+    ReadSpectra readSpectra;
+};
+
+// How much of the run a mode needs prepared before it runs: nothing (help,
+// version), the output form (the grating), or the settings and inputs too.
+enum class Needs { Nothing, OutputForm, Inputs };
+
+// The output form: --format and --wide; a usage error for what is not
+// understood.
+int prepareOutputForm(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    quietLibraryDebugMessages(parser.isSet(options.verbose));
+
+    run.format = parser.value(options.format).toLower();
+    if (run.format != QStringLiteral("text") && run.format != QStringLiteral("json")
+        && run.format != QStringLiteral("csv")) {
+        usageError(QStringLiteral("--format is text, json or csv, not '%1'").arg(run.format));
+        return kUsageError;
+    }
+    if (parser.isSet(options.wide) && run.format != QStringLiteral("csv")) {
+        usageError(QStringLiteral("--wide applies to --format csv"));
+        return kUsageError;
+    }
+    run.wide = parser.isSet(options.wide);
+    run.waveforms = parser.isSet(options.flicker) || parser.isSet(options.response);
+    return 0;
+}
+
+// The analysis, reader, amplitude and uncertainty settings, the waveform's
+// rate and limits, and the spectrum files named; a usage error for what is
+// not understood.
+int prepareInputs(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    if (!parseSettings(parser, run.analysis) || !parseReaderSettings(parser, run.readerSettings)
+        || !parseAmplitudeSettings(parser, run.amplitudes)
+        || !parseUncertaintySettings(parser, run.uncertaintyOptions, run.uncertainty))
         return kUsageError;
 
-    double rate = 0.0;
     if (parser.isSet(options.rate)) {
         bool rateOk = false;
-        rate = parser.value(options.rate).toDouble(&rateOk);
+        run.rate = parser.value(options.rate).toDouble(&rateOk);
         // The sampling interval is 1 / rate: a rate so small that it
         // overflows (below about 5.6e-309 Hz) is no rate either.
-        if (!rateOk || !(rate > 0.0) || !std::isfinite(rate) || !std::isfinite(1.0 / rate)) {
+        if (!rateOk || !(run.rate > 0.0) || !std::isfinite(run.rate) || !std::isfinite(1.0 / run.rate)) {
             usageError(QStringLiteral("the sampling rate must be a positive number of hertz"));
             return kUsageError;
         }
     }
-    FlickerLimits flickerLimits;
+    FlickerLimits &flickerLimits = run.flickerLimits;
     if (parser.isSet(options.svmLimit)) {
         bool limitOk = false;
         flickerLimits.svmLimit = parser.value(options.svmLimit).toDouble(&limitOk);
@@ -339,22 +330,20 @@ int main(int argc, char *argv[])
 
     // Positional arguments by their bytes as given, so that a name that is
     // not valid in the locale's encoding still opens.
-    QList<QByteArray> rawArguments;
-    for (int i = 1; i < argc; ++i)
-        rawArguments << QByteArray(argv[i]);
-    QList<QPair<QString, QByteArray>> spectra;
+    for (int i = 1; i < run.argc; ++i)
+        run.rawArguments << QByteArray(run.argv[i]);
     int stdinUses = 0;
     for (const QString &positional : parser.positionalArguments()) {
         QByteArray bytes = QFile::encodeName(positional);
-        for (int i = 0; i < rawArguments.size(); ++i) {
-            if (QFile::decodeName(rawArguments[i]) == positional) {
-                bytes = rawArguments.takeAt(i);
+        for (int i = 0; i < run.rawArguments.size(); ++i) {
+            if (QFile::decodeName(run.rawArguments[i]) == positional) {
+                bytes = run.rawArguments.takeAt(i);
                 break;
             }
         }
         if (bytes == "-")
             ++stdinUses;
-        spectra << qMakePair(positional, bytes);
+        run.spectra << qMakePair(positional, bytes);
     }
     for (const QString &path : {parser.value(options.flicker), parser.value(options.response), parser.value(options.gamma),
                                 parser.value(options.f1prime)})
@@ -365,83 +354,20 @@ int main(int argc, char *argv[])
         return kUsageError;
     }
 
-    QList<InputReport> reports;
-    ReadSpectra readSpectra;
-    if (parser.isSet(options.writeTm27) && (waveforms || parser.isSet(options.gamma) || spectra.isEmpty())) {
+    if (parser.isSet(options.writeTm27) && (run.waveforms || parser.isSet(options.gamma) || run.spectra.isEmpty())) {
         usageError(QStringLiteral("--write-tm27 writes the spectra of the files given"));
         return kUsageError;
     }
-    if (parser.isSet(options.f1prime)) {
-        if (!spectra.isEmpty() || waveforms || parser.isSet(options.gamma)) {
-            usageError(QStringLiteral("--f1prime reports on the detector file alone, not on spectra, waveforms or a "
-                                      "gray ramp"));
-            return kUsageError;
-        }
-        reportF1PrimeInput(reports, parser.value(options.f1prime),
-                           openableName(parser.value(options.f1prime), rawArguments), readerSettings);
-    } else if (parser.isSet(options.gamma)) {
-        if (!spectra.isEmpty() || waveforms) {
-            usageError(QStringLiteral("--gamma reports on the gray ramp alone, not on spectra or waveforms"));
-            return kUsageError;
-        }
-        InputReport report;
-        analyseGamma(report, openableName(parser.value(options.gamma), rawArguments));
-        report.path = parser.value(options.gamma);
-        reports << report;
-    } else {
-        const bool instrument = instrumentModeRequested(parser);
-        const bool demo = spectra.isEmpty() && !waveforms && !instrument;
-        if (demo) {
-            const QDir samples(parser.value(options.samples));
-            const QStringList files = samples.entryList(QStringList{QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
-            if (files.isEmpty()) {
-                std::fprintf(stderr, "lumetra: no sample spectra (*.spd) in %s\n",
-                             qPrintable(QDir::toNativeSeparators(samples.path())));
-                return kInputError;
-            }
-            for (const QString &file : files)
-                spectra << qMakePair(samples.filePath(file), QFile::encodeName(samples.filePath(file)));
-        }
-        for (const auto &input : spectra)
-            reportSpectrumInput(reports, input.first, input.second, readerSettings, analysis, amplitudes, readSpectra,
-                                uncertainty);
-        if (instrument)
-            addInstrumentReports(reports, parser, analysis);
+    return 0;
+}
 
-        if (parser.isSet(options.flicker)) {
-            InputReport report;
-            report.kind = QStringLiteral("flicker");
-            QVector<double> samples;
-            double fileRate = 0;
-            if (readWaveformInput(report, openableName(parser.value(options.flicker), rawArguments), rate,
-                                  waveformSettings(readerSettings), samples, fileRate))
-                analyseFlicker(report, samples, fileRate, flickerLimits);
-            report.path = report.name = parser.value(options.flicker);
-            reports << report;
-        } else if (demo) {
-            reports << flickerDemo();
-        }
-        const QString responseFile = parser.isSet(options.response)
-                                         ? parser.value(options.response)
-                                         : (demo ? QDir(parser.value(options.samples)).filePath(QStringLiteral("display_step.csv"))
-                                                 : QString());
-        if (!responseFile.isEmpty()) {
-            InputReport report;
-            report.kind = QStringLiteral("response");
-            QVector<double> samples;
-            double fileRate = 0;
-            if (readWaveformInput(report, openableName(responseFile, rawArguments),
-                                  parser.isSet(options.response) ? rate : 0.0, waveformSettings(readerSettings), samples,
-                                  fileRate))
-                analyseResponse(report, samples, fileRate);
-            report.path = report.name = responseFile;
-            if (!parser.isSet(options.response))
-                report.name = QStringLiteral("response time (bundled display step; by construction rise 4.394 ms, "
-                                             "fall 2.197 ms)");
-            reports << report;
-        }
-    }
-
+// The end of every mode that reports on inputs: the warnings and errors on
+// standard error, the pictures, the page, the TM-27 files and the report.
+int writeReports(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    const QList<InputReport> &reports = run.reports;
     bool ok = true;
     for (const InputReport &report : reports) {
         for (const QString &warning : report.warnings)
@@ -453,6 +379,7 @@ int main(int argc, char *argv[])
             ok = false;
         }
     }
+    const AnalysisSettings &analysis = run.analysis;
     QVariantMap settings;
     settings.insert(QStringLiteral("observer"), analysis.observerKey);
     settings.insert(QStringLiteral("observer_name"), analysis.observerName);
@@ -472,6 +399,7 @@ int main(int argc, char *argv[])
         ok = false;
     }
     if (parser.isSet(options.writeTm27)) {
+        const ReadSpectra &readSpectra = run.readSpectra;
         const QString target = parser.value(options.writeTm27);
         const QString quantity = analysis.quantity == Quantity::Radiance     ? QStringLiteral("W/(sr*m^2*nm)")
                                  : analysis.quantity == Quantity::Irradiance ? QStringLiteral("W/(m^2*nm)")
@@ -490,15 +418,223 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (format == QStringLiteral("json")) {
+    QTextStream &out = run.out;
+    if (run.format == QStringLiteral("json")) {
         writeJson(out, reports, settings);
-    } else if (format == QStringLiteral("csv") && wide) {
+    } else if (run.format == QStringLiteral("csv") && run.wide) {
         writeWideCsv(out, reports);
-    } else if (format == QStringLiteral("csv")) {
+    } else if (run.format == QStringLiteral("csv")) {
         writeCsv(out, reports);
     } else {
         writeText(out, reports);
     }
     out.flush();
     return ok ? 0 : kInputError;
+}
+
+// --help: the options.
+int runHelp(Invocation &run)
+{
+    std::fputs(qUtf8Printable(run.parser.helpText()), stdout);
+    return 0;
+}
+
+// --version: the library's version.
+int runVersion(Invocation &)
+{
+    std::printf("lumetra %s\n", LUMETRA_VERSION_STRING);
+    return 0;
+}
+
+// --grating: the wavelength table of a grating spectrometer, alone; it
+// writes its own report (the text as the table prints it).
+int runGrating(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    if (!parser.positionalArguments().isEmpty() || run.waveforms || parser.isSet(options.gamma)) {
+        usageError(QStringLiteral("--grating reports on the grating alone, not on spectra or waveforms"));
+        return kUsageError;
+    }
+    QTextStream &out = run.out;
+    QString discarded;
+    QTextStream text(&discarded);
+    InputReport report;
+    const bool plain = run.format == QStringLiteral("text");
+    int status = printGratingReport(plain ? out : text, parser, &report);
+    if (status == kUsageError)
+        return status;
+    const QVariantMap settings{{QStringLiteral("observer"), QStringLiteral("2")},
+                               {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
+                               {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
+                                                                    {QStringLiteral("x"), 1.0 / 3.0},
+                                                                    {QStringLiteral("y"), 1.0 / 3.0}}},
+                               {QStringLiteral("quantity"), QStringLiteral("relative")}};
+    if (!plain && !report.error.isEmpty())
+        std::fprintf(stderr, "lumetra: grating: %s\n", qUtf8Printable(report.error));
+    if (run.format == QStringLiteral("json"))
+        writeJson(out, {report}, settings);
+    else if (run.wide)
+        writeWideCsv(out, {report});
+    else if (!plain)
+        writeCsv(out, {report});
+    out.flush();
+    // The grating's picture, as for every other mode.
+    QString problem;
+    if (parser.isSet(options.plot) && !writePlots({report}, parser.value(options.plot), problem)) {
+        std::fprintf(stderr, "lumetra: --plot: %s\n", qUtf8Printable(problem));
+        status = kInputError;
+    }
+    if (parser.isSet(options.html) && !writeHtml({report}, settings, parser.value(options.html), problem)) {
+        std::fprintf(stderr, "lumetra: --html: %s\n", qUtf8Printable(problem));
+        status = kInputError;
+    }
+    return status;
+}
+
+// --f1prime FILE: the spectral mismatch index of a detector, alone.
+int runF1Prime(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    if (!run.spectra.isEmpty() || run.waveforms || parser.isSet(options.gamma)) {
+        usageError(QStringLiteral("--f1prime reports on the detector file alone, not on spectra, waveforms or a "
+                                  "gray ramp"));
+        return kUsageError;
+    }
+    reportF1PrimeInput(run.reports, parser.value(options.f1prime),
+                       openableName(parser.value(options.f1prime), run.rawArguments), run.readerSettings);
+    return writeReports(run);
+}
+
+// --gamma FILE: the display gamma of a gray ramp, alone.
+int runGamma(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    if (!run.spectra.isEmpty() || run.waveforms) {
+        usageError(QStringLiteral("--gamma reports on the gray ramp alone, not on spectra or waveforms"));
+        return kUsageError;
+    }
+    InputReport report;
+    analyseGamma(report, openableName(parser.value(options.gamma), run.rawArguments));
+    report.path = parser.value(options.gamma);
+    run.reports << report;
+    return writeReports(run);
+}
+
+// The measurement report: the spectra named (or the bundled samples, with
+// the simulated flicker waveform and the bundled display step, when nothing
+// is named), the instrument modes, and the waveforms of --flicker and
+// --response.
+int runMeasurements(Invocation &run)
+{
+    const QCommandLineParser &parser = run.parser;
+    const ProgramOptions &options = run.options;
+    QList<InputReport> &reports = run.reports;
+    const bool instrument = instrumentModeRequested(parser);
+    const bool demo = run.spectra.isEmpty() && !run.waveforms && !instrument;
+    if (demo) {
+        const QDir samples(parser.value(options.samples));
+        const QStringList files = samples.entryList(QStringList{QStringLiteral("*.spd")}, QDir::Files, QDir::Name);
+        if (files.isEmpty()) {
+            std::fprintf(stderr, "lumetra: no sample spectra (*.spd) in %s\n",
+                         qPrintable(QDir::toNativeSeparators(samples.path())));
+            return kInputError;
+        }
+        for (const QString &file : files)
+            run.spectra << qMakePair(samples.filePath(file), QFile::encodeName(samples.filePath(file)));
+    }
+    for (const auto &input : run.spectra)
+        reportSpectrumInput(reports, input.first, input.second, run.readerSettings, run.analysis, run.amplitudes,
+                            run.readSpectra, run.uncertainty);
+    if (instrument)
+        addInstrumentReports(reports, parser, run.analysis, run.uncertainty);
+
+    if (parser.isSet(options.flicker)) {
+        InputReport report;
+        report.kind = QStringLiteral("flicker");
+        QVector<double> samples;
+        double fileRate = 0;
+        if (readWaveformInput(report, openableName(parser.value(options.flicker), run.rawArguments), run.rate,
+                              waveformSettings(run.readerSettings), samples, fileRate))
+            analyseFlicker(report, samples, fileRate, run.flickerLimits);
+        report.path = report.name = parser.value(options.flicker);
+        reports << report;
+    } else if (demo) {
+        reports << flickerDemo();
+    }
+    const QString responseFile = parser.isSet(options.response)
+                                     ? parser.value(options.response)
+                                     : (demo ? QDir(parser.value(options.samples)).filePath(QStringLiteral("display_step.csv"))
+                                             : QString());
+    if (!responseFile.isEmpty()) {
+        InputReport report;
+        report.kind = QStringLiteral("response");
+        QVector<double> samples;
+        double fileRate = 0;
+        if (readWaveformInput(report, openableName(responseFile, run.rawArguments),
+                              parser.isSet(options.response) ? run.rate : 0.0, waveformSettings(run.readerSettings),
+                              samples, fileRate))
+            analyseResponse(report, samples, fileRate);
+        report.path = report.name = responseFile;
+        if (!parser.isSet(options.response))
+            report.name = QStringLiteral("response time (bundled display step; by construction rise 4.394 ms, "
+                                         "fall 2.197 ms)");
+        reports << report;
+    }
+    return writeReports(run);
+}
+
+// The modes of the program, in the order they are chosen: the first whose
+// option is given runs; the measurement report when none is.
+struct Mode {
+    const char *option; // nullptr: every run that reaches it
+    Needs needs;
+    int (*run)(Invocation &);
+};
+
+const Mode kModes[] = {
+    {"help", Needs::Nothing, runHelp},
+    {"version", Needs::Nothing, runVersion},
+    {"grating", Needs::OutputForm, runGrating},
+    {"f1prime", Needs::Inputs, runF1Prime},
+    {"gamma", Needs::Inputs, runGamma},
+    {nullptr, Needs::Inputs, runMeasurements},
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Quiet until the options are read.
+    quietLibraryDebugMessages(false);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumetra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMETRA_VERSION_STRING));
+
+    QCommandLineParser parser;
+    const ProgramOptions options(parser);
+    const UncertaintyCommandLine uncertaintyOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        usageError(parser.errorText());
+        return kUsageError;
+    }
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    Invocation run(argc, argv, parser, options, uncertaintyOptions, out);
+    for (const Mode &mode : kModes) {
+        if (mode.option && !parser.isSet(QLatin1String(mode.option)))
+            continue;
+        if (mode.needs != Needs::Nothing) {
+            if (const int status = prepareOutputForm(run))
+                return status;
+        }
+        if (mode.needs == Needs::Inputs) {
+            if (const int status = prepareInputs(run))
+                return status;
+        }
+        return mode.run(run);
+    }
+    return 0; // not reached: the last mode has no option
 }

@@ -81,6 +81,10 @@ TEST_F(InstrumentReport, ProcessesARawReadingIntoTheSpectrumReport)
     // A 2856 K Planckian: CCT 2856 K within the chain's accuracy, Ra 100.
     expectOutput(run, 0, {"Instrument", "simulated", "SIM-0001", "stray light", "CCT", "285"},
                  {"warning"});
+    // The --u-* options reach the processed spectrum: they were ignored.
+    const auto withUncertainty = runProgram("--process " + quoted(file("lamp.csv")) + " --calibration " +
+                                            quoted(file("cal.json")) + " --u-noise 0.5%");
+    expectOutput(withUncertainty, 0, {"-- uncertainty:", "CCT (Robertson table) 285", "u(CCT)", "xy 95 % ellipse"});
 }
 
 TEST_F(InstrumentReport, FitsTheWavelengthScaleOfALineLamp)

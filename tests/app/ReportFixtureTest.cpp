@@ -33,6 +33,16 @@ const ReportCase kCases[] = {
     {"report_response.txt", "--response <samples>/display_step.csv"},
     {"report_gamma.txt", "--gamma <samples>/display_gray_ramp.xyz"},
     {"report_spectra.txt", "<samples>/cie_illuminant_f2.spd <samples>/cie_illuminant_d65.spd"},
+    // The uncertainty of every figure of an absolute spectrum by the GUM,
+    // and by a Monte Carlo run of few trials (the generator's seed makes the
+    // draws, and so the figures, the same on every run and any number of
+    // threads).
+    {"report_uncertainty_gum.txt",
+     "--quantity irradiance --u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1%"
+     " <samples>/cie_illuminant_f2.spd"},
+    {"report_uncertainty_montecarlo.txt",
+     "--quantity irradiance --u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1%"
+     " --u-method monte-carlo --u-trials 300 --u-seed 1 <samples>/cie_illuminant_f2.spd"},
     {"report_grating.txt",
      "--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048"
      " --normal-angle -12.5 --zero-order-angle -11.5 --alignment-wavelength 700"

@@ -1,10 +1,23 @@
 // The --u-* options: the uncertainty section of a spectrum's report, in the
-// certificate form "CCT 2856 K ± 38 K (k = 2)", and the values refused.
+// certificate form "CCT 2856 K ± 38 K (k = 2)", the values refused, and the
+// coverage ellipses that --plot draws on the chromaticity diagrams.
 
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
     App, UncertaintyReport,
     testing::Values(
         UncertaintyCase{"allComponents", "--u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1% " + kLampA, 0,
-                        {"-- uncertainty:", "CCT                 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)",
+                        {"-- uncertainty:", "CCT (Robertson table) 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)",
                          "xy 95 % ellipse     0.0030562, 0.00142222, 6.43391"}, {}},
         // A common factor moves Y and nothing of the chromaticity.
         UncertaintyCase{"scaleOnly", "--u-scale 1% " + kLampA, 0,
-                        {"x                   0.447574 ± 0 (k = 2)", "CCT                 2855.53 K ± 0 K (k = 2)"}, {}},
+                        {"x                   0.447574 ± 0 (k = 2)", "CCT (Robertson table) 2855.53 K ± 0 K (k = 2)"}, {}},
         UncertaintyCase{"coverageFactor", "--u-noise 1% --u-coverage 3 " + kLampA, 0, {"(k = 3)"}, {"(k = 2)"}},
         UncertaintyCase{"withoutOptions", kLampA, 0, {"CCT"}, {"-- uncertainty:"}},
         UncertaintyCase{"json", "--format json --u-noise 0.5% " + kLampA, 0, {"\"uncertainty\"", "\"u_cct\""}, {}},
@@ -61,7 +74,259 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"badNoise", "--u-noise lots " + kLampA, 2, {"--u-noise takes a percentage"}, {}},
         UncertaintyCase{"scaleNeedsPercent", "--u-scale 0.01 " + kLampA, 2, {"--u-scale takes a percentage"}, {}},
         UncertaintyCase{"negativeWavelength", "--u-wavelength -0.1nm " + kLampA, 2, {"--u-wavelength takes"}, {}},
-        UncertaintyCase{"badCoverage", "--u-noise 1% --u-coverage 0 " + kLampA, 2, {"--u-coverage takes"}, {}}),
+        UncertaintyCase{"badCoverage", "--u-noise 1% --u-coverage 0 " + kLampA, 2, {"--u-coverage takes"}, {}},
+        UncertaintyCase{"badSeed", "--u-noise 1% --u-method monte-carlo --u-seed -3 " + kLampA, 2, {"--u-seed takes"},
+                        {}}),
+    LumetraTest::CaseName());
+
+// --u-seed: the same seed draws the same trials, another seed others.
+TEST(UncertaintySeed, ChoosesTheMonteCarloDraws)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    const auto draw = [](const char *seed) {
+        return runProgram("--format csv --u-noise 1% --u-method monte-carlo --u-trials 200 --u-seed " +
+                          std::string(seed) + " " + kLampA);
+    };
+    const ProgramRun first = draw("7");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(draw("7").output, first.output);
+    EXPECT_NE(draw("8").output, first.output);
+}
+
+// Every figure of a spectrum's report, in the section it is reported in: the
+// key of its uncertainty in the uncertainty section, or nullptr for the
+// figures that the library does not propagate (the grid, the spectrum's
+// shape, Ohno's CCT and Duv, the colour of sRGB, DC, the complementary flag;
+// README, "Figures without an uncertainty"). A figure added to the report
+// without a row here fails the test.
+struct Carried {
+    const char *section, *key, *uncertaintyKey;
+};
+
+const Carried kCarried[] = {
+    {"spectrum", "start", nullptr}, {"spectrum", "end", nullptr}, {"spectrum", "step", nullptr},
+    {"spectrum", "points", nullptr}, {"spectrum", "peak", nullptr}, {"spectrum", "peak_wavelength", nullptr},
+    {"spectrum", "centroid", nullptr}, {"spectrum", "fwhm", nullptr},
+    // The integral is the radiant energy's sum Σ a Δλ.
+    {"spectrum", "integral", "radiant_energy"}, {"spectrum", "radiant_energy", "radiant_energy"},
+    {"spectrum", "photon_rate", "photon_rate"},
+    {"colorimetry", "X", "X"}, {"colorimetry", "Y", "Y"}, {"colorimetry", "Z", "Z"}, {"colorimetry", "x", "x"},
+    {"colorimetry", "y", "y"}, {"colorimetry", "u_prime", "u_prime"}, {"colorimetry", "v_prime", "v_prime"},
+    {"colorimetry", "cct_ohno2014", nullptr}, {"colorimetry", "duv_ohno2014", nullptr},
+    {"colorimetry", "cct_robertson_table", "cct"}, {"colorimetry", "duv_robertson_table", "duv"},
+    {"colorimetry", "dominant_wavelength", "dominant_wavelength"}, {"colorimetry", "purity", "purity"},
+    {"colorimetry", "complementary", nullptr},
+    {"srgb", "linear", nullptr}, {"srgb", "companded", nullptr}, {"srgb", "inside_gamut", nullptr},
+    {"srgb", "below_0", nullptr}, {"srgb", "above_1", nullptr},
+    {"cri", "Ra", "Ra"}, {"cri", "R", "R1 ... R14"}, {"cri", "dc", nullptr},
+    {"fidelity", "Rf", "Rf"}, {"fidelity", "Rg", "Rg"},
+    {"alpha_opic", "edi_sc", "edi_sc"}, {"alpha_opic", "edi_mc", "edi_mc"}, {"alpha_opic", "edi_lc", "edi_lc"},
+    {"alpha_opic", "edi_rh", "edi_rh"}, {"alpha_opic", "edi_mel", "edi_mel"},
+    {"alpha_opic", "der_sc", "der_sc"}, {"alpha_opic", "der_mc", "der_mc"}, {"alpha_opic", "der_lc", "der_lc"},
+    {"alpha_opic", "der_rh", "der_rh"}, {"alpha_opic", "der_mel", "der_mel"},
+};
+
+QJsonObject figuresOf(const QJsonObject &input, const QString &section)
+{
+    return input.value(QStringLiteral("sections"))
+        .toObject()
+        .value(section)
+        .toObject()
+        .value(QStringLiteral("figures"))
+        .toObject();
+}
+
+QJsonObject firstInput(const ProgramRun &run)
+{
+    // The output ends with the JSON document; a sanitizer's summary on
+    // standard error may follow it.
+    const std::string json = run.output.substr(0, run.output.rfind('}') + 1);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json))
+        .object()
+        .value(QStringLiteral("inputs"))
+        .toArray()
+        .at(0)
+        .toObject();
+}
+
+struct MethodCase {
+    const char *name;
+    std::string options;
+    bool intervals; // interval_ figures (Monte Carlo)
+};
+
+class EveryFigure : public testing::TestWithParam<MethodCase> {};
+
+// Of the figures of an absolute spectrum's report, each one the library
+// propagates has its uncertainty by either method (estimate, standard
+// uncertainty, and the Monte Carlo interval); R1-R14, EDI, and the labels
+// of Robertson's CCT and Duv used to be missing.
+TEST_P(EveryFigure, CarriesItsUncertainty)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    const ProgramRun run = runProgram("--format json --quantity irradiance --u-noise 0.5% --u-smooth 1% " +
+                                      GetParam().options + " '" LUMETRA_SOURCE_DIR "/data/samples/cie_illuminant_f2.spd'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const QJsonObject input = firstInput(run);
+    const QJsonObject uncertainty = figuresOf(input, QStringLiteral("uncertainty"));
+    const auto expectCarried = [&](const QString &key) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(uncertainty.value(key).toObject().value(QStringLiteral("value")).isString());
+        const double u = uncertainty.value(QStringLiteral("u_") + key).toObject().value(QStringLiteral("value")).toDouble();
+        EXPECT_TRUE(u > 0.0 && std::isfinite(u)) << u;
+        EXPECT_EQ(uncertainty.contains(QStringLiteral("interval_") + key), GetParam().intervals);
+    };
+    int reported = 0;
+    for (const QString &section : {QStringLiteral("spectrum"), QStringLiteral("colorimetry"), QStringLiteral("srgb"),
+                                   QStringLiteral("cri"), QStringLiteral("fidelity"), QStringLiteral("alpha_opic")}) {
+        const QJsonObject figures = figuresOf(input, section);
+        for (auto f = figures.begin(); f != figures.end(); ++f) {
+            if (f.value().toObject().contains(QStringLiteral("alias_of")))
+                continue;
+            ++reported;
+            SCOPED_TRACE((section + QLatin1Char('.') + f.key()).toStdString());
+            const auto row = std::find_if(std::begin(kCarried), std::end(kCarried), [&](const Carried &c) {
+                return section == QLatin1String(c.section) && f.key() == QLatin1String(c.key);
+            });
+            ASSERT_NE(row, std::end(kCarried)) << "a figure of the report that is in neither list";
+            if (!row->uncertaintyKey)
+                continue;
+            if (f.key() == QStringLiteral("R")) {
+                for (int i = 1; i <= 14; ++i)
+                    expectCarried(QStringLiteral("R%1").arg(i));
+            } else {
+                expectCarried(QLatin1String(row->uncertaintyKey));
+            }
+        }
+    }
+    EXPECT_EQ(reported, static_cast<int>(std::size(kCarried)));
+}
+
+INSTANTIATE_TEST_SUITE_P(App, EveryFigure,
+                         testing::Values(MethodCase{"gum", "", false},
+                                         MethodCase{"monteCarlo", "--u-method monte-carlo --u-trials 200", true}),
+                         LumetraTest::CaseName());
+
+// The outlines that the diagrams draw in the ellipse's colour as lines
+// through points (the legend's key is a curve): each one's bounding box.
+QVector<QRectF> ellipseOutlines(const QString &svgPath)
+{
+    QFile file(svgPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString svg = QString::fromUtf8(file.readAll());
+    QVector<QRectF> boxes;
+    static const QRegularExpression path(QStringLiteral("<path style=\"[^\"]*stroke:rgb\\(10%,35%,80%\\)[^\"]*\" "
+                                                        "d=\"(M [^\"C]*)\""));
+    for (auto m = path.globalMatch(svg); m.hasNext();) {
+        const QStringList numbers =
+            m.next().captured(1).split(QRegularExpression(QStringLiteral("[MLZ ]+")), Qt::SkipEmptyParts);
+        double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+        for (int i = 0; i + 1 < numbers.size(); i += 2) {
+            left = std::min(left, numbers[i].toDouble());
+            right = std::max(right, numbers[i].toDouble());
+            top = std::min(top, numbers[i + 1].toDouble());
+            bottom = std::max(bottom, numbers[i + 1].toDouble());
+        }
+        boxes << QRectF(left, top, right - left, bottom - top);
+    }
+    return boxes;
+}
+
+QString chartFile(const QString &folder, const char *chart)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*-%1.svg").arg(QLatin1String(chart))});
+    return files.isEmpty() ? QString() : QDir(folder).filePath(files.first());
+}
+
+struct EllipseCase {
+    const char *name;
+    std::string uncertainty; // the --u-* options; empty: none
+    // The outlines on each diagram: at the chart's scale, and in the inset
+    // when that one is too small to see.
+    int outlines;
+};
+
+class CoverageEllipse : public testing::TestWithParam<EllipseCase> {};
+
+// The chromaticity diagrams of --plot draw the 95 % coverage ellipses of the
+// uncertainty section, from the same numbers as the JSON: at the chart's
+// scale the outline spans the ellipse's bounding box (semi-axes a, b at
+// angle t: half-widths sqrt(a² cos² t + b² sin² t) and
+// sqrt(a² sin² t + b² cos² t)), and an ellipse too small for the chart's
+// scale is drawn again in an inset, where it is large enough to see.
+TEST_P(CoverageEllipse, DrawnOnBothDiagramsFromTheReportedFigures)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    const EllipseCase &c = GetParam();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString folder = scratch.filePath(QStringLiteral("plots"));
+    const ProgramRun run = runProgram("--format json --plot '" + folder.toStdString() + "' " + c.uncertainty + " " + kLampA);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const QJsonObject section = figuresOf(firstInput(run), QStringLiteral("uncertainty"));
+    // The plot area of the 520 x 520 diagrams (PlotCanvas.cpp frameFor): x
+    // from 74 to 502 px, y from 34 to 474 px, over 0 ... 0.8 by 0 ... 0.9
+    // (xy) and 0 ... 0.65 by 0 ... 0.6 (u'v').
+    const struct {
+        const char *chart, *key;
+        double xSpan, ySpan;
+    } diagrams[] = {{"cie1931-xy", "ellipse_xy", 0.8, 0.9}, {"cie1976-upvp", "ellipse_upvp", 0.65, 0.6}};
+    for (const auto &d : diagrams) {
+        SCOPED_TRACE(d.chart);
+        const QString svg = chartFile(folder, d.chart);
+        ASSERT_FALSE(svg.isEmpty());
+        const QVector<QRectF> outlines = ellipseOutlines(svg);
+        ASSERT_EQ(outlines.size(), c.outlines);
+        if (c.outlines == 0)
+            continue;
+        const QJsonArray e = section.value(QLatin1String(d.key)).toObject().value(QStringLiteral("value")).toArray();
+        ASSERT_EQ(e.size(), 3);
+        const double a = e.at(0).toDouble(), b = e.at(1).toDouble(), t = e.at(2).toDouble() * M_PI / 180.0;
+        const double halfWidth = std::sqrt(a * a * std::cos(t) * std::cos(t) + b * b * std::sin(t) * std::sin(t));
+        const double halfHeight = std::sqrt(a * a * std::sin(t) * std::sin(t) + b * b * std::cos(t) * std::cos(t));
+        // 96 points round the outline fall short of the true extent by
+        // less than 1 - cos(pi / 96), 0.05 %; the SVG keeps 1/256 px.
+        EXPECT_NEAR(outlines[0].width(), 2.0 * halfWidth * 428.0 / d.xSpan, 0.02 + 1e-3 * outlines[0].width());
+        EXPECT_NEAR(outlines[0].height(), 2.0 * halfHeight * 440.0 / d.ySpan, 0.02 + 1e-3 * outlines[0].height());
+        if (c.outlines == 2) {
+            EXPECT_LT(std::max(outlines[0].width(), outlines[0].height()), 24.0);
+            EXPECT_GT(std::max(outlines[1].width(), outlines[1].height()), 30.0);
+            EXPECT_LT(std::max(outlines[1].width(), outlines[1].height()), 140.0);
+        }
+    }
+    // The ellipse holds 95 % of a bivariate normal, whatever k: its
+    // semi-axes² are the eigenvalues of the covariance of x and y times the
+    // χ² quantile −2 ln 0.05, so a² + b² and a·b follow from u(x), u(y) and
+    // r(x, y) of the same section.
+    if (c.outlines > 0) {
+        const auto value = [&section](const char *key) {
+            return section.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
+        };
+        const QJsonArray e = section.value(QStringLiteral("ellipse_xy")).toObject().value(QStringLiteral("value")).toArray();
+        const double a = e.at(0).toDouble(), b = e.at(1).toDouble();
+        const double chi2 = -2.0 * std::log(0.05);
+        const double ux = value("u_x"), uy = value("u_y"), r = value("r_xy");
+        EXPECT_NEAR(a * a + b * b, chi2 * (ux * ux + uy * uy), 1e-9 * a * a);
+        // r_xy carries every digit in the JSON.
+        EXPECT_NEAR(a * b, chi2 * ux * uy * std::sqrt(1.0 - r * r), 1e-9 * a * b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, CoverageEllipse,
+    testing::Values(EllipseCase{"none", "", 0},
+                    // 0.5 % noise: an ellipse of a pixel or two, shown in an inset.
+                    EllipseCase{"small", "--u-noise 0.5%", 2},
+                    // Smooth deviations of 10 %: tens of pixels, no inset.
+                    EllipseCase{"large", "--u-smooth 10%", 1},
+                    EllipseCase{"monteCarlo", "--u-noise 0.5% --u-method monte-carlo --u-trials 400", 2}),
     LumetraTest::CaseName());
 
 } // namespace
