@@ -32,16 +32,36 @@ QString unitOf(const QString &name)
 bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b,
                                           const char *e, int line)
 {
-    using Sep = SpectrumReader::Separator;
     firstDataLine = line;
     // The first row outlives the line source's buffer.
     const QByteArray firstRow(b, static_cast<int>(e - b));
     b = firstRow.constData();
     e = b + firstRow.size();
 
-    // Every reading of the first data row; different ones are an ambiguity.
+    DelimitedLayout layout;
+    if (!detectLayout(b, e, line, layout))
+        return false;
+    detectedFormat = SpectrumReader::Format::Delimited;
+    detectedSeparator = layout.separator;
+    bool handed = false;
+    const bool ownFormat = tryOwnFormat(lines, preamble, layout, handed);
+    if (handed)
+        return ownFormat;
+    if (format == SpectrumReader::Format::SpectrumFile)
+        return fail(SpectrumReader::Status::Malformed, line,
+                    QStringLiteral("not the library's spectrum format (a start,end,delta line then amplitudes)"));
+    DelimitedColumns columns;
+    if (!chooseColumns(preamble, layout, line, columns))
+        return false;
+    DelimitedRows table;
+    return readRows(lines, layout, columns, b, e, line, table) && buildRows(table, columns);
+}
+
+// Every reading of the first data row; different ones are an ambiguity.
+bool SpectrumReaderPrivate::detectLayout(const char *b, const char *e, int line, DelimitedLayout &layout)
+{
+    using Sep = SpectrumReader::Separator;
     using TextFields::Reading;
-    std::vector<Field> fields;
     const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point   ? Mark::Point
                             : decimalMark == SpectrumReader::DecimalMark::Comma ? Mark::Comma
                                                                                 : Mark::Either;
@@ -61,48 +81,60 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
                     QStringLiteral("reads as %1 or as %2; choose the separator")
                         .arg(describe(readings[0]), describe(readings[1])));
     }
-    const Sep sep = static_cast<Sep>(readings[0].separator);
-    const Mark mark = sep == Sep::Comma ? Mark::Point : wantedMark;
-    detectedFormat = SpectrumReader::Format::Delimited;
-    detectedSeparator = sep;
-    const size_t columns = readings[0].values.size();
+    layout.separator = static_cast<Sep>(readings[0].separator);
+    layout.wantedMark = wantedMark;
+    layout.mark = layout.separator == Sep::Comma ? Mark::Point : wantedMark;
+    layout.first = readings[0].values;
+    return true;
+}
 
-    // The library's own format: start,end,delta with a comma, then one
-    // amplitude (or a wavelength and an amplitude) a line.
-    if (format != SpectrumReader::Format::Delimited && sep == Sep::Comma && columns == 3 && preamble.size() <= 1) {
-        const std::vector<double> &t = readings[0].values;
-        const char *nb = nullptr;
-        const char *ne = nullptr;
-        TextLineSource::Result r;
-        r = nextContentLine(lines, nb, ne);
-        if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
-                        QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
-        if (r == TextLineSource::Line && isBinary(nb, ne))
-            return fail(SpectrumReader::Status::BinaryData, lines.line(),
-                        QStringLiteral("NUL or control bytes: not a text file"));
-        std::vector<Field> next;
-        if (r == TextLineSource::Line)
-            split(nb, ne, Sep::Comma, next);
-        if (r == TextLineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
-            detectedFormat = SpectrumReader::Format::SpectrumFile;
-            detectedDecimalMark = SpectrumReader::DecimalMark::Point;
-            const QString name = preamble.empty() ? QString() : QString::fromUtf8(preamble[0]).trimmed();
-            return readOwnFormat(lines, name, t[0], t[1], t[2], next, lines.line());
-        }
-        // A delimited file of three columns after all: go on with its
-        // second row.
-        lines.unread();
+// The library's own format: start,end,delta with a comma, then one
+// amplitude (or a wavelength and an amplitude) a line.
+bool SpectrumReaderPrivate::tryOwnFormat(TextLineSource &lines, const std::vector<QByteArray> &preamble,
+                                         const DelimitedLayout &layout, bool &handed)
+{
+    using Sep = SpectrumReader::Separator;
+    handed = false;
+    if (format == SpectrumReader::Format::Delimited || layout.separator != Sep::Comma || layout.columns() != 3
+        || preamble.size() > 1)
+        return false;
+    const std::vector<double> &t = layout.first;
+    const char *nb = nullptr;
+    const char *ne = nullptr;
+    const TextLineSource::Result r = nextContentLine(lines, nb, ne);
+    handed = true;
+    if (r == TextLineSource::Part)
+        return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+                    QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
+    if (r == TextLineSource::Line && isBinary(nb, ne))
+        return fail(SpectrumReader::Status::BinaryData, lines.line(),
+                    QStringLiteral("NUL or control bytes: not a text file"));
+    std::vector<Field> next;
+    if (r == TextLineSource::Line)
+        split(nb, ne, Sep::Comma, next);
+    if (r == TextLineSource::End || next.size() <= 2 || format == SpectrumReader::Format::SpectrumFile) {
+        detectedFormat = SpectrumReader::Format::SpectrumFile;
+        detectedDecimalMark = SpectrumReader::DecimalMark::Point;
+        const QString name = preamble.empty() ? QString() : QString::fromUtf8(preamble[0]).trimmed();
+        return readOwnFormat(lines, name, t[0], t[1], t[2], next, lines.line());
     }
-    if (format == SpectrumReader::Format::SpectrumFile)
-        return fail(SpectrumReader::Status::Malformed, line,
-                    QStringLiteral("not the library's spectrum format (a start,end,delta line then amplitudes)"));
+    // A delimited file of three columns after all: go on with its second row.
+    handed = false;
+    lines.unread();
+    return false;
+}
 
-    // Column names: the last preamble line with as many fields.
+// The wavelength and value columns: chosen by name or index, else found
+// from the column names (the last preamble line with as many fields).
+bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preamble, const DelimitedLayout &layout,
+                                          int line, DelimitedColumns &chosen)
+{
+    const size_t columns = layout.columns();
     QStringList header;
     if (!preamble.empty()) {
+        std::vector<Field> fields;
         const QByteArray &last = preamble.back();
-        split(last.constData(), last.constData() + last.size(), sep, fields);
+        split(last.constData(), last.constData() + last.size(), layout.separator, fields);
         if (fields.size() == columns)
             for (const Field &f : fields)
                 header << f.text();
@@ -139,7 +171,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         if (named.size() == 1)
             wavelengthIndex = named[0];
     }
-    std::vector<int> valueIndexes;
+    std::vector<int> &valueIndexes = chosen.values;
     if (!valueColumnNames.isEmpty()) {
         for (const QString &n : valueColumnNames) {
             const int i = findName(n);
@@ -168,25 +200,47 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
         units << unitOf(names.last());
     }
+    chosen.wavelength = wavelengthIndex;
+    return true;
+}
+
+// The data rows from the first one (b, e at line) to the end of the table:
+// every row as many numbers as the first, one decimal mark, a wavelength
+// scale that rises or falls throughout, value columns that may end early in
+// blank cells.
+bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayout &layout,
+                                     const DelimitedColumns &chosen, const char *b, const char *e, int line,
+                                     DelimitedRows &table)
+{
+    using Sep = SpectrumReader::Separator;
+    const Sep sep = layout.separator;
+    const Mark mark = layout.mark;
+    const size_t columns = layout.columns();
+    const std::vector<int> &valueIndexes = chosen.values;
+    const int wavelengthIndex = chosen.wavelength;
+    constexpr size_t kNoBlank = DelimitedRows::kNoBlank;
 
     // The budget counts the amplitudes a row adds, not its wavelength.
     const size_t perRow = std::max<size_t>(valueIndexes.size(), 1);
     const size_t maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / perRow;
-    std::vector<double> wavelengths;
-    std::vector<std::vector<double>> values(valueIndexes.size());
+    std::vector<double> &wavelengths = table.wavelengths;
+    std::vector<std::vector<double>> &values = table.values;
+    values.assign(valueIndexes.size(), std::vector<double>());
+    table.blankFrom.assign(valueIndexes.size(), kNoBlank);
+    std::vector<size_t> &blankFrom = table.blankFrom;
+    int &blankCells = table.blankCells;
+    std::vector<Field> fields;
     std::vector<double> row(columns);
     int sawPoint = 0;
     int sawComma = 0;
     int commaThreeOnly = 0; // a line with "1,250"-like numbers while no other comma is seen
     bool anyOtherComma = false;
     int footer = 0;
-    int blankCells = 0; // the first line with a blank value cell
-    constexpr size_t kNoBlank = static_cast<size_t>(-1);
-    std::vector<size_t> blankFrom(valueIndexes.size(), kNoBlank); // the first blank row of each value column
-    std::vector<int> valueOf(columns, -1);                         // a column's index among the value columns
+    std::vector<int> valueOf(columns, -1); // a column's index among the value columns
     for (size_t k = 0; k < valueIndexes.size(); ++k)
         valueOf[static_cast<size_t>(valueIndexes[k])] = static_cast<int>(k);
-    int lastLine = line;
+    int &lastLine = table.lastLine;
+    lastLine = line;
     int direction = 0;
 
     const char *lb = b;
@@ -307,24 +361,30 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     detectedDecimalMark = sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
     if (wavelengths.size() < 2)
         return fail(SpectrumReader::Status::Empty, lastLine, QStringLiteral("one data row: a spectrum needs two"));
-    if (!blankCells)
-        return build(wavelengths, values, lastLine);
+    return true;
+}
+
+bool SpectrumReaderPrivate::buildRows(DelimitedRows &table, const DelimitedColumns &chosen)
+{
+    if (!table.blankCells)
+        return build(table.wavelengths, table.values, table.lastLine);
     // Blank cells: a measurement that ended early, its column blank from
     // some row to the end. Each such column is its own spectrum over the
     // rows it has.
     const QStringList columnNames = names;
     names.clear();
-    for (size_t k = 0; k < values.size(); ++k) {
-        const size_t filled = std::min(blankFrom[k], values[k].size());
+    for (size_t k = 0; k < table.values.size(); ++k) {
+        const std::vector<double> &column = table.values[k];
+        const size_t filled = std::min(table.blankFrom[k], column.size());
         if (filled < 2)
-            return fail(SpectrumReader::Status::Empty, blankCells,
-                        QStringLiteral("column %1 has fewer than two values").arg(valueIndexes[k] + 1));
-        std::vector<double> w(wavelengths.begin(), wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
-        std::vector<std::vector<double>> v{std::vector<double>(values[k].begin(),
-                                                                values[k].begin() + static_cast<std::ptrdiff_t>(filled))};
+            return fail(SpectrumReader::Status::Empty, table.blankCells,
+                        QStringLiteral("column %1 has fewer than two values").arg(chosen.values[k] + 1));
+        std::vector<double> w(table.wavelengths.begin(), table.wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::vector<std::vector<double>> v{
+            std::vector<double>(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(filled))};
         const bool wasResampled = resampled;
         const int count = sourceCount;
-        if (!build(w, v, lastLine))
+        if (!build(w, v, table.lastLine))
             return false;
         resampled = resampled || wasResampled;
         sourceCount = std::max(sourceCount, count);

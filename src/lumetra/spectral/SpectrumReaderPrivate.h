@@ -62,6 +62,35 @@ inline TextLineSource::Result nextContentLine(TextLineSource &lines, const char 
     return r;
 }
 
+// The layout of a delimited table as its first data row gives it.
+struct DelimitedLayout
+{
+    SpectrumReader::Separator separator = SpectrumReader::Separator::Automatic;
+    Mark mark = Mark::Either;        // the decimal mark its numbers may use
+    Mark wantedMark = Mark::Either;  // the decimal mark the settings ask for
+    std::vector<double> first;       // the numbers of the first data row
+    size_t columns() const { return first.size(); }
+};
+
+// The columns a delimited table is read from (0-based).
+struct DelimitedColumns
+{
+    int wavelength = 0;
+    std::vector<int> values;
+};
+
+// The rows of a delimited table as read: the wavelengths and each value
+// column's amplitudes, and where value columns end in blank cells.
+struct DelimitedRows
+{
+    static constexpr size_t kNoBlank = static_cast<size_t>(-1);
+    std::vector<double> wavelengths;
+    std::vector<std::vector<double>> values;
+    std::vector<size_t> blankFrom; // the first blank row of each value column (kNoBlank: none)
+    int blankCells = 0;            // the first line with a blank value cell
+    int lastLine = 0;              // the line of the last data row
+};
+
 } // namespace SpectrumReading
 
 class SpectrumReaderPrivate
@@ -125,8 +154,25 @@ public:
     }
 
     bool read(QIODevice *device);
+    // Delimited text from its first data row b, e at line: the separator
+    // and decimal mark, the hand-off to the library's own format, the
+    // columns, then the rows.
     bool readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b, const char *e,
                        int line);
+    bool detectLayout(const char *b, const char *e, int line, SpectrumReading::DelimitedLayout &layout);
+    // The library's own format when the first row is start,end,delta: handed
+    // tells whether it was (then the result is the read's); otherwise the
+    // line source is back at the second row.
+    bool tryOwnFormat(TextLineSource &lines, const std::vector<QByteArray> &preamble,
+                      const SpectrumReading::DelimitedLayout &layout, bool &handed);
+    bool chooseColumns(const std::vector<QByteArray> &preamble, const SpectrumReading::DelimitedLayout &layout,
+                       int line, SpectrumReading::DelimitedColumns &columns);
+    bool readRows(TextLineSource &lines, const SpectrumReading::DelimitedLayout &layout,
+                  const SpectrumReading::DelimitedColumns &columns, const char *b, const char *e, int line,
+                  SpectrumReading::DelimitedRows &table);
+    // The spectra of the rows read; a column that ends in blank cells is its
+    // own spectrum over the rows it has.
+    bool buildRows(SpectrumReading::DelimitedRows &table, const SpectrumReading::DelimitedColumns &columns);
     bool readOwnFormat(TextLineSource &lines, const QString &name, double start, double endWavelength, double delta,
                        const std::vector<SpectrumReading::Field> &next, int nextLine);
     bool readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble);
