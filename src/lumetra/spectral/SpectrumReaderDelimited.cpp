@@ -27,6 +27,60 @@ QString unitOf(const QString &name)
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// A column name that says uncertainty: "uncertainty" anywhere, or a first
+// word of u, uc, u_c, u_..., urel, unc or uncert ("U (k=2)", "u (%)", "Unc.",
+// "u_rel"), without case.
+bool looksLikeUncertaintyName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n.contains(QStringLiteral("uncertainty")))
+        return true;
+    int end = 0;
+    while (end < n.size() && (n.at(end).isLetter() || n.at(end) == QLatin1Char('_')))
+        ++end;
+    const QString word = n.left(end);
+    return word == QStringLiteral("u") || word == QStringLiteral("uc") || word == QStringLiteral("urel")
+        || word == QStringLiteral("unc") || word == QStringLiteral("uncert") || word.startsWith(QStringLiteral("u_"));
+}
+
+// The coverage factor a column name gives ("U (k=2)", "k = 1.96"), else 0.
+double coverageFactorOf(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("(?:^|[^a-z])k\\s*=\\s*([0-9]+(?:[.,][0-9]+)?)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double k = m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(k) && k > 0.0 ? k : 0.0;
+}
+
+// How a column name says its uncertainties relate to the amplitude: '%'
+// percent, "rel" (relative, rel., u_rel) a fraction, else absolute.
+SpectrumReader::UncertaintyScale uncertaintyScaleOf(const QString &name)
+{
+    if (name.contains(QLatin1Char('%')))
+        return SpectrumReader::UncertaintyScale::Percent;
+    if (name.contains(QStringLiteral("rel"), Qt::CaseInsensitive))
+        return SpectrumReader::UncertaintyScale::Fraction;
+    return SpectrumReader::UncertaintyScale::Absolute;
+}
+
+int findColumn(const QStringList &header, const QString &name)
+{
+    for (int i = 0; i < header.size(); ++i)
+        if (header.at(i).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString availableColumns(const QStringList &header)
+{
+    return header.isEmpty() ? QStringLiteral("the file has no row of column names")
+                            : QStringLiteral("the columns are ") + header.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QByteArray> &preamble, const char *b,
@@ -139,14 +193,8 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
             for (const Field &f : fields)
                 header << f.text();
     }
-    auto findName = [&header](const QString &name) {
-        for (int i = 0; i < header.size(); ++i)
-            if (header.at(i).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const QString available = header.isEmpty() ? QStringLiteral("the file has no row of column names")
-                                               : QStringLiteral("the columns are ") + header.join(QStringLiteral(", "));
+    auto findName = [&header](const QString &name) { return findColumn(header, name); };
+    const QString available = availableColumns(header);
 
     int wavelengthIndex = 0;
     if (!wavelengthColumnName.isEmpty()) {
@@ -196,11 +244,98 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
         if (i == wavelengthIndex)
             return fail(SpectrumReader::Status::NoSuchColumn, line,
                         QStringLiteral("value column %1 is the wavelength column").arg(i + 1));
+    chosen.wavelength = wavelengthIndex;
+    if (!chooseUncertaintyColumns(header, columns, line, chosen))
+        return false;
     for (int i : valueIndexes) {
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
         units << unitOf(names.last());
     }
-    chosen.wavelength = wavelengthIndex;
+    return true;
+}
+
+bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, size_t count, int line,
+                                                     DelimitedColumns &chosen)
+{
+    std::vector<int> &values = chosen.values;
+    const bool valuesChosen = !valueColumnNames.isEmpty() || !valueColumns.isEmpty();
+    auto isValue = [&values](int i) { return std::find(values.begin(), values.end(), i) != values.end(); };
+    std::vector<int> found;
+    if (!uncertaintyColumnName.isEmpty() || uncertaintyColumn >= 0) {
+        int i = uncertaintyColumn;
+        if (!uncertaintyColumnName.isEmpty()) {
+            i = findColumn(header, uncertaintyColumnName);
+            if (i < 0)
+                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                            QStringLiteral("no uncertainty column named \"%1\"; %2")
+                                .arg(uncertaintyColumnName, availableColumns(header)));
+        } else if (i >= static_cast<int>(count)) {
+            return fail(SpectrumReader::Status::NoSuchColumn, line,
+                        QStringLiteral("no uncertainty column %1: the rows have %2 columns").arg(i + 1).arg(count));
+        }
+        if (i == chosen.wavelength)
+            return fail(SpectrumReader::Status::NoSuchColumn, line,
+                        QStringLiteral("the uncertainty column %1 is the wavelength column").arg(i + 1));
+        if (valuesChosen && isValue(i))
+            return fail(SpectrumReader::Status::NoSuchColumn, line,
+                        QStringLiteral("the uncertainty column %1 is a value column").arg(i + 1));
+        found.push_back(i);
+    } else {
+        for (int i = 0; i < header.size(); ++i)
+            if (i != chosen.wavelength && !(valuesChosen && isValue(i)) && looksLikeUncertaintyName(header.at(i)))
+                found.push_back(i);
+        // Every other column named like an uncertainty: they are the
+        // spectra, read as the reader always read them.
+        if (!valuesChosen && found.size() >= values.size())
+            found.clear();
+    }
+    if (found.empty())
+        return true;
+    if (!valuesChosen)
+        values.erase(std::remove_if(values.begin(), values.end(),
+                                    [&found](int i) { return std::find(found.begin(), found.end(), i) != found.end(); }),
+                     values.end());
+    if (values.empty())
+        return fail(SpectrumReader::Status::NoSuchColumn, line,
+                    QStringLiteral("no value column beside the uncertainty column %1").arg(found[0] + 1));
+    chosen.uncertainty.assign(values.size(), -1);
+    chosen.uncertaintyFactor.assign(values.size(), 1.0);
+    chosen.uncertaintyCoverage.assign(values.size(), 0.0);
+    chosen.uncertaintyRelative.assign(values.size(), false);
+    chosen.uncertaintyNames.clear();
+    for (size_t k = 0; k < values.size(); ++k)
+        chosen.uncertaintyNames << QString();
+    auto columnName = [&header](int i) {
+        return header.isEmpty() ? QString::number(i + 1) : QStringLiteral("\"%1\"").arg(header.at(i).trimmed());
+    };
+    for (int u : found) {
+        // The nearest value column on its left, else the first one.
+        size_t owner = 0;
+        bool left = false;
+        for (size_t k = 0; k < values.size(); ++k) {
+            if (values[k] < u && (!left || values[k] > values[owner])) {
+                owner = k;
+                left = true;
+            } else if (!left && values[k] < values[owner]) {
+                owner = k;
+            }
+        }
+        if (chosen.uncertainty[owner] >= 0)
+            return fail(SpectrumReader::Status::Ambiguous, line,
+                        QStringLiteral("two uncertainty columns (%1 and %2) for the value column %3; choose one")
+                            .arg(columnName(chosen.uncertainty[owner]), columnName(u), columnName(values[owner])));
+        const QString name = header.isEmpty() ? QString() : header.at(u).trimmed();
+        double k = uncertaintyCoverageFactor > 0.0 ? uncertaintyCoverageFactor : coverageFactorOf(name);
+        if (!(k > 0.0))
+            k = 1.0;
+        const SpectrumReader::UncertaintyScale scale =
+            uncertaintyScale == SpectrumReader::UncertaintyScale::Automatic ? uncertaintyScaleOf(name) : uncertaintyScale;
+        chosen.uncertainty[owner] = u;
+        chosen.uncertaintyCoverage[owner] = k;
+        chosen.uncertaintyFactor[owner] = (scale == SpectrumReader::UncertaintyScale::Percent ? 0.01 : 1.0) / k;
+        chosen.uncertaintyRelative[owner] = scale != SpectrumReader::UncertaintyScale::Absolute;
+        chosen.uncertaintyNames[static_cast<int>(owner)] = name;
+    }
     return true;
 }
 
@@ -220,12 +355,22 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
     const int wavelengthIndex = chosen.wavelength;
     constexpr size_t kNoBlank = DelimitedRows::kNoBlank;
 
-    // The budget counts the amplitudes a row adds, not its wavelength.
-    const size_t perRow = std::max<size_t>(valueIndexes.size(), 1);
+    const std::vector<int> &uncertaintyIndexes = chosen.uncertainty;
+    size_t uncertaintyColumns = 0;
+    std::vector<int> uncertaintyOf(columns, -1); // a column's value column when it is its uncertainty
+    for (size_t k = 0; k < uncertaintyIndexes.size(); ++k)
+        if (uncertaintyIndexes[k] >= 0) {
+            uncertaintyOf[static_cast<size_t>(uncertaintyIndexes[k])] = static_cast<int>(k);
+            ++uncertaintyColumns;
+        }
+    // The budget counts the amplitudes and uncertainties a row adds, not its
+    // wavelength.
+    const size_t perRow = std::max<size_t>(valueIndexes.size() + uncertaintyColumns, 1);
     const size_t maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / perRow;
     std::vector<double> &wavelengths = table.wavelengths;
     std::vector<std::vector<double>> &values = table.values;
     values.assign(valueIndexes.size(), std::vector<double>());
+    table.uncertainties.assign(valueIndexes.size(), std::vector<double>());
     table.blankFrom.assign(valueIndexes.size(), kNoBlank);
     std::vector<size_t> &blankFrom = table.blankFrom;
     int &blankCells = table.blankCells;
@@ -291,6 +436,11 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
                         blankCells = current;
                     continue;
                 }
+                if (fields[i].empty() && uncertaintyOf[i] >= 0) {
+                    // Checked beside its amplitude below.
+                    row[i] = 0.0;
+                    continue;
+                }
                 if (k >= 0 && blankFrom[k] != kNoBlank)
                     return fail(SpectrumReader::Status::Malformed, current,
                                 QStringLiteral("column %1 has a value after blank cells (only a measurement that "
@@ -336,6 +486,25 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
                                     .arg(d > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
                                     .arg(direction > 0 ? QStringLiteral("rises") : QStringLiteral("falls")));
             }
+            for (size_t k = 0; k < uncertaintyIndexes.size(); ++k) {
+                const int i = uncertaintyIndexes[k];
+                if (i < 0)
+                    continue;
+                const double u = row[static_cast<size_t>(i)];
+                const bool amplitude = !fields[static_cast<size_t>(valueIndexes[k])].empty();
+                if (amplitude && fields[static_cast<size_t>(i)].empty())
+                    return fail(SpectrumReader::Status::Malformed, current,
+                                QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
+                if (!std::isfinite(u))
+                    return fail(SpectrumReader::Status::Malformed, current,
+                                QStringLiteral("field %1, the uncertainty %2, is not finite")
+                                    .arg(i + 1).arg(quoted(fields[static_cast<size_t>(i)].begin, fields[static_cast<size_t>(i)].end)));
+                if (u < 0.0)
+                    return fail(SpectrumReader::Status::Malformed, current,
+                                QStringLiteral("field %1, the uncertainty %2, is negative")
+                                    .arg(i + 1).arg(quoted(fields[static_cast<size_t>(i)].begin, fields[static_cast<size_t>(i)].end)));
+                table.uncertainties[k].push_back(u * chosen.uncertaintyFactor[k]);
+            }
             wavelengths.push_back(w);
             for (size_t k = 0; k < valueIndexes.size(); ++k)
                 values[k].push_back(row[valueIndexes[k]]);
@@ -364,10 +533,38 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
     return true;
 }
 
+// Records the uncertainty of the value column k: the samples of data (a
+// spectrum built beside its amplitudes, so that it was reversed and resampled
+// with them), or none.
+void SpectrumReaderPrivate::addUncertainty(const DelimitedColumns &chosen, size_t k, const Spectrum *data)
+{
+    const bool has = data && k < chosen.uncertainty.size() && chosen.uncertainty[k] >= 0;
+    uncertainties << (has ? data->data() : QVector<double>());
+    uncertaintiesRelative << (has && chosen.uncertaintyRelative[k]);
+    uncertaintyCoverageFactors << (has ? chosen.uncertaintyCoverage[k] : 0.0);
+    uncertaintyNames << (has ? chosen.uncertaintyNames.value(static_cast<int>(k)) : QString());
+}
+
 bool SpectrumReaderPrivate::buildRows(DelimitedRows &table, const DelimitedColumns &chosen)
 {
-    if (!table.blankCells)
-        return build(table.wavelengths, table.values, table.lastLine);
+    if (!table.blankCells) {
+        if (chosen.uncertainty.empty())
+            return build(table.wavelengths, table.values, table.lastLine);
+        // The uncertainties are built after the amplitudes, then taken off
+        // the spectra.
+        const size_t count = table.values.size();
+        for (auto &u : table.uncertainties)
+            if (!u.empty())
+                table.values.push_back(std::move(u));
+        if (!build(table.wavelengths, table.values, table.lastLine))
+            return false;
+        const QVector<Spectrum> built = spectra;
+        spectra.resize(static_cast<int>(count));
+        int next = static_cast<int>(count);
+        for (size_t k = 0; k < count; ++k)
+            addUncertainty(chosen, k, chosen.uncertainty[k] >= 0 ? &built.at(next++) : nullptr);
+        return true;
+    }
     // Blank cells: a measurement that ended early, its column blank from
     // some row to the end. Each such column is its own spectrum over the
     // rows it has.
@@ -382,10 +579,20 @@ bool SpectrumReaderPrivate::buildRows(DelimitedRows &table, const DelimitedColum
         std::vector<double> w(table.wavelengths.begin(), table.wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
         std::vector<std::vector<double>> v{
             std::vector<double>(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(filled))};
+        const bool has = k < chosen.uncertainty.size() && chosen.uncertainty[k] >= 0;
+        if (has)
+            v.emplace_back(table.uncertainties[k].begin(),
+                           table.uncertainties[k].begin() + static_cast<std::ptrdiff_t>(filled));
         const bool wasResampled = resampled;
         const int count = sourceCount;
         if (!build(w, v, table.lastLine))
             return false;
+        if (has) {
+            addUncertainty(chosen, k, &spectra.last());
+            spectra.removeLast();
+        } else if (!chosen.uncertainty.empty()) {
+            addUncertainty(chosen, k, nullptr);
+        }
         resampled = resampled || wasResampled;
         sourceCount = std::max(sourceCount, count);
         names << columnNames.value(static_cast<int>(k));

@@ -77,6 +77,14 @@ struct DelimitedColumns
 {
     int wavelength = 0;
     std::vector<int> values;
+    // Per value column: its uncertainty column (-1: none), the factor that
+    // turns the column's values into standard uncertainties (1 / k, and
+    // 1 / 100 for percentages) and whether they are relative.
+    std::vector<int> uncertainty;
+    std::vector<double> uncertaintyFactor;
+    std::vector<bool> uncertaintyRelative;
+    std::vector<double> uncertaintyCoverage; // the k divided by
+    QStringList uncertaintyNames;
 };
 
 // The rows of a delimited table as read: the wavelengths and each value
@@ -86,6 +94,7 @@ struct DelimitedRows
     static constexpr size_t kNoBlank = static_cast<size_t>(-1);
     std::vector<double> wavelengths;
     std::vector<std::vector<double>> values;
+    std::vector<std::vector<double>> uncertainties; // per value column, empty where it has none
     std::vector<size_t> blankFrom; // the first blank row of each value column (kNoBlank: none)
     int blankCells = 0;            // the first line with a blank value cell
     int lastLine = 0;              // the line of the last data row
@@ -104,6 +113,10 @@ public:
     QString wavelengthColumnName;
     QVector<int> valueColumns;
     QStringList valueColumnNames;
+    int uncertaintyColumn = -1;
+    QString uncertaintyColumnName;
+    double uncertaintyCoverageFactor = 0.0;
+    SpectrumReader::UncertaintyScale uncertaintyScale = SpectrumReader::UncertaintyScale::Automatic;
     double step = 0.0;
     int maximumLineLength = SpectrumReading::kDefaultMaximumLineLength;
 
@@ -117,6 +130,11 @@ public:
     QVector<Spectrum> spectra;
     QStringList names;
     QStringList units; // the unit each spectrum's file names ("" where it names none)
+    // Each spectrum's uncertainty column (empty where it has none).
+    QVector<QVector<double>> uncertainties;
+    QVector<bool> uncertaintiesRelative;
+    QVector<double> uncertaintyCoverageFactors;
+    QStringList uncertaintyNames;
     int sourceCount = 0;
     double sourceMinimumStep = 0.0;
     double sourceMaximumStep = 0.0;
@@ -136,6 +154,7 @@ public:
         spectra.clear();
         names.clear();
         units.clear();
+        clearUncertainties();
         sourceCount = 0;
         sourceMinimumStep = sourceMaximumStep = 0.0;
         sourceDescending = resampled = false;
@@ -150,7 +169,16 @@ public:
         error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
         spectra.clear();
         names.clear();
+        clearUncertainties();
         return false;
+    }
+
+    void clearUncertainties()
+    {
+        uncertainties.clear();
+        uncertaintiesRelative.clear();
+        uncertaintyCoverageFactors.clear();
+        uncertaintyNames.clear();
     }
 
     bool read(QIODevice *device);
@@ -167,12 +195,17 @@ public:
                       const SpectrumReading::DelimitedLayout &layout, bool &handed);
     bool chooseColumns(const std::vector<QByteArray> &preamble, const SpectrumReading::DelimitedLayout &layout,
                        int line, SpectrumReading::DelimitedColumns &columns);
+    // The uncertainty columns among the header's, each given to a value
+    // column (and taken out of the value columns when they were not chosen).
+    bool chooseUncertaintyColumns(const QStringList &header, size_t count, int line,
+                                  SpectrumReading::DelimitedColumns &columns);
     bool readRows(TextLineSource &lines, const SpectrumReading::DelimitedLayout &layout,
                   const SpectrumReading::DelimitedColumns &columns, const char *b, const char *e, int line,
                   SpectrumReading::DelimitedRows &table);
     // The spectra of the rows read; a column that ends in blank cells is its
     // own spectrum over the rows it has.
     bool buildRows(SpectrumReading::DelimitedRows &table, const SpectrumReading::DelimitedColumns &columns);
+    void addUncertainty(const SpectrumReading::DelimitedColumns &columns, size_t k, const Spectrum *data);
     bool readOwnFormat(TextLineSource &lines, const QString &name, double start, double endWavelength, double delta,
                        const std::vector<SpectrumReading::Field> &next, int nextLine);
     bool readCgats(TextLineSource &lines, const std::vector<QByteArray> &preamble);
