@@ -195,7 +195,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
         if (factor != 1.0)
             spectrum = spectrum * factor;
         analyseSpectrum(report, spectrum, analysis);
-        addUncertaintySection(report, spectrum, analysis, uncertainty);
+        addUncertaintySection(report, spectrum, analysis, uncertainty, columnUncertainty(reader, i, factor));
         read << qMakePair(report.name, spectrum);
         reports << report;
     }
@@ -297,7 +297,8 @@ int main(int argc, char *argv[])
     AmplitudeSettings amplitudes;
     UncertaintySettings uncertainty;
     if (!parseSettings(parser, analysis) || !parseReaderSettings(parser, readerSettings)
-        || !parseAmplitudeSettings(parser, amplitudes) || !parseUncertaintySettings(parser, uncertaintyOptions, uncertainty))
+        || !parseAmplitudeSettings(parser, amplitudes) || !parseUncertaintySettings(parser, uncertaintyOptions, uncertainty)
+        || !parseUncertaintyColumnSettings(parser, uncertaintyOptions, readerSettings))
         return kUsageError;
 
     double rate = 0.0;

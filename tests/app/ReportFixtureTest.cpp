@@ -33,6 +33,8 @@ const ReportCase kCases[] = {
     {"report_response.txt", "--response <samples>/display_step.csv"},
     {"report_gamma.txt", "--gamma <samples>/display_gray_ramp.xyz"},
     {"report_spectra.txt", "<samples>/cie_illuminant_f2.spd <samples>/cie_illuminant_d65.spd"},
+    // A certificate's lamp spectrum with its uncertainty column U (k=2) / %.
+    {"report_certificate.txt", "--quantity irradiance <samples>/lamp_certificate.csv"},
     {"report_grating.txt",
      "--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048"
      " --normal-angle -12.5 --zero-order-angle -11.5 --alignment-wavelength 700"
