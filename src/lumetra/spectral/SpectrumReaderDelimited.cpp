@@ -351,43 +351,10 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
     const Sep sep = layout.separator;
     const Mark mark = layout.mark;
     const size_t columns = layout.columns();
-    const std::vector<int> &valueIndexes = chosen.values;
-    const int wavelengthIndex = chosen.wavelength;
-    constexpr size_t kNoBlank = DelimitedRows::kNoBlank;
-
-    const std::vector<int> &uncertaintyIndexes = chosen.uncertainty;
-    size_t uncertaintyColumns = 0;
-    std::vector<int> uncertaintyOf(columns, -1); // a column's value column when it is its uncertainty
-    for (size_t k = 0; k < uncertaintyIndexes.size(); ++k)
-        if (uncertaintyIndexes[k] >= 0) {
-            uncertaintyOf[static_cast<size_t>(uncertaintyIndexes[k])] = static_cast<int>(k);
-            ++uncertaintyColumns;
-        }
-    // The budget counts the amplitudes and uncertainties a row adds, not its
-    // wavelength.
-    const size_t perRow = std::max<size_t>(valueIndexes.size() + uncertaintyColumns, 1);
-    const size_t maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / perRow;
-    std::vector<double> &wavelengths = table.wavelengths;
-    std::vector<std::vector<double>> &values = table.values;
-    values.assign(valueIndexes.size(), std::vector<double>());
-    table.uncertainties.assign(valueIndexes.size(), std::vector<double>());
-    table.blankFrom.assign(valueIndexes.size(), kNoBlank);
-    std::vector<size_t> &blankFrom = table.blankFrom;
-    int &blankCells = table.blankCells;
+    table.prepare(columns, chosen);
+    table.lastLine = line;
     std::vector<Field> fields;
-    std::vector<double> row(columns);
-    int sawPoint = 0;
-    int sawComma = 0;
-    int commaThreeOnly = 0; // a line with "1,250"-like numbers while no other comma is seen
-    bool anyOtherComma = false;
     int footer = 0;
-    std::vector<int> valueOf(columns, -1); // a column's index among the value columns
-    for (size_t k = 0; k < valueIndexes.size(); ++k)
-        valueOf[static_cast<size_t>(valueIndexes[k])] = static_cast<int>(k);
-    int &lastLine = table.lastLine;
-    lastLine = line;
-    int direction = 0;
-
     const char *lb = b;
     const char *le = e;
     int current = line;
@@ -423,92 +390,8 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
         } else if (fields.size() != columns) {
             return fail(SpectrumReader::Status::Malformed, current,
                         QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
-        } else {
-            for (size_t i = 0; i < columns; ++i) {
-                MarkSeen seen = MarkSeen::None;
-                const int k = valueOf[i];
-                if (fields[i].empty() && k >= 0) {
-                    // A blank cell: that measurement has no value here.
-                    row[i] = 0.0;
-                    if (blankFrom[k] == kNoBlank)
-                        blankFrom[k] = wavelengths.size();
-                    if (!blankCells)
-                        blankCells = current;
-                    continue;
-                }
-                if (fields[i].empty() && uncertaintyOf[i] >= 0) {
-                    // Checked beside its amplitude below.
-                    row[i] = 0.0;
-                    continue;
-                }
-                if (k >= 0 && blankFrom[k] != kNoBlank)
-                    return fail(SpectrumReader::Status::Malformed, current,
-                                QStringLiteral("column %1 has a value after blank cells (only a measurement that "
-                                               "ended early may leave its last cells blank)")
-                                    .arg(i + 1));
-                if (!TextFields::parseNumberWithUnit(fields[i], mark, row[i], seen))
-                    return fail(SpectrumReader::Status::Malformed, current,
-                                QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
-                if (seen == MarkSeen::Point && !sawPoint)
-                    sawPoint = current;
-                if (seen == MarkSeen::Comma || seen == MarkSeen::CommaThree) {
-                    if (!sawComma)
-                        sawComma = current;
-                    if (seen == MarkSeen::Comma)
-                        anyOtherComma = true;
-                    else if (!commaThreeOnly)
-                        commaThreeOnly = current;
-                }
-            }
-            if (mark == Mark::Either && sawPoint && sawComma)
-                return fail(SpectrumReader::Status::Malformed, std::max(sawPoint, sawComma),
-                            QStringLiteral("a decimal point at line %1 and a decimal comma at line %2")
-                                .arg(sawPoint).arg(sawComma));
-            if (wavelengths.size() >= maximumRows)
-                return fail(SpectrumReader::Status::TooManySamples, current,
-                            QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
-            const double w = row[wavelengthIndex];
-            if (!std::isfinite(w))
-                return fail(SpectrumReader::Status::BadWavelengths, current,
-                            QStringLiteral("the wavelength is not a finite number"));
-            if (!wavelengths.empty()) {
-                const double previous = wavelengths.back();
-                const int d = w > previous ? 1 : (w < previous ? -1 : 0);
-                if (d == 0)
-                    return fail(SpectrumReader::Status::BadWavelengths, current,
-                                QStringLiteral("the wavelength %1 nm repeats the one before").arg(w));
-                if (direction == 0)
-                    direction = d;
-                else if (d != direction)
-                    return fail(SpectrumReader::Status::BadWavelengths, current,
-                                QStringLiteral("the wavelength %1 nm %2 where the scale %3")
-                                    .arg(w)
-                                    .arg(d > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
-                                    .arg(direction > 0 ? QStringLiteral("rises") : QStringLiteral("falls")));
-            }
-            for (size_t k = 0; k < uncertaintyIndexes.size(); ++k) {
-                const int i = uncertaintyIndexes[k];
-                if (i < 0)
-                    continue;
-                const double u = row[static_cast<size_t>(i)];
-                const bool amplitude = !fields[static_cast<size_t>(valueIndexes[k])].empty();
-                if (amplitude && fields[static_cast<size_t>(i)].empty())
-                    return fail(SpectrumReader::Status::Malformed, current,
-                                QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
-                if (!std::isfinite(u))
-                    return fail(SpectrumReader::Status::Malformed, current,
-                                QStringLiteral("field %1, the uncertainty %2, is not finite")
-                                    .arg(i + 1).arg(quoted(fields[static_cast<size_t>(i)].begin, fields[static_cast<size_t>(i)].end)));
-                if (u < 0.0)
-                    return fail(SpectrumReader::Status::Malformed, current,
-                                QStringLiteral("field %1, the uncertainty %2, is negative")
-                                    .arg(i + 1).arg(quoted(fields[static_cast<size_t>(i)].begin, fields[static_cast<size_t>(i)].end)));
-                table.uncertainties[k].push_back(u * chosen.uncertaintyFactor[k]);
-            }
-            wavelengths.push_back(w);
-            for (size_t k = 0; k < valueIndexes.size(); ++k)
-                values[k].push_back(row[valueIndexes[k]]);
-            lastLine = current;
+        } else if (!parseRow(fields, mark, current, table) || !addRow(fields, chosen, current, table)) {
+            return false;
         }
         const TextLineSource::Result r = lines.next(lb, le);
         if (r == TextLineSource::Part)
@@ -522,14 +405,120 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
         if (isComment(lb, le))
             continue;
     }
-    rows = static_cast<int>(wavelengths.size());
-    if (mark == Mark::Either && sawComma && !anyOtherComma && decimalMark == SpectrumReader::DecimalMark::Automatic)
-        return fail(SpectrumReader::Status::Ambiguous, commaThreeOnly,
+    rows = static_cast<int>(table.wavelengths.size());
+    if (mark == Mark::Either && table.sawComma && !table.anyOtherComma
+        && decimalMark == SpectrumReader::DecimalMark::Automatic)
+        return fail(SpectrumReader::Status::Ambiguous, table.commaThreeOnly,
                     QStringLiteral("every comma has three digits after it: a decimal comma (1,250 as 1.25) or "
                                    "a thousands separator (1,250 as 1250); set the decimal mark"));
-    detectedDecimalMark = sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
-    if (wavelengths.size() < 2)
-        return fail(SpectrumReader::Status::Empty, lastLine, QStringLiteral("one data row: a spectrum needs two"));
+    detectedDecimalMark = table.sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
+    if (table.wavelengths.size() < 2)
+        return fail(SpectrumReader::Status::Empty, table.lastLine, QStringLiteral("one data row: a spectrum needs two"));
+    return true;
+}
+
+// The numbers of one data row into table.row: blank value cells mark where
+// their column ends, blank uncertainty cells are left to addRow, and the
+// decimal mark each number uses is noted (a point and a comma in one file
+// are refused).
+bool SpectrumReaderPrivate::parseRow(const std::vector<Field> &fields, Mark mark, int current, DelimitedRows &table)
+{
+    constexpr size_t kNoBlank = DelimitedRows::kNoBlank;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        MarkSeen seen = MarkSeen::None;
+        const int k = table.valueOf[i];
+        if (fields[i].empty() && k >= 0) {
+            // A blank cell: that measurement has no value here.
+            table.row[i] = 0.0;
+            if (table.blankFrom[k] == kNoBlank)
+                table.blankFrom[k] = table.wavelengths.size();
+            if (!table.blankCells)
+                table.blankCells = current;
+            continue;
+        }
+        if (fields[i].empty() && table.uncertaintyOf[i] >= 0) {
+            // Checked beside its amplitude in addRow.
+            table.row[i] = 0.0;
+            continue;
+        }
+        if (k >= 0 && table.blankFrom[k] != kNoBlank)
+            return fail(SpectrumReader::Status::Malformed, current,
+                        QStringLiteral("column %1 has a value after blank cells (only a measurement that "
+                                       "ended early may leave its last cells blank)")
+                            .arg(i + 1));
+        if (!TextFields::parseNumberWithUnit(fields[i], mark, table.row[i], seen))
+            return fail(SpectrumReader::Status::Malformed, current,
+                        QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
+        if (seen == MarkSeen::Point && !table.sawPoint)
+            table.sawPoint = current;
+        if (seen == MarkSeen::Comma || seen == MarkSeen::CommaThree) {
+            if (!table.sawComma)
+                table.sawComma = current;
+            if (seen == MarkSeen::Comma)
+                table.anyOtherComma = true;
+            else if (!table.commaThreeOnly)
+                table.commaThreeOnly = current;
+        }
+    }
+    if (mark == Mark::Either && table.sawPoint && table.sawComma)
+        return fail(SpectrumReader::Status::Malformed, std::max(table.sawPoint, table.sawComma),
+                    QStringLiteral("a decimal point at line %1 and a decimal comma at line %2")
+                        .arg(table.sawPoint).arg(table.sawComma));
+    return true;
+}
+
+// Adds the parsed row: within the sample budget, its wavelength finite and
+// on the scale's way, its uncertainties finite, not negative and beside every
+// amplitude.
+bool SpectrumReaderPrivate::addRow(const std::vector<Field> &fields, const DelimitedColumns &chosen, int current,
+                                   DelimitedRows &table)
+{
+    std::vector<double> &wavelengths = table.wavelengths;
+    const std::vector<double> &row = table.row;
+    if (wavelengths.size() >= table.maximumRows)
+        return fail(SpectrumReader::Status::TooManySamples, current,
+                    QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
+    const double w = row[static_cast<size_t>(chosen.wavelength)];
+    if (!std::isfinite(w))
+        return fail(SpectrumReader::Status::BadWavelengths, current,
+                    QStringLiteral("the wavelength is not a finite number"));
+    if (!wavelengths.empty()) {
+        const double previous = wavelengths.back();
+        const int d = w > previous ? 1 : (w < previous ? -1 : 0);
+        if (d == 0)
+            return fail(SpectrumReader::Status::BadWavelengths, current,
+                        QStringLiteral("the wavelength %1 nm repeats the one before").arg(w));
+        if (table.direction == 0)
+            table.direction = d;
+        else if (d != table.direction)
+            return fail(SpectrumReader::Status::BadWavelengths, current,
+                        QStringLiteral("the wavelength %1 nm %2 where the scale %3")
+                            .arg(w)
+                            .arg(d > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
+                            .arg(table.direction > 0 ? QStringLiteral("rises") : QStringLiteral("falls")));
+    }
+    const std::vector<int> &valueIndexes = chosen.values;
+    for (size_t k = 0; k < chosen.uncertainty.size(); ++k) {
+        const int i = chosen.uncertainty[k];
+        if (i < 0)
+            continue;
+        const Field &f = fields[static_cast<size_t>(i)];
+        const double u = row[static_cast<size_t>(i)];
+        if (f.empty() && !fields[static_cast<size_t>(valueIndexes[k])].empty())
+            return fail(SpectrumReader::Status::Malformed, current,
+                        QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
+        if (!std::isfinite(u))
+            return fail(SpectrumReader::Status::Malformed, current,
+                        QStringLiteral("field %1, the uncertainty %2, is not finite").arg(i + 1).arg(quoted(f.begin, f.end)));
+        if (u < 0.0)
+            return fail(SpectrumReader::Status::Malformed, current,
+                        QStringLiteral("field %1, the uncertainty %2, is negative").arg(i + 1).arg(quoted(f.begin, f.end)));
+        table.uncertainties[k].push_back(u * chosen.uncertaintyFactor[k]);
+    }
+    wavelengths.push_back(w);
+    for (size_t k = 0; k < valueIndexes.size(); ++k)
+        table.values[k].push_back(row[static_cast<size_t>(valueIndexes[k])]);
+    table.lastLine = current;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 #include <vector>
@@ -88,7 +89,8 @@ struct DelimitedColumns
 };
 
 // The rows of a delimited table as read: the wavelengths and each value
-// column's amplitudes, and where value columns end in blank cells.
+// column's amplitudes and uncertainties, where value columns end in blank
+// cells, and what the rows said so far of the decimal mark and the scale.
 struct DelimitedRows
 {
     static constexpr size_t kNoBlank = static_cast<size_t>(-1);
@@ -98,6 +100,41 @@ struct DelimitedRows
     std::vector<size_t> blankFrom; // the first blank row of each value column (kNoBlank: none)
     int blankCells = 0;            // the first line with a blank value cell
     int lastLine = 0;              // the line of the last data row
+
+    // The row being read and where its columns go.
+    std::vector<double> row;
+    std::vector<int> valueOf;       // a column's index among the value columns (-1: none)
+    std::vector<int> uncertaintyOf; // the value column whose uncertainty a column is (-1: none)
+    size_t maximumRows = 0;         // rows within Spectrum::maximumSampleCount samples
+    // The first lines with a decimal point, a comma, a "1,250"-like comma
+    // while no other is seen; whether another comma was seen.
+    int sawPoint = 0;
+    int sawComma = 0;
+    int commaThreeOnly = 0;
+    bool anyOtherComma = false;
+    int direction = 0; // the scale: 1 rising, -1 falling, 0 not yet known
+
+    void prepare(size_t columns, const DelimitedColumns &chosen)
+    {
+        const size_t n = chosen.values.size();
+        values.assign(n, std::vector<double>());
+        uncertainties.assign(n, std::vector<double>());
+        blankFrom.assign(n, kNoBlank);
+        row.assign(columns, 0.0);
+        valueOf.assign(columns, -1);
+        uncertaintyOf.assign(columns, -1);
+        size_t uncertaintyColumns = 0;
+        for (size_t k = 0; k < n; ++k) {
+            valueOf[static_cast<size_t>(chosen.values[k])] = static_cast<int>(k);
+            if (k < chosen.uncertainty.size() && chosen.uncertainty[k] >= 0) {
+                uncertaintyOf[static_cast<size_t>(chosen.uncertainty[k])] = static_cast<int>(k);
+                ++uncertaintyColumns;
+            }
+        }
+        // The budget counts the amplitudes and uncertainties a row adds, not
+        // its wavelength.
+        maximumRows = static_cast<size_t>(Spectrum::maximumSampleCount) / std::max<size_t>(n + uncertaintyColumns, 1);
+    }
 };
 
 } // namespace SpectrumReading
@@ -202,6 +239,10 @@ public:
     bool readRows(TextLineSource &lines, const SpectrumReading::DelimitedLayout &layout,
                   const SpectrumReading::DelimitedColumns &columns, const char *b, const char *e, int line,
                   SpectrumReading::DelimitedRows &table);
+    bool parseRow(const std::vector<SpectrumReading::Field> &fields, SpectrumReading::Mark mark, int current,
+                  SpectrumReading::DelimitedRows &table);
+    bool addRow(const std::vector<SpectrumReading::Field> &fields, const SpectrumReading::DelimitedColumns &columns,
+                int current, SpectrumReading::DelimitedRows &table);
     // The spectra of the rows read; a column that ends in blank cells is its
     // own spectrum over the rows it has.
     bool buildRows(SpectrumReading::DelimitedRows &table, const SpectrumReading::DelimitedColumns &columns);
