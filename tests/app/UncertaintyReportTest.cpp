@@ -92,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"badColumnK", "--u-column-k -2 " + kCertificate, 2, {"--u-column-k takes a positive"}, {}}),
     LumetraTest::CaseName());
 
+// The figures of the uncertainty section of the first input's JSON report.
+QJsonObject uncertaintyFigures(const std::string &arguments, const std::string &input = std::string())
+{
+    const ProgramRun run = runProgram("--format json " + arguments, input);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.output))
+                                   .object()
+                                   .value(QStringLiteral("inputs"))
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
+    return report.value(QStringLiteral("sections"))
+        .toObject()
+        .value(QStringLiteral("uncertainty"))
+        .toObject()
+        .value(QStringLiteral("figures"))
+        .toObject();
+}
+
+double standardUncertainty(const QJsonObject &figures, const char *key)
+{
+    return figures.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
+}
+
 // A negative uncertainty in a file read from standard input: refused with
 // its line, no report of the spectrum.
 TEST(UncertaintyColumnReport, RefusesANegativeUncertainty)
@@ -119,22 +143,6 @@ TEST(UncertaintyColumnReport, CombinesWithTheOptionsComponents)
 #ifndef LUMETRA_APP_PATH
     GTEST_SKIP() << "the lumetra program is not built";
 #endif
-    auto figures = [](const std::string &arguments, const std::string &input = std::string()) {
-        const ProgramRun run = runProgram("--format json " + arguments, input);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.output))
-                                      .object()
-                                      .value(QStringLiteral("inputs"))
-                                      .toArray()
-                                      .at(0)
-                                      .toObject();
-        return report.value(QStringLiteral("sections"))
-            .toObject()
-            .value(QStringLiteral("uncertainty"))
-            .toObject()
-            .value(QStringLiteral("figures"))
-            .toObject();
-    };
     // The certificate without its uncertainty column, for the options alone.
     QFile file(QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/lamp_certificate.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -147,18 +155,57 @@ TEST(UncertaintyColumnReport, CombinesWithTheOptionsComponents)
         if (!line.isEmpty())
             out.write(line.left(line.lastIndexOf(',')) + '\n');
     out.close();
-    const QJsonObject column = figures(kCertificate);
-    const QJsonObject options = figures("--u-scale 0.5% --u-noise 0.2% -", amplitudes.toStdString());
-    const QJsonObject both = figures("--u-scale 0.5% --u-noise 0.2% " + kCertificate);
+    const QJsonObject column = uncertaintyFigures(kCertificate);
+    const QJsonObject options = uncertaintyFigures("--u-scale 0.5% --u-noise 0.2% -", amplitudes.toStdString());
+    const QJsonObject both = uncertaintyFigures("--u-scale 0.5% --u-noise 0.2% " + kCertificate);
     for (const char *key : {"u_Y", "u_x", "u_v_prime", "u_cct", "u_duv", "u_dominant_wavelength"}) {
         SCOPED_TRACE(key);
-        const double a = column.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
-        const double b = options.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
-        const double c = both.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
+        const double a = standardUncertainty(column, key);
+        const double b = standardUncertainty(options, key);
+        const double c = standardUncertainty(both, key);
         ASSERT_GT(a, 0.0);
         ASSERT_GT(b, 0.0);
         EXPECT_NEAR(c, std::sqrt(a * a + b * b), 1e-5 * c);
     }
+}
+
+// An absolute column is in the amplitudes' unit: --scale and --unit convert
+// it with them (a relative one needs nothing). The certificate with its
+// percentages written as amounts gives the same uncertainties.
+TEST(UncertaintyColumnReport, ConvertsAnAbsoluteColumnWithTheAmplitudes)
+{
+#ifndef LUMETRA_APP_PATH
+    GTEST_SKIP() << "the lumetra program is not built";
+#endif
+    QFile certificate(QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/lamp_certificate.csv"));
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("absolute.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("nm,E,U (k=2)\n");
+    for (const QByteArray &line : certificate.readAll().split('\n')) {
+        const QList<QByteArray> cells = line.split(',');
+        bool number = false;
+        cells.value(0).toDouble(&number);
+        if (cells.size() == 3 && number)
+            file.write(cells[0] + ',' + cells[1] + ','
+                       + QByteArray::number(cells[1].toDouble() * cells[2].toDouble() / 100.0, 'g', 17) + '\n');
+    }
+    file.close();
+    const std::string quoted = "'" + path.toStdString() + "'";
+    const QJsonObject relative = uncertaintyFigures(kCertificate);
+    const QJsonObject plain = uncertaintyFigures(quoted);
+    const QJsonObject scaled = uncertaintyFigures("--scale 3 " + quoted);
+    for (const char *key : {"u_Y", "u_x", "u_cct"})
+        EXPECT_NEAR(standardUncertainty(plain, key), standardUncertainty(relative, key),
+                    1e-9 * standardUncertainty(relative, key))
+            << key;
+    const double u = standardUncertainty(plain, "u_Y");
+    ASSERT_GT(u, 0.0);
+    EXPECT_NEAR(standardUncertainty(scaled, "u_Y"), 3.0 * u, 1e-9 * u);
+    EXPECT_NEAR(standardUncertainty(scaled, "u_x"), standardUncertainty(plain, "u_x"), 1e-12);
 }
 
 } // namespace
