@@ -3,6 +3,7 @@
 #include "Options.h"
 
 #include <lumetra/colorimetry/AlphaOpic.h>
+#include <lumetra/spectral/SpectrumReader.h>
 #include <lumetra/uncertainty/GumPropagation.h>
 #include <lumetra/uncertainty/GumValidation.h>
 #include <lumetra/uncertainty/MonteCarloPropagation.h>
@@ -170,6 +171,18 @@ UncertaintyCommandLine::UncertaintyCommandLine(QCommandLineParser &parser)
              QStringLiteral("Standard uncertainty of unknown smooth deviations (Fourier terms up to the third "
                             "half-period over the spectrum): a percentage (1%) or an amount."),
              QStringLiteral("u"))
+    , column(QStringLiteral("u-column"),
+             QStringLiteral("Uncertainty column of delimited spectra: its number (from 1) or header name (default: a "
+                            "column named like u, uncertainty, U (k=2) or u (%), taken as independent between "
+                            "wavelengths)."),
+             QStringLiteral("column"))
+    , columnK(QStringLiteral("u-column-k"),
+              QStringLiteral("Coverage factor k of the uncertainty column's values (default: the k its name gives, "
+                             "else 1)."),
+              QStringLiteral("k"))
+    , columnRelative(QStringLiteral("u-column-relative"),
+                     QStringLiteral("The uncertainty column is in percent of each amplitude (default: when its name "
+                                    "has a %)."))
     , coverage(QStringLiteral("u-coverage"),
                QStringLiteral("Coverage factor k of the expanded uncertainties (default 2)."), QStringLiteral("k"),
                QStringLiteral("2"))
@@ -184,7 +197,8 @@ UncertaintyCommandLine::UncertaintyCommandLine(QCommandLineParser &parser)
                           "number of cores."),
            QStringLiteral("n"), QStringLiteral("1"))
 {
-    for (const QCommandLineOption &option : {noise, scale, wavelength, smooth, coverage, method, trials, seed})
+    for (const QCommandLineOption &option :
+         {noise, scale, wavelength, smooth, column, columnK, columnRelative, coverage, method, trials, seed})
         parser.addOption(option);
 }
 
@@ -252,12 +266,64 @@ bool parseUncertaintySettings(const QCommandLineParser &parser, const Uncertaint
     return true;
 }
 
-void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const AnalysisSettings &analysis,
-                           const UncertaintySettings &settings)
+bool parseUncertaintyColumnSettings(const QCommandLineParser &parser, const UncertaintyCommandLine &options,
+                                    SpectrumReader &reader)
 {
-    if (!settings.enabled || !report.error.isEmpty())
+    // Counted from 1 as --wavelength-column; a value that is not a number
+    // is a column name.
+    if (parser.isSet(options.column)) {
+        const QString v = parser.value(options.column);
+        bool ok = false;
+        const int index = v.toInt(&ok);
+        if (ok && index < 1) {
+            usageError(QStringLiteral("--u-column counts from 1"));
+            return false;
+        }
+        if (ok)
+            reader.setUncertaintyColumn(index - 1);
+        else
+            reader.setUncertaintyColumnName(v);
+    }
+    if (parser.isSet(options.columnK)) {
+        bool ok = false;
+        const double k = parser.value(options.columnK).toDouble(&ok);
+        if (!ok || !(k > 0.0) || !std::isfinite(k)) {
+            usageError(QStringLiteral("--u-column-k takes a positive coverage factor such as 2"));
+            return false;
+        }
+        reader.setUncertaintyCoverageFactor(k);
+    }
+    if (parser.isSet(options.columnRelative))
+        reader.setUncertaintyScale(SpectrumReader::UncertaintyScale::Percent);
+    return true;
+}
+
+ColumnUncertainty columnUncertainty(const SpectrumReader &reader, int index, double factor)
+{
+    ColumnUncertainty column;
+    column.present = !reader.uncertainties().value(index).isEmpty();
+    if (!column.present)
+        return column;
+    column.component = SpectralUncertaintyComponent::fromReader(reader, index);
+    if (!column.component.isRelative() && factor != 1.0) {
+        QVector<double> u = column.component.uncertainties();
+        for (double &x : u)
+            x *= factor;
+        column.component.setUncertainties(u);
+    }
+    column.coverageFactor = reader.uncertaintyCoverageFactors().value(index);
+    column.name = reader.uncertaintyNames().value(index);
+    return column;
+}
+
+void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const AnalysisSettings &analysis,
+                           const UncertaintySettings &settings, const ColumnUncertainty &column)
+{
+    if ((!settings.enabled && !column.present) || !report.error.isEmpty())
         return;
     SpectralUncertainty model;
+    if (column.present)
+        model.add(column.component);
     if (settings.noise > 0.0)
         model.add(SpectralUncertaintyComponent::independent({settings.noise}, settings.noiseRelative));
     if (settings.scale > 0.0)
@@ -311,6 +377,11 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
                                    "figures are the standard uncertainties")
                         .arg(settings.coverageFactor)
                         .arg(how);
+    if (column.present)
+        s.description += QStringLiteral("; the model holds the file's uncertainty column%1 (its values divided by "
+                                        "k = %2), independent between wavelengths")
+                             .arg(column.name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(column.name))
+                             .arg(column.coverageFactor);
     if (settings.monteCarlo)
         s.description += QStringLiteral(", interval_ figures the probabilistically symmetric 95 % coverage intervals "
                                         "of %1 Monte Carlo trials")

@@ -6,8 +6,14 @@
 
 #include "Report.h"
 
+#include <lumetra/uncertainty/SpectralUncertaintyComponent.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+namespace Lumetra {
+class SpectrumReader;
+}
 
 // The standard uncertainties the options give; relative ones are fractions.
 struct UncertaintySettings {
@@ -36,6 +42,9 @@ struct UncertaintyCommandLine {
     const QCommandLineOption scale;
     const QCommandLineOption wavelength;
     const QCommandLineOption smooth;
+    const QCommandLineOption column;
+    const QCommandLineOption columnK;
+    const QCommandLineOption columnRelative;
     const QCommandLineOption coverage;
     const QCommandLineOption method;
     const QCommandLineOption trials;
@@ -46,10 +55,30 @@ struct UncertaintyCommandLine {
 bool parseUncertaintySettings(const QCommandLineParser &parser, const UncertaintyCommandLine &options,
                               UncertaintySettings &settings);
 
-// The "uncertainty" section of a spectrum, when settings.enabled: the GUM's
-// figures, the Monte Carlo method's (with its 95 % intervals), or the GUM's
-// with the Monte Carlo intervals and the validation of GUM S1 8.
+// The reader's settings of the uncertainty column (--u-column, --u-column-k,
+// --u-column-relative); false (after a usage error) for a value not
+// understood.
+bool parseUncertaintyColumnSettings(const QCommandLineParser &parser, const UncertaintyCommandLine &options,
+                                    Lumetra::SpectrumReader &reader);
+
+// The uncertainty column a file gave beside one of its spectra.
+struct ColumnUncertainty {
+    bool present = false;
+    Lumetra::SpectralUncertaintyComponent component; // independent between wavelengths
+    double coverageFactor = 0.0;                      // the k the file's values were divided by
+    QString name;                                     // the column's name
+};
+
+// The column of the reader's spectrum index, its absolute uncertainties
+// multiplied by factor as the amplitudes were (--unit, --scale).
+ColumnUncertainty columnUncertainty(const Lumetra::SpectrumReader &reader, int index, double factor);
+
+// The "uncertainty" section of a spectrum, when settings.enabled or the file
+// gave an uncertainty column: the GUM's figures, the Monte Carlo method's
+// (with its 95 % intervals), or the GUM's with the Monte Carlo intervals and
+// the validation of GUM S1 8. The column's component comes first in the
+// model, then those of the --u-* options.
 void addUncertaintySection(InputReport &report, const Lumetra::Spectrum &spectrum, const AnalysisSettings &analysis,
-                           const UncertaintySettings &settings);
+                           const UncertaintySettings &settings, const ColumnUncertainty &column = ColumnUncertainty());
 
 #endif // LUMETRA_APP_UNCERTAINTYREPORT_H

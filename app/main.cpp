@@ -199,7 +199,7 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
         if (factor != 1.0)
             spectrum = spectrum * factor;
         analyseSpectrum(report, spectrum, analysis);
-        addUncertaintySection(report, spectrum, analysis, uncertainty);
+        addUncertaintySection(report, spectrum, analysis, uncertainty, columnUncertainty(reader, i, factor));
         read << qMakePair(report.name, spectrum);
         reports << report;
     }
@@ -289,7 +289,8 @@ int prepareInputs(Invocation &run)
     const ProgramOptions &options = run.options;
     if (!parseSettings(parser, run.analysis) || !parseReaderSettings(parser, run.readerSettings)
         || !parseAmplitudeSettings(parser, run.amplitudes)
-        || !parseUncertaintySettings(parser, run.uncertaintyOptions, run.uncertainty))
+        || !parseUncertaintySettings(parser, run.uncertaintyOptions, run.uncertainty)
+        || !parseUncertaintyColumnSettings(parser, run.uncertaintyOptions, run.readerSettings))
         return kUsageError;
 
     if (parser.isSet(options.rate)) {

@@ -3,8 +3,10 @@
 // The first byte chooses the settings (format, separator, decimal mark,
 // wavelength column, a resampling step and a small line limit); the rest is
 // the file, read through a QBuffer. Whatever is read must be a valid
-// spectrum on a uniform grid within Spectrum::maximumSampleCount samples, or
-// a refusal with a reason; the spectra are then put through the measures.
+// spectrum on a uniform grid within Spectrum::maximumSampleCount samples, with
+// an uncertainty column (when it has one) of finite non-negative standard
+// uncertainties on that grid, or a refusal with a reason; the spectra are
+// then put through the measures.
 
 #include "FuzzSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QVector<Spectrum> spectra = reader.spectra();
     if (ok && spectra.isEmpty())
         std::abort();
+    const QVector<QVector<double>> uncertainties = reader.uncertainties();
+    if (uncertainties.size() != spectra.size())
+        std::abort();
+    for (int i = 0; i < spectra.size(); ++i) {
+        const QVector<double> &u = uncertainties.at(i);
+        if (!u.isEmpty() && u.size() != spectra.at(i).length())
+            std::abort();
+        for (double x : u) {
+            if (!std::isfinite(x) || x < 0.0)
+                std::abort();
+            acc += x;
+        }
+    }
     for (const Spectrum &s : spectra) {
         if (!s.isValid() || s.length() != s.data().size() || s.length() > Spectrum::maximumSampleCount
             || !(s.delta() > 0.0))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generate the bundled sample spectra data/samples/*.spd from the CIE tables in data/cie/.
+"""Generate the bundled sample spectra data/samples/*.spd and the certificate-style lamp data/samples/lamp_certificate.csv from the CIE tables in data/cie/.
 
 Each file is a spectrum text file as Spectrum::fromFile reads it: the name on
 the first line, "start,end,delta" on the second, then one amplitude per line,
@@ -14,6 +14,7 @@ Run from anywhere:
 Standard library only; the output depends on nothing but the CSV files.
 """
 
+import math
 import os
 import sys
 
@@ -32,6 +33,39 @@ SAMPLES = [
     ("cie_illuminant_f7.spd", "CIE illuminant F7", "cie_illuminants_F_5nm.csv", "F7"),
     ("cie_illuminant_f11.spd", "CIE illuminant F11", "cie_illuminants_F_5nm.csv", "F11"),
 ]
+
+# The certificate-style lamp: CIE illuminant A (a Planckian radiator of about
+# 2856 K, the colour temperature of a quartz-halogen standard lamp) from 380 to
+# 780 nm in steps of 5 nm, scaled to a spectral irradiance of 0.15 W/(m2 nm)
+# at 560 nm (the order of a 1000 W lamp at 500 mm), with an expanded
+# uncertainty U (k = 2) in percent shaped as calibration certificates give it:
+# largest in the blue, where the lamp is weak, about 0.9 % in the middle of
+# the visible and rising slightly into the red. It is an example, not the
+# certificate of a real lamp.
+CERTIFICATE = "lamp_certificate.csv"
+CERTIFICATE_SCALE = 0.15 / 100.0  # A(560) = 100
+
+
+def certificate_uncertainty(wavelength):
+    return 0.9 + 1.2 * math.exp(-(wavelength - 380.0) / 50.0) + 0.3 * ((wavelength - 555.0) / 225.0) ** 2
+
+
+def generate_certificate():
+    relative = CIE_DIR + "/cie_illuminant_A_1nm.csv"
+    header, data = read_csv(os.path.join(REPO, relative))
+    index = header.index("A")
+    rows = {int(row[0]): float(row[index]) for row in data}
+    lines = [
+        "# Spectral irradiance of a quartz-halogen standard lamp of 2856 K at 500 mm, certificate style:",
+        "# CIE illuminant A scaled to 0.15 W/(m2 nm) at 560 nm, with an example uncertainty budget",
+        "# (expanded uncertainty, coverage factor k = 2, in percent of the irradiance).",
+        "Wavelength (nm),Irradiance (W/m2/nm),U (k=2) / %",
+    ]
+    for wavelength in range(380, 781, 5):
+        lines.append("%d,%.6g,%.2f" % (wavelength, rows[wavelength] * CERTIFICATE_SCALE,
+                                       certificate_uncertainty(wavelength)))
+    return "\n".join(lines) + "\n"
+
 
 # The reader takes the third number of the file as the step only when it
 # lies in this range; otherwise it becomes the first amplitude.
@@ -53,6 +87,7 @@ def generate():
         index = header.index(column)
         lines = [name, "%d,%d,%d" % (first, last, step)] + [row[index] for row in data]
         outputs[SAMPLE_DIR + "/" + output] = "\n".join(lines) + "\n"
+    outputs[SAMPLE_DIR + "/" + CERTIFICATE] = generate_certificate()
     return outputs
 
 

@@ -195,9 +195,13 @@ Reads the spectrum files instruments and programs write: delimited text (comma, 
 semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
 
 Settings are attributes (format, separator, decimal_mark, wavelength_column,
-wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
+wavelength_column_name, value_columns, value_column_names, uncertainty_column,
+uncertainty_column_name, uncertainty_coverage_factor, uncertainty_scale, step,
+maximum_line_length).
 read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
-when the file is refused. The enumerated settings also take strings: separator ',', ';',
+when the file is refused. A column named like an uncertainty ('u', 'U (k=2)', 'u (%)', ...)
+is no spectrum: uncertainties then holds each spectrum's standard uncertainties as a NumPy
+array (fractions of the amplitude where uncertainties_relative says so). The enumerated settings also take strings: separator ',', ';',
 '\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
 ',' or 'point', 'comma'; format 'delimited', 'cgats', 'spectrum_file', 'tm27', 'automatic'.
 )doc");
@@ -223,6 +227,13 @@ when the file is refused. The enumerated settings also take strings: separator '
         .value("COMMA", SpectrumReader::DecimalMark::Comma);
     spellEnum<SpectrumReader::DecimalMark>(mark, "decimal_mark",
                                            {{".", "POINT"}, {",", "COMMA"}, {"dot", "POINT"}, {"auto", "AUTOMATIC"}});
+    py::enum_<SpectrumReader::UncertaintyScale> uncertaintyScale(reader, "UncertaintyScale");
+    uncertaintyScale.value("AUTOMATIC", SpectrumReader::UncertaintyScale::Automatic)
+        .value("ABSOLUTE", SpectrumReader::UncertaintyScale::Absolute)
+        .value("PERCENT", SpectrumReader::UncertaintyScale::Percent)
+        .value("FRACTION", SpectrumReader::UncertaintyScale::Fraction);
+    spellEnum<SpectrumReader::UncertaintyScale>(uncertaintyScale, "uncertainty_scale",
+                                                {{"%", "PERCENT"}, {"auto", "AUTOMATIC"}});
 }
 
 void registerSpectral(py::module_ &m)
@@ -457,6 +468,16 @@ void registerSpectral(py::module_ &m)
                     list.append(toQString(n));
                 r.setValueColumnNames(list);
             })
+        .def_property("uncertainty_column", &SpectrumReader::uncertaintyColumn, &SpectrumReader::setUncertaintyColumn,
+                      "0-based index of the uncertainty column (-1: found from the names).")
+        .def_property(
+            "uncertainty_column_name", [](const SpectrumReader &r) { return toStd(r.uncertaintyColumnName()); },
+            [](SpectrumReader &r, const std::string &name) { r.setUncertaintyColumnName(toQString(name)); })
+        .def_property("uncertainty_coverage_factor", &SpectrumReader::uncertaintyCoverageFactor,
+                      &SpectrumReader::setUncertaintyCoverageFactor,
+                      "Coverage factor k the uncertainty column is divided by (0: the k its name gives, else 1).")
+        .def_property("uncertainty_scale", &SpectrumReader::uncertaintyScale, &SpectrumReader::setUncertaintyScale,
+                      "Whether the uncertainty column is absolute, in percent or a fraction of the amplitude.")
         .def_property("step", &SpectrumReader::step, &SpectrumReader::setStep,
                       "Step of the grid an uneven scale is resampled onto (0: chosen from the spacing).")
         .def_property("maximum_line_length", &SpectrumReader::maximumLineLength, &SpectrumReader::setMaximumLineLength)
@@ -498,7 +519,37 @@ void registerSpectral(py::module_ &m)
                     units.push_back(toStd(u));
                 return units;
             },
-            "The unit each spectrum's file names (a column name's [unit], a TM-27 SpectralQuantity), '' where none.");
+            "The unit each spectrum's file names (a column name's [unit], a TM-27 SpectralQuantity), '' where none.")
+        .def_property_readonly(
+            "uncertainties",
+            [](const SpectrumReader &r) {
+                std::vector<py::array_t<double>> arrays;
+                for (const QVector<double> &u : r.uncertainties())
+                    arrays.push_back(toArray(u));
+                return arrays;
+            },
+            "Each spectrum's standard uncertainties from its uncertainty column (divided by k), a new array on "
+            "the spectrum's grid; empty for a spectrum without one.")
+        .def_property_readonly(
+            "uncertainties_relative",
+            [](const SpectrumReader &r) {
+                const QVector<bool> relative = r.uncertaintiesRelative();
+                return std::vector<bool>(relative.cbegin(), relative.cend());
+            },
+            "Whether each spectrum's uncertainties are fractions of its amplitudes.")
+        .def_property_readonly(
+            "uncertainty_coverage_factors", [](const SpectrumReader &r) { return toArray(r.uncertaintyCoverageFactors()); },
+            "The coverage factor each spectrum's uncertainty column was divided by (0 where none).")
+        .def_property_readonly(
+            "uncertainty_names",
+            [](const SpectrumReader &r) {
+                std::vector<std::string> names;
+                for (const QString &n : r.uncertaintyNames())
+                    names.push_back(toStd(n));
+                return names;
+            },
+            "The name of each spectrum's uncertainty column, '' where none.")
+        .def_property_readonly("has_uncertainties", &SpectrumReader::hasUncertainties);
 }
 
 } // namespace LumetraPython

@@ -97,6 +97,27 @@ def test_spectrum_file_round_trip(tmp_path):
     assert (name, reader.units) == ("lamp", ["W/nm"])
     assert reader.detected_format == lumetra.SpectrumReader.Format.TM27
     np.testing.assert_array_equal(read.amplitudes, [1.0, 2.0])
+    # A certificate's uncertainty column: U (k = 2) in percent, standard
+    # uncertainties as fractions beside the spectrum.
+    certificate = tmp_path / "certificate.csv"
+    certificate.write_text("nm,E,U (k=2) / %\n380,1,2.0\n385,2,1.5\n390,3,1.0\n")
+    ((name, read),) = reader.read(str(certificate))
+    assert name == "E" and reader.has_uncertainties
+    (u,) = reader.uncertainties
+    assert isinstance(u, np.ndarray) and u.shape == read.amplitudes.shape
+    np.testing.assert_allclose(u, [0.01, 0.0075, 0.005], rtol=1e-15)
+    assert reader.uncertainties_relative == [True]
+    np.testing.assert_array_equal(reader.uncertainty_coverage_factors, [2.0])
+    assert reader.uncertainty_names == ["U (k=2) / %"]
+    reader.uncertainty_scale = "absolute"
+    reader.uncertainty_coverage_factor = 1.0
+    reader.read(str(certificate))
+    np.testing.assert_array_equal(reader.uncertainties[0], [2.0, 1.5, 1.0])
+    assert reader.uncertainties_relative == [False]
+    reader.uncertainty_scale = lumetra.SpectrumReader.UncertaintyScale.AUTOMATIC
+    reader.uncertainty_coverage_factor = 0.0
+    reader.read(str(csv))
+    assert not reader.has_uncertainties and reader.uncertainties[0].size == 0
 
 
 @pytest.mark.parametrize("observer", list(lumetra.Observer.__members__.values()))

@@ -43,6 +43,8 @@ const ReportCase kCases[] = {
     {"report_uncertainty_montecarlo.txt",
      "--quantity irradiance --u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1%"
      " --u-method monte-carlo --u-trials 300 --u-seed 1 <samples>/cie_illuminant_f2.spd"},
+    // A certificate's lamp spectrum with its uncertainty column U (k=2) / %.
+    {"report_certificate.txt", "--quantity irradiance <samples>/lamp_certificate.csv"},
     {"report_grating.txt",
      "--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048"
      " --normal-angle -12.5 --zero-order-angle -11.5 --alignment-wavelength 700"

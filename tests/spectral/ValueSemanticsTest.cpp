@@ -60,7 +60,9 @@ struct ValueSample<SpectrumReader> {
         r.setSeparator(SpectrumReader::Separator::Semicolon);
         r.setStep(2.0);
         r.setValueColumnNames({QStringLiteral("b")});
-        QByteArray bytes("nm;a;b\n400;1;2\n401;3;4\n404;5;6\n");
+        r.setUncertaintyColumnName(QStringLiteral("u (%)"));
+        r.setUncertaintyCoverageFactor(2.0);
+        QByteArray bytes("nm;a;b;u (%)\n400;1;2;0.5\n401;3;4;0.7\n404;5;6;0.9\n");
         QBuffer buffer(&bytes);
         r.read(&buffer);
         return r;
@@ -74,7 +76,15 @@ struct ValueSample<SpectrumReader> {
           << static_cast<int>(r.detectedFormat()) << static_cast<int>(r.detectedSeparator())
           << static_cast<int>(r.detectedDecimalMark()) << r.names().join(QLatin1Char('|'))
           << r.sourceSampleCount() << r.sourceMinimumStep() << r.sourceMaximumStep() << r.sourceDescending()
-          << r.resampled() << r.rowCount() << r.firstDataLine();
+          << r.resampled() << r.rowCount() << r.firstDataLine() << r.uncertaintyColumn()
+          << r.uncertaintyColumnName() << r.uncertaintyCoverageFactor() << static_cast<int>(r.uncertaintyScale())
+          << r.uncertaintyNames().join(QLatin1Char('|')) << r.hasUncertainties();
+        for (const QVector<double> &u : r.uncertainties())
+            p << u;
+        for (bool relative : r.uncertaintiesRelative())
+            p << relative;
+        for (double k : r.uncertaintyCoverageFactors())
+            p << k;
         for (const Spectrum &s : r.spectra())
             p << s.start() << s.end() << s.delta() << s.data();
         // A read from a moved-from reader works as from a new one.

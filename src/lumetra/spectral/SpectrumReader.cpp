@@ -133,6 +133,17 @@ QVector<int> SpectrumReader::valueColumns() const { return d->valueColumns; }
 void SpectrumReader::setValueColumns(const QVector<int> &indexes) { d->valueColumns = indexes; }
 QStringList SpectrumReader::valueColumnNames() const { return d->valueColumnNames; }
 void SpectrumReader::setValueColumnNames(const QStringList &names) { d->valueColumnNames = names; }
+int SpectrumReader::uncertaintyColumn() const { return d->uncertaintyColumn; }
+void SpectrumReader::setUncertaintyColumn(int index) { d->uncertaintyColumn = index < 0 ? -1 : index; }
+QString SpectrumReader::uncertaintyColumnName() const { return d->uncertaintyColumnName; }
+void SpectrumReader::setUncertaintyColumnName(const QString &name) { d->uncertaintyColumnName = name; }
+double SpectrumReader::uncertaintyCoverageFactor() const { return d->uncertaintyCoverageFactor; }
+void SpectrumReader::setUncertaintyCoverageFactor(double k)
+{
+    d->uncertaintyCoverageFactor = std::isfinite(k) && k > 0.0 ? k : 0.0;
+}
+SpectrumReader::UncertaintyScale SpectrumReader::uncertaintyScale() const { return d->uncertaintyScale; }
+void SpectrumReader::setUncertaintyScale(UncertaintyScale scale) { d->uncertaintyScale = scale; }
 double SpectrumReader::step() const { return d->step; }
 void SpectrumReader::setStep(double step) { d->step = std::isfinite(step) && step > 0.0 ? step : 0.0; }
 int SpectrumReader::maximumLineLength() const { return d->maximumLineLength; }
@@ -176,6 +187,38 @@ QStringList SpectrumReader::units() const
     while (u.size() < d->spectra.size())
         u << QString();
     return u;
+}
+QVector<QVector<double>> SpectrumReader::uncertainties() const
+{
+    QVector<QVector<double>> u = d->uncertainties;
+    u.resize(d->spectra.size());
+    return u;
+}
+QVector<bool> SpectrumReader::uncertaintiesRelative() const
+{
+    QVector<bool> r = d->uncertaintiesRelative;
+    r.resize(d->spectra.size());
+    return r;
+}
+QVector<double> SpectrumReader::uncertaintyCoverageFactors() const
+{
+    QVector<double> k = d->uncertaintyCoverageFactors;
+    k.resize(d->spectra.size());
+    return k;
+}
+QStringList SpectrumReader::uncertaintyNames() const
+{
+    QStringList n = d->uncertaintyNames;
+    while (n.size() < d->spectra.size())
+        n << QString();
+    return n;
+}
+bool SpectrumReader::hasUncertainties() const
+{
+    for (const QVector<double> &u : d->uncertainties)
+        if (!u.isEmpty())
+            return true;
+    return false;
 }
 int SpectrumReader::sourceSampleCount() const { return d->sourceCount; }
 double SpectrumReader::sourceMinimumStep() const { return d->sourceMinimumStep; }

@@ -96,6 +96,13 @@ public:
         Point,     ///< 1.5
         Comma,     ///< 1,5 (only where commas do not separate fields)
     };
+    /// How the values of an uncertainty column relate to the amplitudes.
+    enum class UncertaintyScale {
+        Automatic, ///< from the column's name: '%' percent, "rel" a fraction, else absolute
+        Absolute,  ///< in the spectrum's unit
+        Percent,   ///< percent of the amplitude
+        Fraction,  ///< fraction of the amplitude (0.005 for 0.5 %)
+    };
     /// The outcome of the last read().
     enum class Status {
         NotRead,          ///< nothing read yet
@@ -149,6 +156,31 @@ public:
     QStringList valueColumnNames() const;
     void setValueColumnNames(const QStringList &names);
     ///@}
+    /// The uncertainty column of delimited text by 0-based index (-1:
+    /// automatic, by the column names) or by its name in the header row
+    /// (compared without case; empty: automatic). A name wins over an index.
+    /// A chosen column belongs to the nearest value column on its left (else
+    /// the first value column); it may not be the wavelength column nor a
+    /// value column that was chosen.
+    ///@{
+    int uncertaintyColumn() const;
+    void setUncertaintyColumn(int index);
+    QString uncertaintyColumnName() const;
+    void setUncertaintyColumnName(const QString &name);
+    ///@}
+    /// The coverage factor k the uncertainty column's values are divided by;
+    /// 0 (the default): the k its name gives ("U (k=2)"), else 1. Non-finite
+    /// or not positive: 0.
+    ///@{
+    double uncertaintyCoverageFactor() const;
+    void setUncertaintyCoverageFactor(double k);
+    ///@}
+    /// Whether the uncertainty column is absolute or relative to the
+    /// amplitude (default: Automatic, from its name).
+    ///@{
+    UncertaintyScale uncertaintyScale() const;
+    void setUncertaintyScale(UncertaintyScale scale);
+    ///@}
     /// Step in nm of the grid an uneven or falling wavelength scale is
     /// resampled onto; 0 (the default) chooses one: the nearest of 1, 2, 2.5
     /// and 5 times a power of ten to the mean spacing. A given step also
@@ -193,6 +225,27 @@ public:
     /// none: a column name's unit in brackets or parentheses
     /// ("Irradiance [µW/cm²/nm]"), the SpectralQuantity of IES TM-27.
     QStringList units() const;
+    /// The standard uncertainty of each spectrum's samples, from its
+    /// uncertainty column: the column's values divided by the coverage
+    /// factor, on the spectrum's grid (reversed and resampled with it, by the
+    /// same linear interpolation); fractions of the amplitude where
+    /// uncertaintiesRelative() says so (percentages divided by 100), else in
+    /// the spectrum's unit. Empty for a spectrum without an uncertainty
+    /// column (and for every format but delimited text).
+    /// SpectralUncertaintyComponent::fromReader turns one into a component
+    /// of the uncertainty model.
+    ///@{
+    QVector<QVector<double>> uncertainties() const;
+    QVector<bool> uncertaintiesRelative() const;
+    /// The coverage factor each spectrum's uncertainty column was divided by
+    /// (0 where it has none).
+    QVector<double> uncertaintyCoverageFactors() const;
+    /// The name of each spectrum's uncertainty column (empty where it has
+    /// none, or where the file has no row of column names).
+    QStringList uncertaintyNames() const;
+    /// Whether any spectrum has an uncertainty column.
+    bool hasUncertainties() const;
+    ///@}
     /// The wavelength scale as read: its number of samples, the smallest and
     /// largest spacing, whether it fell, and whether the spectra were
     /// resampled (then step() of the spectra is the step used).

@@ -1,6 +1,7 @@
 #include <lumetra/uncertainty/SpectralUncertaintyComponent.h>
 
 #include <lumetra/spectral/Spectrum.h>
+#include <lumetra/spectral/SpectrumReader.h>
 
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 #include "lumetra/uncertainty/SymmetricEigen_p.h"
@@ -78,6 +79,19 @@ SpectralUncertaintyComponent::SpectralUncertaintyComponent(SpectralUncertaintyCo
 SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(const SpectralUncertaintyComponent &other) = default;
 SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(SpectralUncertaintyComponent &&other) noexcept = default;
 SpectralUncertaintyComponent::~SpectralUncertaintyComponent() = default;
+
+SpectralUncertaintyComponent SpectralUncertaintyComponent::fromReader(const SpectrumReader &reader, int index, Kind kind)
+{
+    SpectralUncertaintyComponent c;
+    const QVector<QVector<double>> all = reader.uncertainties();
+    if (index < 0 || index >= all.size() || all.at(index).isEmpty())
+        return c;
+    c.setKind(kind == WavelengthShift || kind == Covariance ? Independent : kind);
+    c.setUncertainties(all.at(index));
+    c.setRelative(reader.uncertaintiesRelative().value(index));
+    c.setName(reader.uncertaintyNames().value(index));
+    return c;
+}
 
 bool SpectralUncertaintyComponent::operator==(const SpectralUncertaintyComponent &other) const
 {

@@ -12,6 +12,7 @@ namespace Lumetra {
 
 class SpectralUncertaintyComponentPrivate;
 class Spectrum;
+class SpectrumReader;
 
 /// One source of uncertainty of a spectrum's amplitudes: a standard
 /// uncertainty per wavelength with a correlation structure.
@@ -97,6 +98,17 @@ public:
     static SpectralUncertaintyComponent wavelengthShift(double uncertainty);
     static SpectralUncertaintyComponent covariance(const QVector<double> &matrix);
     ///@}
+    /// The uncertainty column that reader read beside its spectrum index
+    /// (SpectrumReader::uncertainties()) as a component of the given
+    /// structure: its standard uncertainties per sample, relative where the
+    /// reader says so, named after the column. A certificate's column says
+    /// nothing of correlation: Independent unless the caller knows better
+    /// (the order, length or kernel of the other structures are then set
+    /// with their setters; WavelengthShift and Covariance, which take no
+    /// uncertainties per sample, give Independent). A spectrum without an
+    /// uncertainty column, or an index out of range, gives the default
+    /// component (no uncertainties).
+    static SpectralUncertaintyComponent fromReader(const SpectrumReader &reader, int index, Kind kind = Independent);
 
     ///@{
     /// The correlation structure.
