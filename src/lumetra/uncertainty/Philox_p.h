@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight blocks in each AVX2 vector where the processor has it (asked at run
+// time: the library is built for the baseline instruction set).
+#define LUMETRA_PHILOX_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace Lumetra {
 namespace UncertaintyDetail {
@@ -143,6 +149,80 @@ public:
             words[2 * j + 1] = (std::uint64_t(c2[j]) << 32) | c3[j];
         }
     }
+
+#if defined(LUMETRA_PHILOX_AVX2)
+    static bool hasAvx2()
+    {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+
+    // generateWords<kLanes> with eight blocks in the lanes of each AVX2
+    // vector: the same words.
+    template <int kLanes>
+    __attribute__((target("avx2"))) static void generateWordsAvx2(std::uint64_t index, std::uint64_t trial,
+                                                                   std::uint64_t seed, std::uint64_t *words)
+    {
+        static_assert(kLanes % 8 == 0, "eight blocks per vector");
+        constexpr int kGroups = kLanes / 8;
+        __m256i c0[kGroups], c1[kGroups], c2[kGroups], c3[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            std::uint32_t low[8], high[8];
+            for (int j = 0; j < 8; ++j) {
+                const std::uint64_t counter = index + std::uint64_t(8 * g + j);
+                low[j] = std::uint32_t(counter);
+                high[j] = std::uint32_t(counter >> 32);
+            }
+            c0[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(low));
+            c1[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(high));
+            c2[g] = _mm256_set1_epi32(int(std::uint32_t(trial)));
+            c3[g] = _mm256_set1_epi32(int(std::uint32_t(trial >> 32)));
+        }
+        const __m256i m0 = _mm256_set1_epi32(int(kMultiplier0));
+        const __m256i m1 = _mm256_set1_epi32(int(kMultiplier1));
+        const __m256i evenLanes = _mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+        std::uint32_t k0 = std::uint32_t(seed);
+        std::uint32_t k1 = std::uint32_t(seed >> 32);
+        for (int round = 0; round < kRounds; ++round) {
+            const __m256i key0 = _mm256_set1_epi32(int(k0));
+            const __m256i key1 = _mm256_set1_epi32(int(k1));
+            for (int g = 0; g < kGroups; ++g) {
+                const __m256i e0 = _mm256_mul_epu32(c0[g], m0);
+                const __m256i o0 = _mm256_mul_epu32(_mm256_srli_epi64(c0[g], 32), m0);
+                const __m256i e1 = _mm256_mul_epu32(c2[g], m1);
+                const __m256i o1 = _mm256_mul_epu32(_mm256_srli_epi64(c2[g], 32), m1);
+                const __m256i low0 = _mm256_or_si256(_mm256_and_si256(e0, evenLanes), _mm256_slli_epi64(o0, 32));
+                const __m256i high0 = _mm256_or_si256(_mm256_srli_epi64(e0, 32), _mm256_andnot_si256(evenLanes, o0));
+                const __m256i low1 = _mm256_or_si256(_mm256_and_si256(e1, evenLanes), _mm256_slli_epi64(o1, 32));
+                const __m256i high1 = _mm256_or_si256(_mm256_srli_epi64(e1, 32), _mm256_andnot_si256(evenLanes, o1));
+                c0[g] = _mm256_xor_si256(_mm256_xor_si256(high1, c1[g]), key0);
+                c2[g] = _mm256_xor_si256(_mm256_xor_si256(high0, c3[g]), key1);
+                c1[g] = low1;
+                c3[g] = low0;
+            }
+            k0 += kWeyl0;
+            k1 += kWeyl1;
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            // The unpacks work within each 128-bit half: blocks 0-3 of the
+            // group in the low halves, 4-7 in the high ones, put in order by
+            // the permutes.
+            const __m256i a01 = _mm256_unpacklo_epi32(c1[g], c0[g]);
+            const __m256i a23 = _mm256_unpackhi_epi32(c1[g], c0[g]);
+            const __m256i b01 = _mm256_unpacklo_epi32(c3[g], c2[g]);
+            const __m256i b23 = _mm256_unpackhi_epi32(c3[g], c2[g]);
+            const __m256i w0 = _mm256_unpacklo_epi64(a01, b01); // blocks 0 | 4
+            const __m256i w1 = _mm256_unpackhi_epi64(a01, b01); // blocks 1 | 5
+            const __m256i w2 = _mm256_unpacklo_epi64(a23, b23); // blocks 2 | 6
+            const __m256i w3 = _mm256_unpackhi_epi64(a23, b23); // blocks 3 | 7
+            __m256i *out = reinterpret_cast<__m256i *>(words + 16 * g);
+            _mm256_storeu_si256(out, _mm256_permute2x128_si256(w0, w1, 0x20));
+            _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(w2, w3, 0x20));
+            _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(w0, w1, 0x31));
+            _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(w2, w3, 0x31));
+        }
+    }
+#endif
 };
 
 // The layers of the 128-layer ziggurat of the standard normal density
@@ -213,7 +293,7 @@ public:
 private:
     // Philox blocks made at a time: the stream is the same as one block at
     // a time (blocks made ahead and not used are only never read).
-    static constexpr int kLanes = 8;
+    static constexpr int kLanes = 16;
     static constexpr int kWords = 2 * kLanes;
 
 #if defined(__GNUC__)
@@ -250,7 +330,12 @@ private:
 #endif
     void refill()
     {
-        Philox4x32::generateWords<kLanes>(m_index, m_trial, m_seed, m_words);
+#if defined(LUMETRA_PHILOX_AVX2)
+        if (Philox4x32::hasAvx2())
+            Philox4x32::generateWordsAvx2<kLanes>(m_index, m_trial, m_seed, m_words);
+        else
+#endif
+            Philox4x32::generateWords<kLanes>(m_index, m_trial, m_seed, m_words);
         m_index += kLanes;
         m_used = 0;
     }
