@@ -92,6 +92,40 @@ TEST(MonteCarloPropagation, IntervalsOfALinearFigureAreTheNormalOnes)
     EXPECT_TRUE(MonteCarloPropagation::propagate(s, model, {FigureY}, options).draws(FigureY).isEmpty());
 }
 
+TEST(MonteCarloPropagation, IntervalsOfOneBatchAreThoseOfItsSortedDraws)
+{
+    // GUM S1 7.7 on the kept draws, sorted here by std::sort: with one batch
+    // the intervals are exactly these. Duv of a Planckian source straddles 0,
+    // so negative and positive draws are ordered together.
+    const Spectrum s = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
+    UncertaintyOptions options;
+    options.setTrials(3001);
+    options.setBatchSize(3001);
+    options.setKeepsDraws(true);
+    const QVector<UncertaintyFigure> figures{FigureDuv, FigureX, Figure_y};
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, model, figures, options);
+    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    for (UncertaintyFigure f : figures) {
+        QVector<double> v = mc.draws(f);
+        ASSERT_EQ(v.size(), 3001);
+        std::sort(v.begin(), v.end());
+        const int m = v.size();
+        const int q = int(std::floor(0.95 * m + 0.5));
+        const int r = (m - q + 1) / 2;
+        EXPECT_EQ(mc.symmetricLow(f), v[r - 1]) << int(f);
+        EXPECT_EQ(mc.symmetricHigh(f), v[r - 1 + q]) << int(f);
+        int best = 0;
+        for (int k = 1; k + q < m; ++k)
+            if (v[k + q] - v[k] < v[best + q] - v[best])
+                best = k;
+        EXPECT_EQ(mc.shortestLow(f), v[best]) << int(f);
+        EXPECT_EQ(mc.shortestHigh(f), v[best + q]) << int(f);
+    }
+    EXPECT_LT(mc.symmetricLow(FigureDuv), 0.0);
+    EXPECT_GT(mc.symmetricHigh(FigureDuv), 0.0);
+}
+
 TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
 {
     const Spectrum s = Spectrum::blackbody(380.0, 780.0, 10.0, 3000.0);

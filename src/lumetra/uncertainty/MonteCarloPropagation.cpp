@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -142,12 +144,58 @@ struct Interval {
     double symmetricLow, symmetricHigh, shortestLow, shortestHigh;
 };
 
+// Sorts finite values in increasing order, as std::sort does (−0 before +0
+// where both occur, which compare equal), by a least-significant-digit radix
+// sort of their order-preserving 64-bit keys: the sign bit set for values
+// ≥ +0, every bit flipped for negative ones. Eleven bits per pass; a pass in
+// which every key has the same digit (the high bits of values of one
+// magnitude) is skipped. A batch of 10⁴ draws sorts in a few passes over
+// the data instead of the 10⁵ or so comparisons of std::sort.
+void sortFinite(std::vector<double> &v)
+{
+    constexpr int kBits = 11;
+    constexpr int kBuckets = 1 << kBits;
+    const std::size_t n = v.size();
+    if (n < 256) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    std::vector<std::uint64_t> keys(n), other(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t u;
+        std::memcpy(&u, &v[i], sizeof u);
+        keys[i] = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
+    }
+    std::vector<std::size_t> count(kBuckets);
+    for (int shift = 0; shift < 64; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (std::uint64_t k : keys)
+            ++count[(k >> shift) & (kBuckets - 1)];
+        if (count[(keys[0] >> shift) & (kBuckets - 1)] == n)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t &c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (std::uint64_t k : keys)
+            other[count[(k >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = keys[i];
+        const std::uint64_t u = (k >> 63) ? (k & ~(std::uint64_t(1) << 63)) : ~k;
+        std::memcpy(&v[i], &u, sizeof u);
+    }
+}
+
 // GUM S1 7.7: q = pM rounded, the symmetric interval from the r-th of the
 // sorted values, r = (M − q) / 2 rounded up; the shortest the narrowest run
 // of q + 1 of them.
 Interval coverage(std::vector<double> &v, double p)
 {
-    std::sort(v.begin(), v.end());
+    sortFinite(v);
     const int m = int(v.size());
     Interval out{v.front(), v.back(), v.front(), v.back()};
     int q = int(std::floor(p * m + 0.5));
