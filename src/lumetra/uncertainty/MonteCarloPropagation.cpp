@@ -78,10 +78,13 @@ struct alignas(64) TrialScratch {
 class TrialFigures
 {
 public:
-    TrialFigures(const PreparedUncertainty &prepared, int groups, const UncertaintyOptions &options)
+    TrialFigures(const PreparedUncertainty &prepared, int groups, const std::vector<int> &wanted,
+                 const UncertaintyOptions &options)
         : m_prepared(prepared)
         , m_options(options)
         , m_groups(groups)
+        , m_radiometric(std::find(wanted.begin(), wanted.end(), int(FigureRadiantEnergy)) != wanted.end()
+                        || std::find(wanted.begin(), wanted.end(), int(FigurePhotonRate)) != wanted.end())
     {
         if (groups & GroupTristimulus)
             m_direct = Internal::observerTablesOnGrid(options.observer(), prepared.start(), prepared.end(),
@@ -110,9 +113,13 @@ public:
             const double Y = finiteOrZero(km * (delta * sy));
             const double Z = finiteOrZero(km * (delta * sz));
             figuresFromTristimulus(X, Y, Z, m_options, (m_groups & GroupDominant) != 0, s.out);
-            const Internal::SpectralSums sums = Internal::spectralSums(a, n, m_prepared.start(), delta);
-            setFigure(s.out, FigureRadiantEnergy, sums.energy);
-            setFigure(s.out, FigurePhotonRate, sums.photons());
+            // The radiometric sums only when asked for: they cost as much as
+            // one more tristimulus sum.
+            if (m_radiometric) {
+                const Internal::SpectralSums sums = Internal::spectralSums(a, n, m_prepared.start(), delta);
+                setFigure(s.out, FigureRadiantEnergy, sums.energy);
+                setFigure(s.out, FigurePhotonRate, sums.photons());
+            }
             rest &= ~(GroupTristimulus | GroupDominant);
         }
         if (rest == 0)
@@ -136,6 +143,7 @@ private:
     const PreparedUncertainty &m_prepared;
     const UncertaintyOptions &m_options;
     int m_groups;
+    bool m_radiometric;
     bool m_direct = false;
     std::vector<double> m_tables; // x̄, ȳ, z̄ on the grid, n each
 };
@@ -320,7 +328,7 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
     int threads = options.threads() > 0 ? options.threads() : int(std::thread::hardware_concurrency());
     threads = std::max(threads, 1);
 
-    const TrialFigures trialFigures(prepared, groups, options);
+    const TrialFigures trialFigures(prepared, groups, wanted, options);
     // One scratch per worker, kept across the batches.
     std::vector<TrialScratch> scratches(std::size_t(std::max(1, threads)));
     std::vector<double> values(std::size_t(batch) * nf);
