@@ -10,6 +10,9 @@
 // CCT and Duv on 1, 2, 4 and 8 threads in one run (the argument), for the
 // scaling; BM_MonteCarloRendering runs 10⁴ trials of Ra and Rf on 1 and 8.
 // (8 threads at most, not every core: the benchmark machine is shared.)
+// Their CPU column is the CPU time of all threads: near the one-thread time
+// when the threads waste no work on each other, so a real time above
+// CPU / threads is time spent waiting for a core.
 //
 // NumPy for comparison: scripts/uncertainty_mc_numpy.py runs the same
 // Monte Carlo (this spectrum, model, figures and statistics, CCT and Duv by
@@ -120,9 +123,11 @@ void BM_MonteCarloTristimulus(benchmark::State &state)
     monteCarlo(state, kMonteCarloFigures, 100000, int(state.range(0)));
 }
 BENCHMARK(BM_MonteCarloTristimulus)
-    ->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_MonteCarloRendering(benchmark::State &state) { monteCarlo(state, {FigureRa, FigureRf}, 10000, int(state.range(0))); }
-BENCHMARK(BM_MonteCarloRendering)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonteCarloRendering)
+    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
