@@ -71,8 +71,8 @@ struct alignas(64) TrialScratch {
 // times the sums of Spectrum::toTristimulus in its order (non-finite values
 // as 0, as Tristimulus keeps them), the radiant and photon sums those of
 // Spectrum::radiometricEnergy. Building a Spectrum per trial instead costs
-// two allocations and a look-up of the shared grid tables, whose lock and
-// reference count every thread contends for. The other groups (α-opic,
+// two allocations and, off the tables' own grid, a look-up of the shared
+// grid tables, whose lock and reference count every thread contends for. The other groups (α-opic,
 // rendering, fidelity) are computed on a Spectrum of the amplitudes, their
 // own work far outweighing it.
 class TrialFigures
