@@ -7,14 +7,17 @@
 // BM_GumRendering propagates the same model into Ra, R1 ... R14, Rf and Rg;
 // its baseline computes CRI and ColorFidelity once.
 // BM_MonteCarloTristimulus runs 10⁵ Monte Carlo trials of X, Y, Z, x, y,
-// CCT and Duv on 8 threads; BM_MonteCarloTristimulus_OneThread the same on
-// one. BM_MonteCarloRendering runs 10⁴ trials of Ra and Rf on 8 threads.
-// (8 threads, not every core: the benchmark machine is shared.)
+// CCT and Duv on 1, 2, 4 and 8 threads in one run (the argument), for the
+// scaling; BM_MonteCarloRendering runs 10⁴ trials of Ra and Rf on 1 and 8.
+// (8 threads at most, not every core: the benchmark machine is shared.)
+// Their CPU column is the CPU time of all threads: near the one-thread time
+// when the threads waste no work on each other, so a real time above
+// CPU / threads is time spent waiting for a core.
 //
-// NumPy for comparison: scripts/uncertainty_reference.py --time draws 10⁵
-// trials of X, Y, Z, x, y for an 81-sample spectrum, fully vectorised, in
-// about 1.3 s on the development machine (no CCT: a per-trial CCT search in
-// Python is far slower still).
+// NumPy for comparison: scripts/uncertainty_mc_numpy.py runs the same
+// Monte Carlo (this spectrum, model, figures and statistics, CCT and Duv by
+// Robertson's method) vectorised in NumPy and times it; the benchmark notes
+// of the README and the guide give both figures.
 
 #include <lumetra/colorimetry/CRI.h>
 #include <lumetra/colorimetry/ColorFidelity.h>
@@ -115,16 +118,16 @@ void monteCarlo(benchmark::State &state, const QVector<UncertaintyFigure> &figur
 
 const QVector<UncertaintyFigure> kMonteCarloFigures{FigureX, FigureY, FigureZ, Figure_x, Figure_y, FigureCCT, FigureDuv};
 
-void BM_MonteCarloTristimulus(benchmark::State &state) { monteCarlo(state, kMonteCarloFigures, 100000, 8); }
-BENCHMARK(BM_MonteCarloTristimulus)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_MonteCarloTristimulus(benchmark::State &state)
+{
+    monteCarlo(state, kMonteCarloFigures, 100000, int(state.range(0)));
+}
+BENCHMARK(BM_MonteCarloTristimulus)
+    ->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
 
-void BM_MonteCarloTristimulus_OneThread(benchmark::State &state) { monteCarlo(state, kMonteCarloFigures, 100000, 1); }
-BENCHMARK(BM_MonteCarloTristimulus_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MonteCarloRendering(benchmark::State &state) { monteCarlo(state, {FigureRa, FigureRf}, 10000, 8); }
-BENCHMARK(BM_MonteCarloRendering)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MonteCarloRendering_OneThread(benchmark::State &state) { monteCarlo(state, {FigureRa, FigureRf}, 10000, 1); }
-BENCHMARK(BM_MonteCarloRendering_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_MonteCarloRendering(benchmark::State &state) { monteCarlo(state, {FigureRa, FigureRf}, 10000, int(state.range(0))); }
+BENCHMARK(BM_MonteCarloRendering)
+    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

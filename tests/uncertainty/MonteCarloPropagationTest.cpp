@@ -7,6 +7,7 @@
 
 #include "UncertaintyTestSupport.h"
 
+#include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/uncertainty/GumPropagation.h>
 #include <lumetra/uncertainty/GumValidation.h>
 #include <lumetra/uncertainty/MonteCarloPropagation.h>
@@ -91,6 +92,40 @@ TEST(MonteCarloPropagation, IntervalsOfALinearFigureAreTheNormalOnes)
     EXPECT_TRUE(MonteCarloPropagation::propagate(s, model, {FigureY}, options).draws(FigureY).isEmpty());
 }
 
+TEST(MonteCarloPropagation, IntervalsOfOneBatchAreThoseOfItsSortedDraws)
+{
+    // GUM S1 7.7 on the kept draws, sorted here by std::sort: with one batch
+    // the intervals are exactly these. Duv of a Planckian source straddles 0,
+    // so negative and positive draws are ordered together.
+    const Spectrum s = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
+    UncertaintyOptions options;
+    options.setTrials(3001);
+    options.setBatchSize(3001);
+    options.setKeepsDraws(true);
+    const QVector<UncertaintyFigure> figures{FigureDuv, FigureX, Figure_y};
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, model, figures, options);
+    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    for (UncertaintyFigure f : figures) {
+        QVector<double> v = mc.draws(f);
+        ASSERT_EQ(v.size(), 3001);
+        std::sort(v.begin(), v.end());
+        const int m = v.size();
+        const int q = int(std::floor(0.95 * m + 0.5));
+        const int r = (m - q + 1) / 2;
+        EXPECT_EQ(mc.symmetricLow(f), v[r - 1]) << int(f);
+        EXPECT_EQ(mc.symmetricHigh(f), v[r - 1 + q]) << int(f);
+        int best = 0;
+        for (int k = 1; k + q < m; ++k)
+            if (v[k + q] - v[k] < v[best + q] - v[best])
+                best = k;
+        EXPECT_EQ(mc.shortestLow(f), v[best]) << int(f);
+        EXPECT_EQ(mc.shortestHigh(f), v[best + q]) << int(f);
+    }
+    EXPECT_LT(mc.symmetricLow(FigureDuv), 0.0);
+    EXPECT_GT(mc.symmetricHigh(FigureDuv), 0.0);
+}
+
 TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
 {
     const Spectrum s = Spectrum::blackbody(380.0, 780.0, 10.0, 3000.0);
@@ -115,6 +150,56 @@ TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
     options.setBatchSize(1000); // too few for p = 0.95
     EXPECT_EQ(MonteCarloPropagation::propagate(s, model, {FigureX}, options).status(), UncertaintyInvalidSettings);
 }
+
+// A model that moves nothing: every trial is the spectrum itself. The
+// trials compute the tristimulus group from the drawn amplitudes without a
+// Spectrum, by the arithmetic of Spectrum::toTristimulus; any difference of
+// one unit in the last place shows as a non-zero uncertainty or an estimate
+// off the spectrum's own. On the observer's own grid, on grids on its nodes,
+// off them (the resampled tables), and for each observer.
+struct StillCase {
+    const char *name;
+    double start, end, delta;
+    ColorMatchingFunctionType observer;
+};
+
+class MonteCarloStill : public testing::TestWithParam<StillCase> {};
+
+TEST_P(MonteCarloStill, TrialsGiveTheSpectrumsOwnFigures)
+{
+    const StillCase &c = GetParam();
+    const Spectrum s = Spectrum::blackbody(c.start, c.end, c.delta, 4500.0);
+    QVector<UncertaintyFigure> figures;
+    for (int f = FigureX; f <= FigurePhotonRate; ++f)
+        figures << UncertaintyFigure(f);
+    UncertaintyOptions options;
+    options.setObserver(c.observer);
+    options.setTrials(130); // three blocks of trials, the last one short
+    options.setThreads(2);
+    const SpectralUncertainty still(QVector<Component>{Component::independent({0.0}, true)});
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, still, figures, options);
+    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    for (UncertaintyFigure f : figures) {
+        ASSERT_TRUE(mc.isDefined(f)) << int(f);
+        EXPECT_EQ(mc.standardUncertainty(f), 0.0) << int(f);
+    }
+    const Tristimulus t = s.toTristimulus(c.observer);
+    double energy = 0.0, photons = 0.0;
+    ASSERT_TRUE(s.radiometricEnergy(energy, photons));
+    EXPECT_EQ(mc.estimate(FigureX), t.X());
+    EXPECT_EQ(mc.estimate(FigureY), t.Y());
+    EXPECT_EQ(mc.estimate(FigureZ), t.Z());
+    EXPECT_EQ(mc.estimate(FigureRadiantEnergy), energy);
+    EXPECT_EQ(mc.estimate(FigurePhotonRate), photons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uncertainty, MonteCarloStill, testing::Values(
+    StillCase{"ownGrid1931", 360.0, 830.0, 1.0, CIE1931},
+    StillCase{"nodes5nm1931", 380.0, 780.0, 5.0, CIE1931},
+    StillCase{"offNodes1931", 380.3, 779.9, 0.7, CIE1931},
+    StillCase{"beyondTables1964", 300.0, 900.0, 2.0, CIE1964},
+    StillCase{"offNodesJuddVos", 400.5, 700.5, 3.0, JuddVos}),
+    [](const auto &i) { return std::string(i.param.name); });
 
 TEST(GumValidation, HoldsForSmallNoiseAndFailsForAScaleErrorOnANarrowLine)
 {

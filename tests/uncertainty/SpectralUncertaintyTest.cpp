@@ -189,6 +189,45 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, Philox, testing::Values(
                {0xd16cfe09u, 0x94fdccebu, 0x5001e420u, 0x24126ea1u}}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// The blocks made sixteen at a time (in SSE2 vectors, or in AVX2 ones where
+// the processor has them) are those of one counter at a time, the carry of
+// the index into the counter's second word included.
+struct PhiloxLanesCase {
+    const char *name;
+    std::uint64_t index, trial, seed;
+};
+
+class PhiloxLanes : public testing::TestWithParam<PhiloxLanesCase> {};
+
+TEST_P(PhiloxLanes, AreTheBlocksOfConsecutiveCounters)
+{
+    const PhiloxLanesCase &c = GetParam();
+    std::uint64_t words[32];
+    UncertaintyDetail::Philox4x32::generateWords<16>(c.index, c.trial, c.seed, words);
+#if defined(LUMETRA_PHILOX_AVX2)
+    if (UncertaintyDetail::Philox4x32::hasAvx2()) {
+        std::uint64_t wide[32];
+        UncertaintyDetail::Philox4x32::generateWordsAvx2<16>(c.index, c.trial, c.seed, wide);
+        for (int w = 0; w < 32; ++w)
+            EXPECT_EQ(wide[w], words[w]) << "AVX2 word " << w;
+    }
+#endif
+    for (int j = 0; j < 16; ++j) {
+        const std::uint64_t index = c.index + std::uint64_t(j);
+        const UncertaintyDetail::Philox4x32::Block b = UncertaintyDetail::Philox4x32::generate(
+            {std::uint32_t(index), std::uint32_t(index >> 32), std::uint32_t(c.trial), std::uint32_t(c.trial >> 32)},
+            c.seed);
+        EXPECT_EQ(words[2 * j], (std::uint64_t(b[0]) << 32) | b[1]) << j;
+        EXPECT_EQ(words[2 * j + 1], (std::uint64_t(b[2]) << 32) | b[3]) << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Uncertainty, PhiloxLanes, testing::Values(
+    PhiloxLanesCase{"first", 0, 0, 0},
+    PhiloxLanesCase{"carry", 0xfffffff8ull, 0x123456789abcdefull, 29},
+    PhiloxLanesCase{"ones", 0xfffffffffffffff8ull, 0xffffffffffffffffull, 0xffffffffffffffffull}),
+    [](const auto &i) { return std::string(i.param.name); });
+
 TEST(SpectralUncertainty, NormalDeviatesFollowTheStandardNormal)
 {
     // 10⁵ deviates of one stream, each moment within 4 of its standard errors:

@@ -29,10 +29,10 @@ struct Reference {
     QMap<QString, QVector<double>> rows; // name: value, GUM u, MC mean, MC u, MC low, MC high
 };
 
-Reference readReference()
+Reference readReference(const char *name = "uncertainty_reference.txt")
 {
     Reference out;
-    QFile file(QStringLiteral(LUMETRA_SOURCE_DIR "/tests/uncertainty/data/uncertainty_reference.txt"));
+    QFile file(QStringLiteral(LUMETRA_SOURCE_DIR "/tests/uncertainty/data/") + QString::fromUtf8(name));
     if (!file.open(QIODevice::ReadOnly))
         return out;
     for (const QByteArray &line : file.readAll().split('\n')) {
@@ -113,6 +113,62 @@ TEST_F(UncertaintyReference, MonteCarloMatchesTheNumpyMonteCarlo)
         EXPECT_NEAR(r.symmetricLow(f.figure), row[4], 0.15 * u) << f.name;
         EXPECT_NEAR(r.symmetricHigh(f.figure), row[5], 0.15 * u) << f.name;
     }
+}
+
+// The Monte Carlo case of the benchmarks (a white LED on 380-780 nm at
+// 1 nm; independent 0.5 %, fully correlated 1 %, smooth order 5 1 %) with
+// CCT and Duv, against the same Monte Carlo written in NumPy
+// (scripts/uncertainty_mc_numpy.py, 10⁵ trials, its own Robertson
+// isotemperature lines from Planck's law; stored output in
+// data/uncertainty_mc_numpy.txt). Both are Monte Carlo estimates: the
+// allowances are their combined standard errors.
+TEST(UncertaintyReferenceMonteCarlo, CctAndDuvMatchTheNumpyMonteCarlo)
+{
+    const Reference reference = readReference("uncertainty_mc_numpy.txt");
+    QVector<double> led(401);
+    for (int i = 0; i < led.size(); ++i) {
+        const double l = 380.0 + i;
+        led[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+    }
+    const SpectralUncertainty model(QVector<Component>{Component::independent({0.005}, true),
+                                                       Component::fullyCorrelated({0.01}, true),
+                                                       Component::smoothDeviation({0.01}, 5, true)});
+    const struct {
+        const char *name;
+        UncertaintyFigure figure;
+    } figures[] = {{"X", FigureX}, {"Y", FigureY}, {"x", Figure_x}, {"y", Figure_y}, {"CCT", FigureCCT}, {"Duv", FigureDuv}};
+    QVector<UncertaintyFigure> wanted;
+    for (const auto &f : figures)
+        wanted << f.figure;
+    UncertaintyOptions options;
+    options.setTrials(10000);
+    options.setSeed(2029);
+    const UncertaintyResult r = MonteCarloPropagation::propagate(Spectrum(380.0, 780.0, 1.0, led), model, wanted, options);
+    ASSERT_EQ(r.status(), UncertaintySuccess);
+    const double n = double(r.trials());
+    const double m = 100000.0; // the NumPy trials
+    for (const auto &f : figures) {
+        const QVector<double> row = reference.rows.value(QString::fromUtf8(f.name));
+        ASSERT_EQ(row.size(), 4) << f.name;
+        const double u = row[1];
+        // Means within 4 combined standard errors, u within 3 of the
+        // relative standard errors of two standard deviations, the interval
+        // ends within 0.15 u (their spread from 10⁴ draws is about 0.04 u).
+        EXPECT_NEAR(r.estimate(f.figure), row[0], 4.0 * u * std::sqrt(1.0 / n + 1.0 / m)) << f.name;
+        EXPECT_NEAR(r.standardUncertainty(f.figure) / u, 1.0, 3.0 * std::sqrt(0.5 / (n - 1) + 0.5 / (m - 1))) << f.name;
+        EXPECT_NEAR(r.symmetricLow(f.figure), row[2], 0.15 * u) << f.name;
+        EXPECT_NEAR(r.symmetricHigh(f.figure), row[3], 0.15 * u) << f.name;
+    }
+    // Correlations within 4 standard errors, (1 − ρ²) / √n for each side.
+    const auto correlation = [&](const char *name, UncertaintyFigure a, UncertaintyFigure b, const char *ua,
+                                 const char *ub) {
+        const double rho = reference.rows.value(QString::fromUtf8(name)).value(0)
+            / (reference.rows.value(QString::fromUtf8(ua)).value(1) * reference.rows.value(QString::fromUtf8(ub)).value(1));
+        const double mine = r.covariance(a, b) / (r.standardUncertainty(a) * r.standardUncertainty(b));
+        EXPECT_NEAR(mine, rho, 4.0 * (1.0 - rho * rho) * std::sqrt(1.0 / n + 1.0 / m)) << name;
+    };
+    correlation("cov_xy", Figure_x, Figure_y, "x", "y");
+    correlation("cov_cct_duv", FigureCCT, FigureDuv, "CCT", "Duv");
 }
 
 } // namespace

@@ -357,6 +357,37 @@ ObserverXYZ observerTristimulus(const Spectrum &spectrum, ColorMatchingFunctionT
                        kMaximumLuminousEfficacy * sums.z};
 }
 
+bool observerTablesOnGrid(ColorMatchingFunctionType type, double start, double end, double delta, int n,
+                          std::vector<double> &out)
+{
+    switch (type) {
+    case CIE1931:
+    case CIE1964:
+    case JuddVos:
+        break;
+    default:
+        return false;
+    }
+    const ObserverTables &tables = observerTables(type);
+    if (!tables.shared || n <= 0)
+        return false;
+    const size_t stride = static_cast<size_t>(n);
+    // The cases of integrateAgainstObserver, in its order.
+    const TableGrid &grid = tables.grid;
+    if (start == grid.start() && end == grid.end() && delta == grid.step()) {
+        out.resize(3 * stride);
+        std::copy_n(tables.xs, n, out.begin());
+        std::copy_n(tables.ys, n, out.begin() + stride);
+        std::copy_n(tables.zs, n, out.begin() + 2 * stride);
+    } else if (n > Spectrum::maximumSampleCount) {
+        out.assign(3 * stride, 0.0);
+    } else {
+        out.resize(3 * stride);
+        resampleObserver(tables, start, delta, n, out.data());
+    }
+    return true;
+}
+
 std::vector<double> storedValues(const Spectrum &s, int n)
 {
     std::vector<double> values(static_cast<size_t>(n), 0.0);

@@ -37,6 +37,16 @@ ObserverSums observerIntegral(const Spectrum &spectrum, ColorMatchingFunctionTyp
 // Km times observerIntegral: the values of Spectrum::toTristimulus.
 ObserverXYZ observerTristimulus(const Spectrum &spectrum, ColorMatchingFunctionType type);
 
+// The observer's x̄, ȳ, z̄ as observerIntegral multiplies a spectrum on the
+// grid (start, end, delta, n points) by them, n values each one after the
+// other in tables: Km · delta · Σ aᵢ tᵢ (each sum in index order) is then bit
+// for bit the value of observerTristimulus, without a Spectrum per sum (the
+// Monte Carlo trials). False, and tables untouched, for a grid without
+// points or an observer whose sums take the literal products. May throw
+// std::bad_alloc.
+bool observerTablesOnGrid(ColorMatchingFunctionType type, double start, double end, double delta, int n,
+                          std::vector<double> &tables);
+
 // The first n stored values of s; zeros past its stored data, all zeros for
 // a spectrum that is not valid.
 std::vector<double> storedValues(const Spectrum &s, int n);

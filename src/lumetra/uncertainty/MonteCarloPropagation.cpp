@@ -2,13 +2,19 @@
 
 #include <lumetra/spectral/Spectrum.h>
 
+#include "lumetra/internal/Constants_p.h"
+#include "lumetra/internal/ObserverIntegral_p.h"
+#include "lumetra/internal/SpectralSums_p.h"
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
 #include "lumetra/uncertainty/Philox_p.h"
 #include "lumetra/uncertainty/PreparedUncertainty_p.h"
 #include "lumetra/uncertainty/UncertaintyResultPrivate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -47,16 +53,157 @@ struct BlockSums {
     }
 };
 
+// What one thread keeps from trial to trial, so that a trial of the
+// tristimulus group allocates nothing: the drawn amplitudes, the resampling
+// scratch, the figures, and the amplitudes of the Spectrum the other groups
+// are computed on. Each on cache lines of its own: the figures are written
+// every trial, and a neighbour's writes would take the line from the next.
+struct alignas(64) TrialScratch {
+    std::vector<double> amplitudes, shifted;
+    QVector<double> stored;
+    FigureValues out;
+};
+
+// The figures of one trial's amplitudes, as evaluateFigures gives them for
+// a Spectrum of those amplitudes on the prepared grid. The tristimulus group
+// is computed from the amplitudes themselves by the same arithmetic, bit for
+// bit: the observer's tables on the grid are taken once, X, Y, Z are Km Δλ
+// times the sums of Spectrum::toTristimulus in its order (non-finite values
+// as 0, as Tristimulus keeps them), the radiant and photon sums those of
+// Spectrum::radiometricEnergy. Building a Spectrum per trial instead costs
+// two allocations and, off the tables' own grid, a look-up of the shared
+// grid tables, whose lock and reference count every thread contends for. The other groups (α-opic,
+// rendering, fidelity) are computed on a Spectrum of the amplitudes, their
+// own work far outweighing it.
+class TrialFigures
+{
+public:
+    TrialFigures(const PreparedUncertainty &prepared, int groups, const std::vector<int> &wanted,
+                 const UncertaintyOptions &options)
+        : m_prepared(prepared)
+        , m_options(options)
+        , m_groups(groups)
+        , m_radiometric(std::find(wanted.begin(), wanted.end(), int(FigureRadiantEnergy)) != wanted.end()
+                        || std::find(wanted.begin(), wanted.end(), int(FigurePhotonRate)) != wanted.end())
+    {
+        if (groups & GroupTristimulus)
+            m_direct = Internal::observerTablesOnGrid(options.observer(), prepared.start(), prepared.end(),
+                                                      prepared.delta(), prepared.size(), m_tables);
+    }
+
+    void evaluate(TrialScratch &s) const
+    {
+        const int n = m_prepared.size();
+        int rest = m_groups;
+        if (m_direct) {
+            const double *a = s.amplitudes.data();
+            const double *xt = m_tables.data();
+            const double *yt = xt + n;
+            const double *zt = yt + n;
+            double sx = 0.0, sy = 0.0, sz = 0.0;
+            for (int i = 0; i < n; ++i) {
+                sx += a[i] * xt[i];
+                sy += a[i] * yt[i];
+                sz += a[i] * zt[i];
+            }
+            const double delta = m_prepared.delta();
+            const double km = Internal::kMaximumLuminousEfficacy;
+            // Tristimulus(X, Y, Z).X() is Xr + Xb with Xb = 0.
+            const double X = finiteOrZero(km * (delta * sx)) + 0.0;
+            const double Y = finiteOrZero(km * (delta * sy));
+            const double Z = finiteOrZero(km * (delta * sz));
+            figuresFromTristimulus(X, Y, Z, m_options, (m_groups & GroupDominant) != 0, s.out);
+            // The radiometric sums only when asked for: they cost as much as
+            // one more tristimulus sum.
+            if (m_radiometric) {
+                const Internal::SpectralSums sums = Internal::spectralSums(a, n, m_prepared.start(), delta);
+                setFigure(s.out, FigureRadiantEnergy, sums.energy);
+                setFigure(s.out, FigurePhotonRate, sums.photons());
+            }
+            rest &= ~(GroupTristimulus | GroupDominant);
+        }
+        if (rest == 0)
+            return;
+        s.stored.resize(n);
+        std::copy(s.amplitudes.begin(), s.amplitudes.begin() + n, s.stored.begin());
+        evaluateFigures(Spectrum(m_prepared.start(), m_prepared.end(), m_prepared.delta(), s.stored), rest, m_options,
+                        s.out);
+    }
+
+private:
+    static double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+    // As evaluateFigures sets a figure of a valid spectrum.
+    static void setFigure(FigureValues &out, int f, double value)
+    {
+        out.value[f] = value;
+        out.defined[f] = std::isfinite(value);
+        out.flag[f] = 0;
+    }
+
+    const PreparedUncertainty &m_prepared;
+    const UncertaintyOptions &m_options;
+    int m_groups;
+    bool m_radiometric;
+    bool m_direct = false;
+    std::vector<double> m_tables; // x̄, ȳ, z̄ on the grid, n each
+};
+
 struct Interval {
     double symmetricLow, symmetricHigh, shortestLow, shortestHigh;
 };
+
+// Sorts finite values in increasing order, as std::sort does (−0 before +0
+// where both occur, which compare equal), by a least-significant-digit radix
+// sort of their order-preserving 64-bit keys: the sign bit set for values
+// ≥ +0, every bit flipped for negative ones. Eleven bits per pass; a pass in
+// which every key has the same digit (the high bits of values of one
+// magnitude) is skipped. A batch of 10⁴ draws sorts in a few passes over
+// the data instead of the 10⁵ or so comparisons of std::sort.
+void sortFinite(std::vector<double> &v)
+{
+    constexpr int kBits = 11;
+    constexpr int kBuckets = 1 << kBits;
+    const std::size_t n = v.size();
+    if (n < 256) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    std::vector<std::uint64_t> keys(n), other(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t u;
+        std::memcpy(&u, &v[i], sizeof u);
+        keys[i] = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
+    }
+    std::vector<std::size_t> count(kBuckets);
+    for (int shift = 0; shift < 64; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (std::uint64_t k : keys)
+            ++count[(k >> shift) & (kBuckets - 1)];
+        if (count[(keys[0] >> shift) & (kBuckets - 1)] == n)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t &c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (std::uint64_t k : keys)
+            other[count[(k >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = keys[i];
+        const std::uint64_t u = (k >> 63) ? (k & ~(std::uint64_t(1) << 63)) : ~k;
+        std::memcpy(&v[i], &u, sizeof u);
+    }
+}
 
 // GUM S1 7.7: q = pM rounded, the symmetric interval from the r-th of the
 // sorted values, r = (M − q) / 2 rounded up; the shortest the narrowest run
 // of q + 1 of them.
 Interval coverage(std::vector<double> &v, double p)
 {
-    std::sort(v.begin(), v.end());
+    sortFinite(v);
     const int m = int(v.size());
     Interval out{v.front(), v.back(), v.front(), v.back()};
     int q = int(std::floor(p * m + 0.5));
@@ -181,6 +328,9 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
     int threads = options.threads() > 0 ? options.threads() : int(std::thread::hardware_concurrency());
     threads = std::max(threads, 1);
 
+    const TrialFigures trialFigures(prepared, groups, wanted, options);
+    // One scratch per worker, kept across the batches.
+    std::vector<TrialScratch> scratches(std::size_t(std::max(1, threads)));
     std::vector<double> values(std::size_t(batch) * nf);
     std::vector<char> ok(std::size_t(batch) * nf);
     BlockSums sums;
@@ -196,21 +346,24 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
         const int blocks = (size + kBlock - 1) / kBlock;
         std::vector<BlockSums> blockSums(blocks);
         const int workers = std::min(threads, blocks);
+        // Each worker takes the next block not yet taken: on a machine
+        // shared with other work a thread that is held up takes fewer
+        // blocks instead of holding up the batch. Which worker runs a block
+        // changes nothing in its sums, and the blocks are added in order.
+        std::atomic<int> nextBlock{0};
         auto fill = [&](int worker) {
-            std::vector<double> amplitudes, scratch;
-            QVector<double> stored(prepared.size());
-            FigureValues out;
-            for (int b = worker; b < blocks; b += workers) {
+            TrialScratch &scratch = scratches[worker];
+            const FigureValues &out = scratch.out;
+            for (int b = nextBlock.fetch_add(1, std::memory_order_relaxed); b < blocks;
+                 b = nextBlock.fetch_add(1, std::memory_order_relaxed)) {
                 BlockSums &bs = blockSums[b];
                 bs.reset(nf);
                 const int first = b * kBlock;
                 const int last = std::min(size, first + kBlock);
                 for (int i = first; i < last; ++i) {
                     TrialNormals normals(options.seed(), std::uint64_t(done + i));
-                    prepared.draw(normals, amplitudes, scratch);
-                    std::copy(amplitudes.begin(), amplitudes.end(), stored.begin());
-                    evaluateFigures(Spectrum(prepared.start(), prepared.end(), prepared.delta(), stored), groups,
-                                    options, out);
+                    prepared.draw(normals, scratch.amplitudes, scratch.shifted);
+                    trialFigures.evaluate(scratch);
                     double *v = values.data() + std::size_t(i) * nf;
                     char *o = ok.data() + std::size_t(i) * nf;
                     for (int q = 0; q < nf; ++q) {
