@@ -84,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"column", kCertificate, 0,
                         {"the model holds the file's uncertainty column \"U (k=2) / %\" (its values divided by k = 2), "
                          "independent between wavelengths",
-                         "CCT                 2855.6 K ± 5.7 K (k = 2)"},
+                         "CCT (Robertson table) 2855.6 K ± 5.7 K (k = 2)"},
                         {"Irradiance (W/m2/nm),U"}},
         // Its values taken as standard uncertainties: twice as large.
         UncertaintyCase{"columnK", "--u-column-k 1 " + kCertificate, 0,
-                        {"(its values divided by k = 1)", "CCT                 2856 K ± 11 K (k = 2)"}, {}},
+                        {"(its values divided by k = 1)", "CCT (Robertson table) 2856 K ± 11 K (k = 2)"}, {}},
         UncertaintyCase{"columnByNumber", "--u-column 3 --u-column-relative " + kCertificate, 0,
-                        {"CCT                 2855.6 K ± 5.7 K (k = 2)"}, {}},
+                        {"CCT (Robertson table) 2855.6 K ± 5.7 K (k = 2)"}, {}},
         // Chosen as a value column instead: a spectrum of its own, no uncertainty.
         UncertaintyCase{"columnAsValues", "--columns 2,3 " + kCertificate, 0,
                         {"lamp_certificate: U (k=2) / %"}, {"-- uncertainty:"}},
