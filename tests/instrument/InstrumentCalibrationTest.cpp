@@ -101,7 +101,6 @@ TEST(InstrumentCalibration, RefusesReadingsItCannotProcess)
     wideGrid.setOutputGrid(300.0, 900.0, 1.0);
     InstrumentCalibration badGrid = calibration();
     badGrid.setOutputGrid(380.0, 780.0, 0.0);
-    // clang-format off
     struct Case { const char *name; InstrumentCalibration c; RawReading r; InstrumentStatus expected; } cases[] = {
         {"no counts", calibration(), RawReading(), Lumetra::InstrumentNoSamples},
         {"non-finite count", calibration(), with([&](RawReading &r) { r.setCounts(nanCounts); }), Lumetra::InstrumentNonFiniteSample},
@@ -114,7 +113,6 @@ TEST(InstrumentCalibration, RefusesReadingsItCannotProcess)
         {"grid beyond the detector", wideGrid, good, Lumetra::InstrumentInvalidParameter},
         {"zero step", badGrid, good, Lumetra::InstrumentInvalidParameter},
     };
-    // clang-format on
     for (const Case &c : cases) {
         InstrumentStatus status = Lumetra::InstrumentOk;
         EXPECT_FALSE(c.c.process(c.r, &status).isValid()) << c.name;

@@ -108,7 +108,6 @@ void PrintTo(const TableCase &c, std::ostream *os)
 
 std::vector<TableCase> tableCases()
 {
-    // clang-format off
     std::vector<TableCase> cases = {
         {"Cie1931X", Table::XBar, CIE1931, "cie1931_2deg_1nm.csv", "x_bar", 360, 1100, 1, 741, 781, false, 106.865469489595},
         {"Cie1931Y", Table::YBar, CIE1931, "cie1931_2deg_1nm.csv", "y_bar", 360, 1100, 1, 741, 771, false, 106.8569171011719},
@@ -131,7 +130,6 @@ std::vector<TableCase> tableCases()
         {"AlphaOpicRhodopic", Table::AlphaOpic, 3, "cie_s026_alpha_opic_1nm.csv", "s_rh", 380, 780, 1, 401, 401, false, 97.0713165740},
         {"AlphaOpicMelanopic", Table::AlphaOpic, 4, "cie_s026_alpha_opic_1nm.csv", "s_mel", 380, 780, 1, 401, 401, false, kNoPublishedSum},
     };
-    // clang-format on
     // CIE 13.3 column sums over the 95 rows, as the CIE publishes them.
     const double tcsSums[StandardTables::testColorSampleCount] = {33.215, 24.252, 26.713, 19.393, 25.560,
                                                                   34.759, 41.443, 46.683, 37.916, 48.787,
