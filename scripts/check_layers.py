@@ -31,8 +31,8 @@ LOWER = {
 # Private headers another folder may include: (including folder, header).
 PRIVATE_EXCEPTIONS = {("temporal", "filters/AnalogStage_p.h")}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]lumetra/(\w+)/(\w+\.h)[>"]')
-# internal/'s sources compute on a Spectrum (the daylight locus, the mismatch
-# sum); its headers only declare one.
+# internal/'s sources compute on a Spectrum (the observer integral, the daylight
+# locus, the mismatch sum); its headers only declare one.
 SOURCES_MAY_USE = {"internal": {"spectral"}}
 
 

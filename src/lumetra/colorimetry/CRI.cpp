@@ -1,9 +1,9 @@
 #include <lumetra/colorimetry/CRI.h>
 
-#include "lumetra/colorimetry/ObserverIntegral_p.h"
+#include "lumetra/internal/ObserverIntegral_p.h"
 
 #include "lumetra/internal/DaylightLocus_p.h"
-#include "lumetra/colorimetry/GridTableCache_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/Tristimulus.h>

@@ -2,7 +2,7 @@
 
 #include <lumetra/colorimetry/Tristimulus.h>
 
-#include "lumetra/colorimetry/ObserverIntegral_p.h"
+#include "lumetra/internal/ObserverIntegral_p.h"
 
 #include <cmath>
 #include <new>

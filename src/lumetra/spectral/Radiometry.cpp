@@ -2,7 +2,7 @@
 
 #include <lumetra/spectral/Spectrum.h>
 
-#include "lumetra/spectral/SpectralSums_p.h"
+#include "lumetra/internal/SpectralSums_p.h"
 
 #include <QVector>
 

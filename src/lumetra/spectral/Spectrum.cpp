@@ -1,7 +1,7 @@
 #include <lumetra/spectral/Spectrum.h>
 
 #include "Spectrum_p.h"
-#include "lumetra/spectral/SpectralSums_p.h"
+#include "lumetra/internal/SpectralSums_p.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "Spectrum_p.h"
 #include "lumetra/internal/HalfArea_p.h"
-#include "lumetra/spectral/SpectralSums_p.h"
+#include "lumetra/internal/SpectralSums_p.h"
 #include "lumetra/internal/StandardMismatch_p.h"
 
 #include <lumetra/spectral/StandardTables.h>

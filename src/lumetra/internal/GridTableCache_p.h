@@ -1,5 +1,5 @@
-#ifndef LUMETRA_COLORIMETRY_GRIDTABLECACHE_P_H
-#define LUMETRA_COLORIMETRY_GRIDTABLECACHE_P_H
+#ifndef LUMETRA_INTERNAL_GRIDTABLECACHE_P_H
+#define LUMETRA_INTERNAL_GRIDTABLECACHE_P_H
 
 // Private to Lumetra1: not installed.
 
@@ -56,4 +56,4 @@ const GridTables *gridTables(const GridKey &key, std::size_t bytes, GridTablesMa
 } // namespace Internal
 } // namespace Lumetra
 
-#endif // LUMETRA_COLORIMETRY_GRIDTABLECACHE_P_H
+#endif // LUMETRA_INTERNAL_GRIDTABLECACHE_P_H

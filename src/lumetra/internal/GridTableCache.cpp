@@ -1,4 +1,4 @@
-#include "lumetra/colorimetry/GridTableCache_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <algorithm>
 #include <mutex>

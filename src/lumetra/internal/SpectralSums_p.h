@@ -1,5 +1,5 @@
-#ifndef LUMETRA_SPECTRAL_SPECTRALSUMS_P_H
-#define LUMETRA_SPECTRAL_SPECTRALSUMS_P_H
+#ifndef LUMETRA_INTERNAL_SPECTRALSUMS_P_H
+#define LUMETRA_INTERNAL_SPECTRALSUMS_P_H
 
 // Private to Lumetra1: not installed.
 
@@ -40,4 +40,4 @@ inline SpectralSums spectralSums(const double *amplitudes, int n, double start, 
 } // namespace Internal
 } // namespace Lumetra
 
-#endif // LUMETRA_SPECTRAL_SPECTRALSUMS_P_H
+#endif // LUMETRA_INTERNAL_SPECTRALSUMS_P_H

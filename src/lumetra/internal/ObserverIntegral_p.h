@@ -1,14 +1,16 @@
-#ifndef LUMETRA_COLORIMETRY_OBSERVERINTEGRAL_P_H
-#define LUMETRA_COLORIMETRY_OBSERVERINTEGRAL_P_H
+#ifndef LUMETRA_INTERNAL_OBSERVERINTEGRAL_P_H
+#define LUMETRA_INTERNAL_OBSERVERINTEGRAL_P_H
 
 // Private to Lumetra1: not installed.
-
-#include <lumetra/spectral/ColorMatchingFunctionType.h>
 
 #include <vector>
 
 namespace Lumetra {
 
+// Declared, not included: the internal layer includes no subsystem's header
+// (the enumeration is lumetra/spectral/ColorMatchingFunctionType.h's, whose
+// fixed underlying type allows it).
+enum ColorMatchingFunctionType : int;
 class Spectrum;
 
 namespace Internal {
@@ -75,4 +77,4 @@ private:
 } // namespace Internal
 } // namespace Lumetra
 
-#endif // LUMETRA_COLORIMETRY_OBSERVERINTEGRAL_P_H
+#endif // LUMETRA_INTERNAL_OBSERVERINTEGRAL_P_H

@@ -1,7 +1,7 @@
-#include "lumetra/colorimetry/ObserverIntegral_p.h"
+#include "lumetra/internal/ObserverIntegral_p.h"
 
 #include "lumetra/internal/Constants_p.h"
-#include "lumetra/colorimetry/GridTableCache_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <lumetra/spectral/Interpolation.h>
 #include <lumetra/spectral/Spectrum.h>
