@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generate the embedded CIE tables of the library from the CSV files in data/cie/.
 
-Writes src/lumetra/spectral/StandardTablesData.h and StandardTablesData.cpp:
+Writes src/lumetra/spectral/StandardTablesData_p.h and StandardTablesData.cpp:
 one static array of doubles per table column, each value written as the CSV's
 own decimal text, so the compiler parses exactly the published figure.  The
 arrays hold the CSV rows only; the grids the library puts the tables on (and
@@ -24,7 +24,7 @@ import sys
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CIE_DIR = "data/cie"
 OUTPUT_DIR = "src/lumetra/spectral"
-HEADER_NAME = "StandardTablesData.h"
+HEADER_NAME = "StandardTablesData_p.h"
 SOURCE_NAME = "StandardTablesData.cpp"
 SCRIPT = "scripts/generate_cie_tables.py"
 
@@ -204,8 +204,8 @@ def generate():
     header_text = (
         banner
         + "\n"
-        "#ifndef LUMETRA_SPECTRAL_STANDARDTABLESDATA_H\n"
-        "#define LUMETRA_SPECTRAL_STANDARDTABLESDATA_H\n"
+        "#ifndef LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H\n"
+        "#define LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H\n"
         "\n"
         "// The published CIE tables as the CSV files give them: one array per\n"
         "// column, one value per CSV row, in ascending wavelength.\n"
@@ -217,12 +217,12 @@ def generate():
         + "} // namespace StandardTablesData\n"
         "} // namespace Lumetra\n"
         "\n"
-        "#endif // LUMETRA_SPECTRAL_STANDARDTABLESDATA_H\n")
+        "#endif // LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H\n")
 
     source_text = (
         banner
         + "\n"
-        "#include <lumetra/spectral/StandardTablesData.h>\n"
+        "#include <lumetra/spectral/StandardTablesData_p.h>\n"
         "\n"
         "namespace Lumetra {\n"
         "namespace StandardTablesData {\n"

@@ -107,6 +107,7 @@ TEST_P(FlickerReport, PrintsWhatTheFileHolds)
 const std::string kUnreadable = "not read (see standard error)";
 const std::string kRateMessage = "lumetra: the sampling rate must be a positive number of hertz";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Flicker, FlickerReport,
     testing::Values(
@@ -237,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"subnormal_rate_in_file", "# rate: 1e-320\n1\n2\n1\n2\n", "", 1,
                    {"no sampling rate"}, {"flicker frequency"}}),
     LumetraTest::CaseName());
+// clang-format on
 
 // Standard input is a pipe, at its end for Qt before its first data has
 // arrived: it was read as an empty file ("not a readable spectrum file").

@@ -26,6 +26,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct Row {
     double u, v, t, mired;
 };
+// clang-format off
 constexpr Row kRows[] = {
     {0.343517, 0.360531, 377.197, 620},   {0.340386, 0.360531, -355.802, 610}, {0.337239, 0.360513, -116.457, 600},
     {0.334077, 0.360477, -68.0446, 590},  {0.3309, 0.36042, -47.2632, 580},    {0.32771, 0.360341, -35.7231, 570},
@@ -49,6 +50,7 @@ constexpr Row kRows[] = {
     {0.183885, 0.277088, -0.326724, 50},  {0.182933, 0.274072, -0.304674, 40}, {0.182082, 0.271186, -0.285356, 30},
     {0.181326, 0.268454, -0.268735, 20},  {0.180656, 0.265893, -0.254763, 10}, {0.180065, 0.263519, -0.243378, 1e-24},
 };
+// clang-format on
 static_assert(std::size(kRows) == 63, "63 isotemperature lines");
 
 void expectOutOfRange(double u, double v)

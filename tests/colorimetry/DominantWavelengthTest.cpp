@@ -243,6 +243,7 @@ for line in sys.stdin.read().strip().splitlines():
         double wx, wy, x, y;
     };
     const double e = 1.0 / 3.0;
+    // clang-format off
     const Case cases[] = {
         {0.3127, 0.3290, 0.25, 0.50},  {0.3127, 0.3290, 0.20, 0.35},   {0.3127, 0.3290, 0.20, 0.20},
         {0.3127, 0.3290, 0.50, 0.40},  {0.3127, 0.3290, 0.60, 0.32},   {0.3127, 0.3290, 0.42, 0.50},
@@ -254,6 +255,7 @@ for line in sys.stdin.read().strip().splitlines():
         // on the purple side although it is not below it.
         {0.25, 0.2, 0.4, 0.2},         {0.25, 0.2, 0.4, 0.21},
     };
+    // clang-format on
     QByteArray input;
     for (const Case &c : cases)
         input += QByteArray::number(c.wx, 'g', 17) + ' ' + QByteArray::number(c.wy, 'g', 17) + ' '

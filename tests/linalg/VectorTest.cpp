@@ -129,14 +129,18 @@ TEST_P(VectorArithmetic, WorksInPlace)
     EXPECT_EQ(GetParam().apply(Vector3D(2.0, -4.0, 0.5)), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Vector, VectorArithmetic, testing::Values(
     ArithmeticCase{"TimesScalar", [](Vector3D v) { v *= 3.0; return v; }, Vector3D(6.0, -12.0, 1.5)},
     ArithmeticCase{"DividedByScalar", [](Vector3D v) { v /= 4.0; return v; }, Vector3D(0.5, -1.0, 0.125)},
     ArithmeticCase{"PlusVector", [](Vector3D v) { v += Vector3D(1.0, 1.0, 1.0); return v; }, Vector3D(3.0, -3.0, 1.5)},
     ArithmeticCase{"MinusVector", [](Vector3D v) { v -= Vector3D(2.0, -4.0, 0.5); return v; }, Vector3D(0.0, 0.0, 0.0)},
-    ArithmeticCase{"ElementWiseProduct", [](Vector3D v) { v *= Vector3D(0.5, 0.25, 4.0); return v; }, Vector3D(1.0, -1.0, 2.0)},
-    ArithmeticCase{"ChainedReturnsReceiver", [](Vector3D v) { (v *= 2.0) += Vector3D(1.0); return v; }, Vector3D(5.0, -7.0, 2.0)}),
+    ArithmeticCase{"ElementWiseProduct", [](Vector3D v) { v *= Vector3D(0.5, 0.25, 4.0); return v; },
+                   Vector3D(1.0, -1.0, 2.0)},
+    ArithmeticCase{"ChainedReturnsReceiver", [](Vector3D v) { (v *= 2.0) += Vector3D(1.0); return v; },
+                   Vector3D(5.0, -7.0, 2.0)}),
     [](const auto &i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(Vector, DivisionByZeroIsNotChecked)
 {

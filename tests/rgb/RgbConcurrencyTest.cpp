@@ -89,7 +89,7 @@ TEST(RgbValueConcurrency, CorrectionMatrices)
             f.push_back(m.WmVector().z());
             f.push_back(m.YAdjustment(Matrix3x3()));
             f.push_back(m.reference().white().Y());
-            // A copy shares the record: reading it reads the same state.
+            // A copy shares the record: it reads the same state.
             const FourColorMatrix copy(m);
             append(f, copy.NMatrix());
             const std::unique_ptr<RMatrix> clone(m.clone());

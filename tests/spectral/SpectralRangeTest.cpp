@@ -286,6 +286,7 @@ TEST_P(SpectralRangeVariantRead, ReadsConvertsAndValidates)
     expectFields(r, GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeVariantRead, testing::Values(
     VariantReadCase{"WrittenForm",
         QVariantMap{{QStringLiteral("Start"), 400.0}, {QStringLiteral("End"), 700.0}, {QStringLiteral("Delta"), 2.5},
@@ -313,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeVariantRead, testing::Value
     VariantReadCase{"NotAMap", QVariant(42), Fields{380, 1080, 380, 780, 1, 0.5, 10, 0, false}},
     VariantReadCase{"Invalid", QVariant(), Fields{380, 1080, 380, 780, 1, 0.5, 10, 0, false}}),
     [](const auto &i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SpectralRange, VariantRoundTripKeepsSettingsAndResetsLimits)
 {

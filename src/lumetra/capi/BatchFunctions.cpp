@@ -1,6 +1,6 @@
 // The batch forms of the C interface: one call over an array of spectra on
 // one grid, row-major, where the cost of a call per spectrum would show.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/colorimetry/AlphaOpic.h>

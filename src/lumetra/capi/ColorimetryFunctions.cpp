@@ -2,7 +2,7 @@
 // chromaticities, correlated colour temperature, dominant wavelength,
 // CIELAB and CIELUV with their colour differences, and the alpha-opic
 // quantities.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/colorimetry/AccurateCCT.h>

@@ -1,6 +1,6 @@
 // The display-correction functions of the C interface: RGB conversions in a
 // colour profile, the four-colour correction matrix and its application.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>

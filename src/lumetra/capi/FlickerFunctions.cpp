@@ -1,6 +1,6 @@
 // The flicker functions of the C interface: contexts over a Flicker, the
 // one-shot analysis, the spectrum and the Butterworth filter of samples.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/LumetraAPI.h"
 
 #include <lumetra/filters/DSPFilter.h>

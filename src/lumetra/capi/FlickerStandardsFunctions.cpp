@@ -1,7 +1,7 @@
 // The flicker metrics of the lighting standards in the C interface: IES,
 // IEEE 1789 and SVM in one call, and the light flickermeter's PstLM through
 // a handle.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/temporal/FlickerStandards.h>

@@ -1,5 +1,5 @@
 // The version, the error texts and the dominant wavelength of the C interface.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/LumetraAPI.h"
 
 #include <lumetra/LumetraVersion.h>

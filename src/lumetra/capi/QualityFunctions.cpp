@@ -1,7 +1,7 @@
 // The colour-quality functions of the C interface: the CIE 13.3 colour
 // rendering index and the CIE 224:2017 fidelity index with the TM-30
 // figures.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/colorimetry/CRI.h>

@@ -1,6 +1,6 @@
 // The response-time functions of the C interface: a context over one
 // ResponseTimeEditor and the series it holds.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/LumetraAPI.h"
 
 #include <lumetra/temporal/ResponseTimeEditor.h>

@@ -1,7 +1,7 @@
 // The spectrum functions of the C interface: spectra from values on a grid
 // or at given wavelengths, spectrum files through SpectrumReader, the grid,
 // values and measures of a spectrum.
-#include "lumetra/capi/ApiGuard.h"
+#include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
 
 #include <lumetra/spectral/SpectrumReader.h>

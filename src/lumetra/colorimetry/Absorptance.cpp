@@ -1,6 +1,6 @@
 #include <lumetra/colorimetry/Absorptance.h>
 
-#include "lumetra/internal/RatioMeasure_p.h"
+#include "lumetra/colorimetry/RatioMeasure_p.h"
 
 namespace Lumetra {
 

@@ -29,12 +29,14 @@ public:
     /// Value semantics: copies are independent values.
     Absorptance &operator=(const Absorptance &) = default;
 
-    static double absorptance(double reference, double sample); ///< the quantity of the class description; 0 where it is undefined
+    /// The quantity of the class description; 0 where it is undefined
+    static double absorptance(double reference, double sample);
     /// False, with out = 0, when |reference| <= 1e-12 or the ratio is not finite.
     static bool absorptance(double reference, double sample, double &out);
 
     ///@{
-    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null pointer gives 0).
+    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null
+    /// pointer gives 0).
     static double photometricAbsorptance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double photometricAbsorptance(const Tristimulus &reference, const Tristimulus &sample);
@@ -45,7 +47,8 @@ public:
     ///@}
 
     ///@{
-    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer gives 0.
+    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer
+    /// gives 0.
     static double radiometricAbsorptance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double radiometricAbsorptance(QSharedPointer<Spectrum> reference,

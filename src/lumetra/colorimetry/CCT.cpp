@@ -35,6 +35,7 @@ struct IsotemperatureLine {
 // than 0, so that the temperature 1e6 / mired stays finite (1e30 K on that
 // line). Rows 0 and 1 straddle the point where the isotemperature line is
 // vertical, hence the change of sign of t.
+// clang-format off
 constexpr IsotemperatureLine kIsotemperatureLines[] = {
     {0.343517, 0.360531, 377.197, 620},    {0.340386, 0.360531, -355.802, 610},
     {0.337239, 0.360513, -116.457, 600},   {0.334077, 0.360477, -68.0446, 590},
@@ -69,6 +70,7 @@ constexpr IsotemperatureLine kIsotemperatureLines[] = {
     {0.181326, 0.268454, -0.268735, 20},   {0.180656, 0.265893, -0.254763, 10},
     {0.180065, 0.263519, -0.243378, 1e-24},
 };
+// clang-format on
 constexpr int kLineCount = int(sizeof(kIsotemperatureLines) / sizeof(kIsotemperatureLines[0]));
 static_assert(kLineCount == 63, "the isotemperature table has 63 lines");
 

@@ -1,6 +1,6 @@
 #include <lumetra/colorimetry/CIE.h>
 
-#include "FiniteResult.h"
+#include "FiniteResult_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/StandardTables.h>

@@ -55,8 +55,11 @@ public:
     };
 
     CRI(); ///< no spectra; calculate() fails
-    CRI(const Spectrum &measurement, const Spectrum &reference); ///< computes at once with the default reference colour temperature (5000 K); an empty reference is synthesized
-    CRI(const Spectrum &measurement, const Spectrum &reference, double referenceColorTemperature); ///< computes at once; below referenceColorTemperature (K) the synthesized reference is Planckian, at or above it CIE daylight
+    /// Computes at once with the default reference colour temperature (5000 K); an empty reference is synthesized.
+    CRI(const Spectrum &measurement, const Spectrum &reference);
+    /// Computes at once; below referenceColorTemperature (K) the synthesized reference is Planckian, at or above it CIE
+    /// daylight.
+    CRI(const Spectrum &measurement, const Spectrum &reference, double referenceColorTemperature);
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     CRI(const CRI &other);
@@ -115,7 +118,8 @@ public:
     /// The reference as supplied (possibly empty), never the synthesized one.
     Spectrum reference() const;
 
-    double referenceColorTemperature() const; ///< the temperature (K) that chooses between a Planckian and a daylight reference
+    /// The temperature (K) that chooses between a Planckian and a daylight reference.
+    double referenceColorTemperature() const;
     /// Stores a new temperature and recalculates; the current value does nothing.
     void setReferenceColorTemperature(double temperature);
 

@@ -34,7 +34,8 @@ class LUMETRA_EXPORT ColorMatchingFunction
 {
 public:
     ColorMatchingFunction(); ///< empty name, three empty spectra
-    ColorMatchingFunction(const QString &name, const Spectrum &X, const Spectrum &Y, const Spectrum &Z); ///< a named set of the three functions x̄, ȳ, z̄
+    /// A named set of the three functions x̄, ȳ, z̄
+    ColorMatchingFunction(const QString &name, const Spectrum &X, const Spectrum &Y, const Spectrum &Z);
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     ColorMatchingFunction(const ColorMatchingFunction &other);

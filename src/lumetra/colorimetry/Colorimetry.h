@@ -26,7 +26,8 @@ public:
     ///@}
 
     ///@{
-    /// Chromaticity conversions of CIE (CIE 1931 xy, CIE 1960 uv, CIE 1976 u′v′); false, outputs untouched, where the CIE function gives (0, 0).
+    /// Chromaticity conversions of CIE (CIE 1931 xy, CIE 1960 uv, CIE 1976 u′v′); false, outputs untouched, where the
+    /// CIE function gives (0, 0).
     static bool XYZ_to_xy(double X, double Y, double Z, double &x, double &y);
     static bool XYZ_to_uv(double X, double Y, double Z, double &u, double &v);
     static bool XYZ_to_upvp(double X, double Y, double Z, double &up, double &vp);

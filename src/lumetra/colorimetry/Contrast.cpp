@@ -1,6 +1,6 @@
 #include <lumetra/colorimetry/Contrast.h>
 
-#include "FiniteResult.h"
+#include "FiniteResult_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 

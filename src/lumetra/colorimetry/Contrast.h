@@ -25,9 +25,12 @@ public:
     /// Raster modulation in percent, 100 (a - b) / a.
     static double rasterModulation(double a, double b);
 
-    static double contrastRatio(const Tristimulus &a, const Tristimulus &b);     ///< the ratio of the luminances Y
-    static double depthOfModulation(const Tristimulus &a, const Tristimulus &b); ///< the depth of modulation of the luminances Y
-    static double rasterModulation(const Tristimulus &a, const Tristimulus &b);  ///< the raster modulation of the luminances Y
+    /// The ratio of the luminances Y.
+    static double contrastRatio(const Tristimulus &a, const Tristimulus &b);
+    /// The depth of modulation of the luminances Y.
+    static double depthOfModulation(const Tristimulus &a, const Tristimulus &b);
+    /// The raster modulation of the luminances Y.
+    static double rasterModulation(const Tristimulus &a, const Tristimulus &b);
 };
 
 } // namespace Lumetra

@@ -1,7 +1,7 @@
 #include <lumetra/colorimetry/Lab.h>
 
-#include "FiniteResult.h"
-#include "LabPrivate.h"
+#include "FiniteResult_p.h"
+#include "Cie1976_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/Spectrum.h>
@@ -9,6 +9,13 @@
 #include <cmath>
 
 namespace Lumetra {
+
+class LabPrivate
+{
+public:
+    double Cab = 0.0;
+    double Hab = 0.0;
+};
 
 Lab::Lab()
     : d()

@@ -1,7 +1,7 @@
 #include <lumetra/colorimetry/Luv.h>
 
-#include "FiniteResult.h"
-#include "LabPrivate.h"
+#include "FiniteResult_p.h"
+#include "Cie1976_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/Spectrum.h>

@@ -38,7 +38,8 @@ public:
     ///@}
 
     ///@{
-    /// L*, u*, v*, chroma C*uv, saturation s_uv and hue angle h_uv (radians); the setters store one value and recompute nothing.
+    /// L*, u*, v*, chroma C*uv, saturation s_uv and hue angle h_uv (radians); the setters store one value and recompute
+    /// nothing.
     double L() const;
     double u() const;
     double v() const;

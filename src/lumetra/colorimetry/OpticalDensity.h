@@ -27,12 +27,14 @@ public:
     /// Value semantics: copies are independent values.
     OpticalDensity &operator=(const OpticalDensity &) = default;
 
-    static double opticalDensity(double reference, double sample); ///< the quantity of the class description; 0 where it is undefined
+    /// The quantity of the class description; 0 where it is undefined
+    static double opticalDensity(double reference, double sample);
     /// False, with out = 0, when |reference| <= 1e-12.
     static bool opticalDensity(double reference, double sample, double &out);
 
     ///@{
-    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null pointer gives 0).
+    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null
+    /// pointer gives 0).
     static double photometricOpticalDensity(const Spectrum &reference, const Spectrum &sample,
                                             ColorMatchingFunctionType type);
     static double photometricOpticalDensity(const Tristimulus &reference, const Tristimulus &sample);
@@ -43,7 +45,8 @@ public:
     ///@}
 
     ///@{
-    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer gives 0.
+    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer
+    /// gives 0.
     static double radiometricOpticalDensity(const Spectrum &reference, const Spectrum &sample,
                                             ColorMatchingFunctionType type);
     static double radiometricOpticalDensity(QSharedPointer<Spectrum> reference,

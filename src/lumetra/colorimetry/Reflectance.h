@@ -30,12 +30,14 @@ public:
     /// Value semantics: copies are independent values.
     Reflectance &operator=(const Reflectance &) = default;
 
-    static double reflectance(double reference, double sample); ///< the quantity of the class description; 0 where it is undefined
+    /// The quantity of the class description; 0 where it is undefined
+    static double reflectance(double reference, double sample);
     /// False, with out = 0, when |reference| <= 1e-12 or the ratio is not finite.
     static bool reflectance(double reference, double sample, double &out);
 
     ///@{
-    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null pointer gives 0).
+    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null
+    /// pointer gives 0).
     static double photometricReflectance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double photometricReflectance(const Tristimulus &reference, const Tristimulus &sample);
@@ -46,7 +48,8 @@ public:
     ///@}
 
     ///@{
-    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer gives 0.
+    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer
+    /// gives 0.
     static double radiometricReflectance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double radiometricReflectance(QSharedPointer<Spectrum> reference,

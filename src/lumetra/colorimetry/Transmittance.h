@@ -28,12 +28,14 @@ public:
     /// Value semantics: copies are independent values.
     Transmittance &operator=(const Transmittance &) = default;
 
-    static double transmittance(double reference, double sample); ///< the quantity of the class description; 0 where it is undefined
+    /// The quantity of the class description; 0 where it is undefined
+    static double transmittance(double reference, double sample);
     /// False, with out = 0, when |reference| <= 1e-12.
     static bool transmittance(double reference, double sample, double &out);
 
     ///@{
-    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null pointer gives 0).
+    /// From the luminances Y: of spectra under the observer type, of tristimulus values, or of shared values (a null
+    /// pointer gives 0).
     static double photometricTransmittance(const Spectrum &reference, const Spectrum &sample,
                                            ColorMatchingFunctionType type);
     static double photometricTransmittance(const Tristimulus &reference, const Tristimulus &sample);
@@ -44,7 +46,8 @@ public:
     ///@}
 
     ///@{
-    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer gives 0.
+    /// From the integrated spectral energies (Spectrum::integratedRadiometricEnergy); type is not used; a null pointer
+    /// gives 0.
     static double radiometricTransmittance(const Spectrum &reference, const Spectrum &sample,
                                            ColorMatchingFunctionType type);
     static double radiometricTransmittance(QSharedPointer<Spectrum> reference,

@@ -121,7 +121,8 @@ public:
     /// relative: (X/Y, 1, Z/Y), without a zero test; otherwise (X, Y, Z).
     Vector3D toVector3D(bool relative) const;
 
-    /// Chromaticity: CIE 1931 (x, y), CIE 1960 (u, v) and CIE 1976 (u′, v′); (0, 0) for a value with X + Y + Z (or its denominator) 0.
+    /// Chromaticity: CIE 1931 (x, y), CIE 1960 (u, v) and CIE 1976 (u′, v′); (0, 0) for a value with X + Y + Z (or its
+    /// denominator) 0.
     ///@{
     QPointF CIExy() const;
     QPointF CIEuv() const;

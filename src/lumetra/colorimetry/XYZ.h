@@ -49,7 +49,8 @@ public:
 
     bool isEmpty() const override; ///< all three elements zero (either sign)
 
-    bool operator==(const XYZ &other) const; ///< equal to within one rounding unit, element by element (see the class description)
+    /// Equal to within one rounding unit, element by element (see the class description)
+    bool operator==(const XYZ &other) const;
     bool operator!=(const XYZ &other) const; ///< not operator==
     bool isEqual(const XYZ &other) const; ///< equal to twelve digits, as Tristimulus::isEqual
 

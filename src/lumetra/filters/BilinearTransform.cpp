@@ -1,4 +1,4 @@
-#include "BilinearTransform.h"
+#include "BilinearTransform_p.h"
 
 #include "lumetra/internal/Constants_p.h"
 

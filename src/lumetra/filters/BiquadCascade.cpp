@@ -1,4 +1,4 @@
-#include "BiquadCascade.h"
+#include "BiquadCascade_p.h"
 
 namespace Lumetra {
 

@@ -1,4 +1,4 @@
-#include "BiquadSection.h"
+#include "BiquadSection_p.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "ButterworthDesign.h"
+#include "ButterworthDesign_p.h"
 
 #include "lumetra/internal/Constants_p.h"
 
-#include "BilinearTransform.h"
-#include "ButterworthPrototype.h"
-#include "FrequencyTransform.h"
+#include "BilinearTransform_p.h"
+#include "ButterworthPrototype_p.h"
+#include "FrequencyTransform_p.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ButterworthPrototype.h"
+#include "ButterworthPrototype_p.h"
 
 #include "lumetra/internal/Constants_p.h"
 

@@ -1,6 +1,6 @@
 #include <lumetra/filters/DSPFilter.h>
 
-#include "ButterworthDesign.h"
+#include "ButterworthDesign_p.h"
 
 #include "lumetra/internal/VariantStreamReader_p.h"
 

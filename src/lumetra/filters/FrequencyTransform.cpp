@@ -1,4 +1,4 @@
-#include "FrequencyTransform.h"
+#include "FrequencyTransform_p.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PoleZeroPair.h"
+#include "PoleZeroPair_p.h"
 
 #include <cmath>
 #include <limits>

@@ -57,7 +57,8 @@ public:
 
     StrayLightCorrection(); ///< no correction
     ///@{
-    /// Value semantics: copies are independent values (sharing the immutable matrix); a moved-from object is left a valid default value.
+    /// Value semantics: copies are independent values (sharing the immutable matrix); a moved-from object is left a
+    /// valid default value.
     StrayLightCorrection(const StrayLightCorrection &other);
     StrayLightCorrection(StrayLightCorrection &&other) noexcept;
     StrayLightCorrection &operator=(const StrayLightCorrection &other);
@@ -67,8 +68,8 @@ public:
 
     /// Builds the correction of a detector of pixelCount pixels. Refuses
     /// (an empty correction, and the reason in status) no or fewer than two
-    /// pixels, more than maximumPixelCount (InstrumentInvalidParameter), a line-spread function of another length, with non-finite
-    /// values, a centre outside the detector or no positive in-band signal
+    /// pixels, more than maximumPixelCount (InstrumentInvalidParameter), a line-spread function of another length, with
+    /// non-finite values, a centre outside the detector or no positive in-band signal
     /// (negative values, noise of a dark-corrected tail, are kept) (InstrumentInvalidParameter, InstrumentSizeMismatch,
     /// InstrumentNonFiniteSample), a negative in-band width, and a singular
     /// I + D (InstrumentIllConditioned).

@@ -57,7 +57,8 @@ public:
         Model model = Polynomial;           ///< the model fitted
         int order = 3;                      ///< polynomial order (1 ... 6)
         double matchTolerance = 2.0;        ///< nm between a predicted and a reference wavelength
-        double minimumLineSeparation = 2.5; ///< nm; reference lines closer than this to another are skipped (blended at the instrument's resolution)
+        /// In nm; reference lines closer than this to another are skipped (blended at the instrument's resolution)
+        double minimumLineSeparation = 2.5;
         double minimumRelativeHeight = 0.01; ///< of the strongest line, for LinePeakFinder
         int minimumPeakSeparation = 3;      ///< pixels, for LinePeakFinder
         int maximumIterations = 10;         ///< rounds of matching and fitting

@@ -3,12 +3,14 @@
 
 // Private to Lumetra1: not installed.
 
-#include <lumetra/spectral/ColorMatchingFunctionType.h>
-
 #include <vector>
 
 namespace Lumetra {
 
+// Declared, not included: the internal layer includes no subsystem's header
+// (the enumeration is lumetra/spectral/ColorMatchingFunctionType.h's, whose
+// fixed underlying type allows it).
+enum ColorMatchingFunctionType : int;
 class Spectrum;
 
 namespace Internal {

@@ -1,6 +1,6 @@
 #include <lumetra/rgb/FourColorMatrix.h>
 
-#include "FourColorState.h"
+#include "FourColorState_p.h"
 
 #include <lumetra/colorimetry/Tristimulus.h>
 

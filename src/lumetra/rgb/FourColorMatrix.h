@@ -45,9 +45,11 @@ class LUMETRA_EXPORT FourColorMatrix : public RMatrix
 {
 public:
     FourColorMatrix(); ///< identity, initial record, nothing computed
-    FourColorMatrix(ColorProfile reference, ColorProfile measurement); ///< stores both profiles, fills the data sets from them and computes the matrix
+    /// Stores both profiles, fills the data sets from them and computes the matrix
+    FourColorMatrix(ColorProfile reference, ColorProfile measurement);
     ///@{
-    /// Copies share the state record (see the class description); a moved-from matrix is a default one with a record of its own.
+    /// Copies share the state record (see the class description); a moved-from matrix is a default one with a record of
+    /// its own.
     FourColorMatrix(const FourColorMatrix &other);
     FourColorMatrix(FourColorMatrix &&other) noexcept;
     FourColorMatrix &operator=(const FourColorMatrix &other);

@@ -1,4 +1,4 @@
-#include "FourColorState.h"
+#include "FourColorState_p.h"
 
 #include <QLoggingCategory>
 

@@ -36,7 +36,8 @@ public:
     ///@}
     ///@}
 
-    /// The transfer functions of RGB: power law (compress v^(1/gamma), expand v^gamma) and the IEC 61966-2-1 sRGB curve.
+    /// The transfer functions of RGB: power law (compress v^(1/gamma), expand v^gamma) and the IEC 61966-2-1 sRGB
+    /// curve.
     ///@{
     static double Compress_Gamma(double v, double gamma);
     static double Expand_Gamma(double v, double gamma);
@@ -54,7 +55,8 @@ public:
     static RGB fromTristimulus(const ColorProfile &profile, const Tristimulus &tristimulus);
     ///@}
 
-    /// Gamut tests: InsideGamut when every component is >= 0, HighGamut when one is > 1, LowGamut when one is < 0 (NaN fails InsideGamut).
+    /// Gamut tests: InsideGamut when every component is >= 0, HighGamut when one is > 1, LowGamut when one is < 0 (NaN
+    /// fails InsideGamut).
     ///@{
     static bool InsideGamut(const RGB &rgb);
     static bool InsideGamut(const Vector3D &v);

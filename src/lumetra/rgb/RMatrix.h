@@ -35,7 +35,8 @@ public:
     RMatrix(const RMatrix &other);
     RMatrix(RMatrix &&other) noexcept;
     ///@}
-    RMatrix(const QString &name, unsigned short version, const float (&m)[3][3]); ///< named and versioned, element (i, j) = m[i][j]
+    /// Named and versioned, element (i, j) = m[i][j].
+    RMatrix(const QString &name, unsigned short version, const float (&m)[3][3]);
     /// Named and versioned, elements row by row.
     RMatrix(const QString &name, unsigned short version, double e0, double e1, double e2, double e3, double e4,
             double e5, double e6, double e7, double e8);

@@ -1,7 +1,7 @@
 #include <lumetra/spectral/Interpolation.h>
 
-#include "LinearResampler.h"
-#include "PolynomialResampler.h"
+#include "LinearResampler_p.h"
+#include "PolynomialResampler_p.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "LinearResampler.h"
+#include "LinearResampler_p.h"
 
 #include <lumetra/spectral/Spectrum.h>
 

@@ -1,4 +1,4 @@
-#include "PolynomialResampler.h"
+#include "PolynomialResampler_p.h"
 
 #include <lumetra/spectral/Spectrum.h>
 

@@ -1,6 +1,6 @@
 #include <lumetra/spectral/Spectrum.h>
 
-#include "SpectrumPrivate.h"
+#include "Spectrum_p.h"
 #include "lumetra/internal/SpectralSums_p.h"
 
 #include <algorithm>

@@ -60,8 +60,10 @@ public:
     static constexpr int maximumSampleCount = 1 << 24;
 
     Spectrum(); ///< empty: grid (0, 0, 0), no samples, invalid
-    Spectrum(double start, double end, double delta, const QVector<double> &amplitudes); ///< the grid start...end in steps of delta (nm) with the given amplitudes
-    Spectrum(double start, double end, double delta, double value); ///< every grid point value; no samples (invalid) for more than maximumSampleCount points
+    /// The grid start...end in steps of delta (nm) with the given amplitudes
+    Spectrum(double start, double end, double delta, const QVector<double> &amplitudes);
+    /// Every grid point value; no samples (invalid) for more than maximumSampleCount points
+    Spectrum(double start, double end, double delta, double value);
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     Spectrum(const Spectrum &other);
@@ -79,9 +81,11 @@ public:
     QVector<double> data() const; ///< a copy of the stored amplitudes
     /// Number of grid points: trunc((end - start) / delta + 1) when start < end,
     /// else 0; saturates at INT_MAX, and a NaN quotient counts as 0.
-    int length() const; ///< number of grid points: trunc((end - start) / delta + 1) when start < end, else 0; saturates at INT_MAX, a NaN quotient counts as 0
-    static int length(double start, double end, double delta); ///< the same count for a given grid, 0 unless start < end (a negative step gives a negative count)
-    int toIndex(double wavelength) const; ///< index of the grid point at or below wavelength: 0 below start, the last stored index above end
+    int length() const;
+    /// The same count for a given grid, 0 unless start < end (a negative step gives a negative count)
+    static int length(double start, double end, double delta);
+    /// Index of the grid point at or below wavelength: 0 below start, the last stored index above end
+    int toIndex(double wavelength) const;
     /// An index outside the stored vector refers to the value 0 (a write
     /// through the non-const operator[] there is discarded); nothing outside
     /// the vector is ever read or written.
@@ -128,19 +132,29 @@ public:
     Spectrum filter(const Spectrum &other) const; ///< the product *this * other (a filter's transmittance applied)
 
     /// Measures
-    /// Sum of the stored amplitudes of the grid points from the index of from to the index of to (toIndex, clamped to the vector); 0 for no samples.
+    /// Sum of the stored amplitudes of the grid points from the index of from to the index of to (toIndex, clamped to
+    /// the vector); 0 for no samples.
     double sum(double from, double to) const;
     double sum() const; ///< sum(start(), end())
     double absSum(double from, double to) const; ///< as sum(from, to) of the absolute amplitudes
     double absSum() const; ///< absSum(start(), end())
-    static double integral(const Spectrum &spectrum); ///< delta × the sum of the amplitudes of the grid (rectangle rule); 0 for an invalid spectrum
+    /// Delta × the sum of the amplitudes of the grid (rectangle rule); 0 for an invalid spectrum
+    static double integral(const Spectrum &spectrum);
     double integral() const; ///< integral(*this)
-    static double integral(const Spectrum &spectrum, double from, double to); ///< delta × the sum over the grid points with from <= wavelength <= to; 0 for an invalid spectrum
-    static double peak(const Spectrum &spectrum, int &index); ///< largest amplitude and, in index, its first position; 0 (index unchanged) for an invalid spectrum
+    /// Delta × the sum over the grid points with from <= wavelength <= to; 0 for an invalid spectrum
+    static double integral(const Spectrum &spectrum, double from, double to);
+    /// Largest amplitude and, in index, its first position; 0 (index unchanged) for an invalid spectrum
+    static double peak(const Spectrum &spectrum, int &index);
     double peak(int &index) const; ///< peak(*this, index)
-    static double centroid(const QVector<double> &values, int first, int last, int halfWidth); ///< fractional index that halves the area of the window of ±halfWidth samples around the largest value in first...last; 0 when there is none
-    static double bandwidth(const QVector<double> &values, int first, int last, int halfWidth); ///< full width at half maximum, in samples, of the largest value in first...last, searched within ±halfWidth; -1 when the half-maximum crossings are not found or the bounds leave the vector
-    static double f1prime(const Spectrum &target, const Spectrum &actual, double from, double to); ///< spectral mismatch f1′ in %: 100 Σ|k·actual − target| / Σ target over the band, with k scaling actual to the target's sum; a zero target sum gives a non-finite result
+    /// Fractional index that halves the area of the window of ±halfWidth samples around the largest value in
+    /// first...last; 0 when there is none
+    static double centroid(const QVector<double> &values, int first, int last, int halfWidth);
+    /// Full width at half maximum, in samples, of the largest value in first...last, searched within ±halfWidth; -1
+    /// when the half-maximum crossings are not found or the bounds leave the vector
+    static double bandwidth(const QVector<double> &values, int first, int last, int halfWidth);
+    /// Spectral mismatch f1′ in %: 100 Σ|k·actual − target| / Σ target over the band, with k scaling actual to the
+    /// target's sum; a zero target sum gives a non-finite result
+    static double f1prime(const Spectrum &target, const Spectrum &actual, double from, double to);
     double f1prime(const Spectrum &actual, double from, double to) const; ///< f1prime(*this, actual, from, to)
     /// The spectral mismatch index f1′ of ISO/CIE 19476:2014 (CIE S 023:2013),
     /// in percent, of a detector's relative spectral responsivity s(λ) against
@@ -159,11 +173,16 @@ public:
     static double f1PrimeISO19476(const Spectrum &responsivity, const Spectrum &calibrationSource);
     double f1PrimeISO19476() const; ///< f1PrimeISO19476(*this)
     ///@}
-    static bool radiometricEnergy(const Spectrum &spectrum, double &energy, double &photons); ///< energy = Σ a·delta and photons = 5.034037e15 Σ a·delta·λ (a spectrum in W/nm gives W and photons per second); false, outputs untouched, for an invalid spectrum
+    /// energy = Σ a·delta and photons = 5.034037e15 Σ a·delta·λ (a spectrum in W/nm gives W and photons per second);
+    /// false, outputs untouched, for an invalid spectrum
+    static bool radiometricEnergy(const Spectrum &spectrum, double &energy, double &photons);
     bool radiometricEnergy(double &energy, double &photons) const; ///< radiometricEnergy(*this, energy, photons)
-    static double integratedRadiometricEnergy(const Spectrum &spectrum); ///< the energy of radiometricEnergy, 0 for an invalid spectrum
-    static double photonRadiometricEnergy(const Spectrum &spectrum); ///< the photon figure of radiometricEnergy, 0 for an invalid spectrum
-    static QVector<QPointF> spectralPoints(const Spectrum &spectrum, double xOffset, double yOffset); ///< (wavelength + xOffset, amplitude + yOffset) of every stored grid point, for plotting
+    /// The energy of radiometricEnergy, 0 for an invalid spectrum
+    static double integratedRadiometricEnergy(const Spectrum &spectrum);
+    /// The photon figure of radiometricEnergy, 0 for an invalid spectrum
+    static double photonRadiometricEnergy(const Spectrum &spectrum);
+    /// (wavelength + xOffset, amplitude + yOffset) of every stored grid point, for plotting
+    static QVector<QPointF> spectralPoints(const Spectrum &spectrum, double xOffset, double yOffset);
 
     /// Resampling; a null function gives Spectrum().
     ///@{
@@ -175,9 +194,14 @@ public:
 
     /// Generators
     static Spectrum blackbody(double temperature); ///< blackbody(360, 1100, 2, temperature)
-    static Spectrum blackbody(double start, double end, double delta, double temperature); ///< Planck's law at temperature (K) on the grid, scaled by 1/620360; Spectrum() for non-finite or non-positive arguments, start >= end or more than maximumSampleCount points
-    static Spectrum daylight(double temperature); ///< CIE D-series daylight, 300-830 nm at 10 nm, of the temperature raised by 2 % (4000-5500 K), 2.5 % (to 11000 K) or 4 %; invalid where the daylight locus is not defined
-    static Spectrum daylight(double start, double end, double delta, double temperature); ///< daylight(temperature) resampled linearly onto the grid
+    /// Planck's law at temperature (K) on the grid, scaled by 1/620360; Spectrum() for non-finite or non-positive
+    /// arguments, start >= end or more than maximumSampleCount points
+    static Spectrum blackbody(double start, double end, double delta, double temperature);
+    /// CIE D-series daylight, 300-830 nm at 10 nm, of the temperature raised by 2 % (4000-5500 K), 2.5 % (to 11000 K)
+    /// or 4 %; invalid where the daylight locus is not defined
+    static Spectrum daylight(double temperature);
+    /// Daylight(temperature) resampled linearly onto the grid
+    static Spectrum daylight(double start, double end, double delta, double temperature);
 
     /// Spectrum text files: a name, "start,end,delta", then the amplitudes.
     /// Numbers are read in single precision. An end that falls a rounding
@@ -202,7 +226,8 @@ public:
 
     /// Colorimetry (implemented with the colorimetry classes)
     ///@{
-    /// Tristimulus values under the observer type (683.002 lm/W times the sums against the observer's tables); the zero value for an observer other than CIE1931, CIE1964 or JuddVos.
+    /// Tristimulus values under the observer type (683.002 lm/W times the sums against the observer's tables); the zero
+    /// value for an observer other than CIE1931, CIE1964 or JuddVos.
     Tristimulus toTristimulus(ColorMatchingFunctionType type) const;
     static Tristimulus toTristimulus(const Spectrum &spectrum, ColorMatchingFunctionType type);
     Tristimulus tristimulus(ColorMatchingFunctionType type) const;
@@ -235,7 +260,8 @@ LUMETRA_EXPORT Spectrum operator/(const Spectrum &a, const Spectrum &b);
 LUMETRA_EXPORT Spectrum operator*(const Spectrum &spectrum, double value);
 LUMETRA_EXPORT Spectrum operator/(const Spectrum &spectrum, double value);
 ///@}
-LUMETRA_EXPORT Spectrum pow(const Spectrum &spectrum, double exponent); ///< a copy with every amplitude raised to exponent
+/// a copy with every amplitude raised to exponent
+LUMETRA_EXPORT Spectrum pow(const Spectrum &spectrum, double exponent);
 
 /// Variant form: a QVariantMap with "Start", "End", "Delta" and "Amplitudes".
 ///@{

@@ -1,7 +1,7 @@
 #include <lumetra/spectral/Spectrum.h>
 
-#include "LinearResampler.h"
-#include "SpectrumPrivate.h"
+#include "LinearResampler_p.h"
+#include "Spectrum_p.h"
 #include "lumetra/internal/Constants_p.h"
 
 #include <algorithm>

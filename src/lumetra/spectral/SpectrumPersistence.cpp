@@ -1,7 +1,7 @@
 #include <lumetra/spectral/Spectrum.h>
 
-#include "SpectrumPrivate.h"
-#include "SpectrumTextFile.h"
+#include "Spectrum_p.h"
+#include "SpectrumTextFile_p.h"
 #include "lumetra/internal/VariantStreamReader_p.h"
 
 #include <QDataStream>

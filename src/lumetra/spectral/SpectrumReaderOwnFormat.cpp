@@ -1,7 +1,7 @@
-#include "SpectrumReaderPrivate.h"
-#include "SpectrumTextFile.h"
+#include "SpectrumReader_p.h"
+#include "SpectrumTextFile_p.h"
 
-#include "lumetra/internal/FileGrid_p.h"
+#include "lumetra/spectral/FileGrid_p.h"
 
 #include <algorithm>
 #include <cmath>

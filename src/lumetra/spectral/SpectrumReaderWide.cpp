@@ -1,4 +1,4 @@
-#include "SpectrumReaderPrivate.h"
+#include "SpectrumReader_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "SpectrumTextFile.h"
+#include "SpectrumTextFile_p.h"
 
 #include <lumetra/spectral/Spectrum.h>
 
-#include "lumetra/internal/FileGrid_p.h"
+#include "lumetra/spectral/FileGrid_p.h"
 #include "lumetra/internal/TextFields_p.h"
 #include "lumetra/internal/TextLineSource_p.h"
 

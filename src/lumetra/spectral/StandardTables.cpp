@@ -1,6 +1,6 @@
 #include <lumetra/spectral/StandardTables.h>
 
-#include <lumetra/spectral/StandardTablesData.h>
+#include <lumetra/spectral/StandardTablesData_p.h>
 
 #include <QVector>
 

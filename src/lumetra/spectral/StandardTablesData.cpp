@@ -1,6 +1,6 @@
 // Generated from data/cie/cie1931_2deg_1nm.csv, data/cie/cie1964_10deg_1nm.csv, data/cie/juddvos_2deg_5nm.csv, data/cie/cie1951_scotopic_1nm.csv, data/cie/cie_daylight_components_10nm.csv, data/cie/cie_tcs_5nm.csv, data/cie/cie2017_ces_1nm.csv, data/cie/cie_illuminant_D65_1nm.csv, data/cie/cie_s026_alpha_opic_1nm.csv by scripts/generate_cie_tables.py; do not edit.
 
-#include <lumetra/spectral/StandardTablesData.h>
+#include <lumetra/spectral/StandardTablesData_p.h>
 
 namespace Lumetra {
 namespace StandardTablesData {

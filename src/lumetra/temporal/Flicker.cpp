@@ -1,6 +1,6 @@
 #include <lumetra/temporal/Flicker.h>
 
-#include "FlickerPrivate.h"
+#include "Flicker_p.h"
 
 #include <QDataStream>
 #include <QTextStream>

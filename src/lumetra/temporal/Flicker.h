@@ -91,9 +91,10 @@ public:
     Flicker(double samplingInterval, QVector<double> amplitudes,
             double minimumAmplitudeLimit, double maximumAmplitudeLimit,
             double maximumflickerSearchFrequency);
+    /// With a calibration factor, as for Temporal.
     Flicker(double samplingInterval, QVector<double> amplitudes,
             double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-            double maximumflickerSearchFrequency, double calibrationFactor, PhotometricType type); ///< with a calibration factor, as for Temporal
+            double maximumflickerSearchFrequency, double calibrationFactor, PhotometricType type);
     /// The series of temporal, analysed with the given search limit (Hz).
     Flicker(const Temporal &temporal, double maximumflickerSearchFrequency);
     ///@{

@@ -1,6 +1,6 @@
 #include <lumetra/temporal/Flicker.h>
 
-#include "FlickerPrivate.h"
+#include "Flicker_p.h"
 #include "SampleKernels_p.h"
 
 #ifdef __SSE2__

@@ -1,7 +1,7 @@
 #include <lumetra/temporal/Flicker.h>
 
-#include "FlickerPrivate.h"
-#include "FlickerTransform.h"
+#include "Flicker_p.h"
+#include "FlickerTransform_p.h"
 #include "SampleKernels_p.h"
 #include "lumetra/internal/HalfArea_p.h"
 

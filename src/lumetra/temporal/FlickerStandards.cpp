@@ -1,6 +1,6 @@
 #include "FlickerStandards.h"
 
-#include "FlickerTransform.h"
+#include "FlickerTransform_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FlickerTransform.h"
+#include "FlickerTransform_p.h"
 
 #include "lumetra/internal/Constants_p.h"
 

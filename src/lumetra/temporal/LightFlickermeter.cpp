@@ -1,6 +1,6 @@
 #include "LightFlickermeter.h"
 
-#include "lumetra/filters/AnalogStage.h"
+#include "lumetra/filters/AnalogStage_p.h"
 #include "lumetra/internal/Constants_p.h"
 
 #include "LightFlickerWeighting_p.h"

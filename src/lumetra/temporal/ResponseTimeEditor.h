@@ -196,7 +196,8 @@ Q_SIGNALS:
     void zoneChanged(Lumetra::ResponseTimeZone zone); ///< setZone was called with zone
 
 public Q_SLOTS:
-    void setStepResponseZoneEnabled(bool enable); ///< switches the edge thresholds; emits propertyChanged when it changes
+    /// Switches the edge thresholds; emits propertyChanged when it changes
+    void setStepResponseZoneEnabled(bool enable);
     /// Takes both values when lower differs from the current lower limit and
     /// lies in 0 ... 1, or else when upper differs from the current upper
     /// limit and lies in 0 ... 1; the other value is stored unchecked.

@@ -1,4 +1,4 @@
-#include "ResponseTimeEditorPrivate.h"
+#include "ResponseTimeEditor_p.h"
 
 #include <lumetra/temporal/PeakValleyTransitions.h>
 #include <lumetra/temporal/Temporal.h>

@@ -8,7 +8,7 @@
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
 #include "lumetra/uncertainty/Philox_p.h"
 #include "lumetra/uncertainty/PreparedUncertainty_p.h"
-#include "lumetra/uncertainty/UncertaintyResultPrivate.h"
+#include "lumetra/uncertainty/UncertaintyResult_p.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include <lumetra/uncertainty/UncertaintyResult.h>
 
-#include "lumetra/uncertainty/UncertaintyResultPrivate.h"
+#include "lumetra/uncertainty/UncertaintyResult_p.h"
 
 #include <cmath>
 

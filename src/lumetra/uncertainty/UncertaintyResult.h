@@ -62,8 +62,10 @@ public:
 
     double estimate(UncertaintyFigure figure) const;            ///< NaN when not requested
     double standardUncertainty(UncertaintyFigure figure) const; ///< NaN when not defined
-    double covariance(UncertaintyFigure a, UncertaintyFigure b) const; ///< NaN when not defined or, by the GUM, across groups
-    double correlation(UncertaintyFigure a, UncertaintyFigure b) const; ///< NaN when an uncertainty is 0 or not computed
+    /// NaN when not defined or, by the GUM, across groups.
+    double covariance(UncertaintyFigure a, UncertaintyFigure b) const;
+    /// NaN when an uncertainty is 0 or not computed.
+    double correlation(UncertaintyFigure a, UncertaintyFigure b) const;
 
     double coverageFactor() const; ///< k (2 unless the options said otherwise)
     void setCoverageFactor(double k); ///< another k for expandedUncertainty()
@@ -79,7 +81,8 @@ public:
     ///@}
 
     qint64 trials() const; ///< Monte Carlo trials run (0 for the GUM)
-    qint64 undefinedDraws(UncertaintyFigure figure) const; ///< draws in which the figure failed (left out of its statistics)
+    /// Draws in which the figure failed (left out of its statistics).
+    qint64 undefinedDraws(UncertaintyFigure figure) const;
     QVector<double> draws(UncertaintyFigure figure) const; ///< every draw when the options kept them, else nothing
 
 private:

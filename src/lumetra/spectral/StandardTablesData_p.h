@@ -1,7 +1,7 @@
 // Generated from data/cie/cie1931_2deg_1nm.csv, data/cie/cie1964_10deg_1nm.csv, data/cie/juddvos_2deg_5nm.csv, data/cie/cie1951_scotopic_1nm.csv, data/cie/cie_daylight_components_10nm.csv, data/cie/cie_tcs_5nm.csv, data/cie/cie2017_ces_1nm.csv, data/cie/cie_illuminant_D65_1nm.csv, data/cie/cie_s026_alpha_opic_1nm.csv by scripts/generate_cie_tables.py; do not edit.
 
-#ifndef LUMETRA_SPECTRAL_STANDARDTABLESDATA_H
-#define LUMETRA_SPECTRAL_STANDARDTABLESDATA_H
+#ifndef LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H
+#define LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H
 
 // The published CIE tables as the CSV files give them: one array per
 // column, one value per CSV row, in ascending wavelength.
@@ -94,4 +94,4 @@ extern const double alphaOpicActionSpectra[alphaOpicActionSpectraCount][alphaOpi
 } // namespace StandardTablesData
 } // namespace Lumetra
 
-#endif // LUMETRA_SPECTRAL_STANDARDTABLESDATA_H
+#endif // LUMETRA_SPECTRAL_STANDARDTABLESDATA_P_H

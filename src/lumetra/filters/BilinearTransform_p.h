@@ -1,7 +1,7 @@
-#ifndef LUMETRA_FILTERS_BILINEARTRANSFORM_H
-#define LUMETRA_FILTERS_BILINEARTRANSFORM_H
+#ifndef LUMETRA_FILTERS_BILINEARTRANSFORM_P_H
+#define LUMETRA_FILTERS_BILINEARTRANSFORM_P_H
 
-#include "PoleZeroPair.h"
+#include "PoleZeroPair_p.h"
 
 namespace Lumetra {
 

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_INTERNAL_RATIOMEASURE_P_H
-#define LUMETRA_INTERNAL_RATIOMEASURE_P_H
+#ifndef LUMETRA_COLORIMETRY_RATIOMEASURE_P_H
+#define LUMETRA_COLORIMETRY_RATIOMEASURE_P_H
 
 // Private to Lumetra1: not installed.
 
@@ -91,4 +91,4 @@ using PercentRatio = RatioMeasure<percentRatio, true>;
 } // namespace Internal
 } // namespace Lumetra
 
-#endif // LUMETRA_INTERNAL_RATIOMEASURE_P_H
+#endif // LUMETRA_COLORIMETRY_RATIOMEASURE_P_H

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_COLORIMETRY_FINITERESULT_H
-#define LUMETRA_COLORIMETRY_FINITERESULT_H
+#ifndef LUMETRA_COLORIMETRY_FINITERESULT_P_H
+#define LUMETRA_COLORIMETRY_FINITERESULT_P_H
 
 // Private to the library: not installed.
 //
@@ -49,4 +49,4 @@ inline double euclideanLength(double a, double b, double c)
 
 } // namespace Lumetra
 
-#endif // LUMETRA_COLORIMETRY_FINITERESULT_H
+#endif // LUMETRA_COLORIMETRY_FINITERESULT_P_H

@@ -1,7 +1,7 @@
-#ifndef LUMETRA_FILTERS_BIQUADCASCADE_H
-#define LUMETRA_FILTERS_BIQUADCASCADE_H
+#ifndef LUMETRA_FILTERS_BIQUADCASCADE_P_H
+#define LUMETRA_FILTERS_BIQUADCASCADE_P_H
 
-#include "BiquadSection.h"
+#include "BiquadSection_p.h"
 
 #include <vector>
 

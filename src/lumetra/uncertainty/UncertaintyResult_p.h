@@ -1,5 +1,5 @@
-#ifndef LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H
-#define LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H
+#ifndef LUMETRA_UNCERTAINTY_UNCERTAINTYRESULT_P_H
+#define LUMETRA_UNCERTAINTY_UNCERTAINTYRESULT_P_H
 
 // Private to Lumetra1: not installed. The record of UncertaintyResult,
 // filled by GumPropagation and MonteCarloPropagation.
@@ -63,4 +63,4 @@ public:
 
 } // namespace Lumetra
 
-#endif // LUMETRA_UNCERTAINTY_UNCERTAINTYRESULTPRIVATE_H
+#endif // LUMETRA_UNCERTAINTY_UNCERTAINTYRESULT_P_H

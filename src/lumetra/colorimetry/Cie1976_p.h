@@ -1,21 +1,14 @@
-#ifndef LUMETRA_COLORIMETRY_LABPRIVATE_H
-#define LUMETRA_COLORIMETRY_LABPRIVATE_H
+#ifndef LUMETRA_COLORIMETRY_CIE1976_P_H
+#define LUMETRA_COLORIMETRY_CIE1976_P_H
 
-// Not installed: the record of Lab and the CIE 1976 formulas that CIELAB and
-// CIELUV share (Lab.cpp, Luv.cpp).
+// Not installed: the CIE 1976 formulas that CIELAB and CIELUV share (Lab.cpp,
+// Luv.cpp).
 
 #include "lumetra/internal/Constants_p.h"
 
 #include <cmath>
 
 namespace Lumetra {
-
-class LabPrivate
-{
-public:
-    double Cab = 0.0;
-    double Hab = 0.0;
-};
 
 namespace cie1976 {
 
@@ -83,4 +76,4 @@ inline double hueDifference(double dp, double dq, double dC)
 
 } // namespace Lumetra
 
-#endif // LUMETRA_COLORIMETRY_LABPRIVATE_H
+#endif // LUMETRA_COLORIMETRY_CIE1976_P_H

@@ -1,7 +1,7 @@
-#ifndef LUMETRA_FILTERS_ANALOGSTAGE_H
-#define LUMETRA_FILTERS_ANALOGSTAGE_H
+#ifndef LUMETRA_FILTERS_ANALOGSTAGE_P_H
+#define LUMETRA_FILTERS_ANALOGSTAGE_P_H
 
-#include "BiquadCascade.h"
+#include "BiquadCascade_p.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#ifndef LUMETRA_FILTERS_BUTTERWORTHDESIGN_H
-#define LUMETRA_FILTERS_BUTTERWORTHDESIGN_H
+#ifndef LUMETRA_FILTERS_BUTTERWORTHDESIGN_P_H
+#define LUMETRA_FILTERS_BUTTERWORTHDESIGN_P_H
 
-#include "BiquadCascade.h"
+#include "BiquadCascade_p.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_TEMPORAL_RESPONSETIMEEDITORPRIVATE_H
-#define LUMETRA_TEMPORAL_RESPONSETIMEEDITORPRIVATE_H
+#ifndef LUMETRA_TEMPORAL_RESPONSETIMEEDITOR_P_H
+#define LUMETRA_TEMPORAL_RESPONSETIMEEDITOR_P_H
 
 // Private to Lumetra1: not installed. The record of ResponseTimeEditor and
 // what the files implementing it share: ResponseTimeEditor.cpp (settings and
@@ -121,4 +121,4 @@ void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d);
 
 } // namespace Lumetra
 
-#endif // LUMETRA_TEMPORAL_RESPONSETIMEEDITORPRIVATE_H
+#endif // LUMETRA_TEMPORAL_RESPONSETIMEEDITOR_P_H

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_TEMPORAL_FLICKERPRIVATE_H
-#define LUMETRA_TEMPORAL_FLICKERPRIVATE_H
+#ifndef LUMETRA_TEMPORAL_FLICKER_P_H
+#define LUMETRA_TEMPORAL_FLICKER_P_H
 
 // Private to Lumetra1: not installed. The record of Flicker and what the
 // files implementing it share: Flicker.cpp (construction, results, the
@@ -73,4 +73,4 @@ QVector<double> transformedLowerHalf(const QVector<double> &samples);
 
 } // namespace Lumetra
 
-#endif // LUMETRA_TEMPORAL_FLICKERPRIVATE_H
+#endif // LUMETRA_TEMPORAL_FLICKER_P_H

@@ -1,7 +1,7 @@
-#ifndef LUMETRA_FILTERS_BIQUADSECTION_H
-#define LUMETRA_FILTERS_BIQUADSECTION_H
+#ifndef LUMETRA_FILTERS_BIQUADSECTION_P_H
+#define LUMETRA_FILTERS_BIQUADSECTION_P_H
 
-#include "PoleZeroPair.h"
+#include "PoleZeroPair_p.h"
 
 namespace Lumetra {
 

@@ -1,6 +1,6 @@
 // Internal helpers of the C functions of LumetraAPI1; not installed.
-#ifndef LUMETRA_CAPI_APIGUARD_H
-#define LUMETRA_CAPI_APIGUARD_H
+#ifndef LUMETRA_CAPI_APIGUARD_P_H
+#define LUMETRA_CAPI_APIGUARD_P_H
 
 #include <QVector>
 
@@ -77,4 +77,4 @@ inline QVector<double> copySamples(const double *data, uint32_t count)
 } // namespace capi
 } // namespace Lumetra
 
-#endif // LUMETRA_CAPI_APIGUARD_H
+#endif // LUMETRA_CAPI_APIGUARD_P_H

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_RGB_FOURCOLORSTATE_H
-#define LUMETRA_RGB_FOURCOLORSTATE_H
+#ifndef LUMETRA_RGB_FOURCOLORSTATE_P_H
+#define LUMETRA_RGB_FOURCOLORSTATE_P_H
 
 // Private to Lumetra1: not installed. The record of FourColorMatrix, with
 // its data sets and the four-colour computation (FourColorState.cpp).
@@ -97,4 +97,4 @@ private:
 
 } // namespace Lumetra
 
-#endif // LUMETRA_RGB_FOURCOLORSTATE_H
+#endif // LUMETRA_RGB_FOURCOLORSTATE_P_H

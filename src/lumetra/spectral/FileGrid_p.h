@@ -1,5 +1,5 @@
-#ifndef LUMETRA_INTERNAL_FILEGRID_P_H
-#define LUMETRA_INTERNAL_FILEGRID_P_H
+#ifndef LUMETRA_SPECTRAL_FILEGRID_P_H
+#define LUMETRA_SPECTRAL_FILEGRID_P_H
 
 // Private to Lumetra1: not installed.
 //
@@ -59,4 +59,4 @@ inline double points(double start, double endValue, double step)
 
 } // namespace Lumetra
 
-#endif // LUMETRA_INTERNAL_FILEGRID_P_H
+#endif // LUMETRA_SPECTRAL_FILEGRID_P_H

@@ -1,5 +1,5 @@
-#ifndef LUMETRA_SPECTRAL_SPECTRUMREADERPRIVATE_H
-#define LUMETRA_SPECTRAL_SPECTRUMREADERPRIVATE_H
+#ifndef LUMETRA_SPECTRAL_SPECTRUMREADER_P_H
+#define LUMETRA_SPECTRAL_SPECTRUMREADER_P_H
 
 // Private to Lumetra1: not installed. The record of SpectrumReader and what
 // the files implementing it share: SpectrumReader.cpp (settings, report and
@@ -261,4 +261,4 @@ public:
 
 } // namespace Lumetra
 
-#endif // LUMETRA_SPECTRAL_SPECTRUMREADERPRIVATE_H
+#endif // LUMETRA_SPECTRAL_SPECTRUMREADER_P_H

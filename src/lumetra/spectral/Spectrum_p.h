@@ -1,5 +1,5 @@
-#ifndef LUMETRA_SPECTRAL_SPECTRUMPRIVATE_H
-#define LUMETRA_SPECTRAL_SPECTRUMPRIVATE_H
+#ifndef LUMETRA_SPECTRAL_SPECTRUM_P_H
+#define LUMETRA_SPECTRAL_SPECTRUM_P_H
 
 // Private to Lumetra1: not installed. The record of Spectrum, shared by the
 // files that implement it (Spectrum*.cpp, one role each).
@@ -80,4 +80,4 @@ private:
 
 } // namespace Lumetra
 
-#endif // LUMETRA_SPECTRAL_SPECTRUMPRIVATE_H
+#endif // LUMETRA_SPECTRAL_SPECTRUM_P_H
