@@ -146,29 +146,6 @@ void requireColorimetric(const Spectrum &s)
         raise(Error::InvalidInput, "the spectrum is invalid or holds an amplitude that is not finite");
 }
 
-namespace {
-
-const char *statusName(SpectrumReader::Status status)
-{
-    switch (status) {
-    case SpectrumReader::Status::NotRead: return "NotRead";
-    case SpectrumReader::Status::Ok: return "Ok";
-    case SpectrumReader::Status::CannotOpen: return "CannotOpen";
-    case SpectrumReader::Status::Empty: return "Empty";
-    case SpectrumReader::Status::LineTooLong: return "LineTooLong";
-    case SpectrumReader::Status::BinaryData: return "BinaryData";
-    case SpectrumReader::Status::TooManySamples: return "TooManySamples";
-    case SpectrumReader::Status::Malformed: return "Malformed";
-    case SpectrumReader::Status::Ambiguous: return "Ambiguous";
-    case SpectrumReader::Status::NoSuchColumn: return "NoSuchColumn";
-    case SpectrumReader::Status::BadWavelengths: return "BadWavelengths";
-    case SpectrumReader::Status::BadGrid: return "BadGrid";
-    case SpectrumReader::Status::NoMemory: return "NoMemory";
-    }
-    return "Unknown";
-}
-
-} // namespace
 
 void declareSpectral(py::module_ &m)
 {
@@ -196,7 +173,8 @@ semicolon, white space; a decimal comma), CGATS.17 and the library's own format.
 
 Settings are attributes (format, separator, decimal_mark, wavelength_column,
 wavelength_column_name, value_columns, value_column_names, step, maximum_line_length).
-read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
+read(path) returns the list of (name, Spectrum) and raises ReadError with status (a
+lumetra.MeasureStatus) and line
 when the file is refused. The enumerated settings also take strings: separator ',', ';',
 '\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
 ',' or 'point', 'comma'; format 'delimited', 'cgats', 'spectrum_file', 'tm27', 'automatic'.
@@ -380,9 +358,8 @@ void registerSpectral(py::module_ &m)
                 if (!s.isValid()) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = "NotRead";
                     attributes["line"] = 0;
-                    raise(Error::Read, "cannot read the spectrum file " + path, attributes);
+                    raiseStatus(MeasureFileError, "cannot read the spectrum file " + path, attributes, Error::Read);
                 }
                 return py::make_tuple(s, toStd(name));
             },
@@ -395,9 +372,8 @@ void registerSpectral(py::module_ &m)
                 if (!Spectrum::toFile(s, toQString(path))) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = "CannotWrite";
                     attributes["line"] = 0;
-                    raise(Error::Read, "cannot write the spectrum file " + path, attributes);
+                    raiseStatus(MeasureFileError, "cannot write the spectrum file " + path, attributes, Error::Read);
                 }
             },
             py::arg("path"), "Writes the library's own spectrum file; raises ReadError when it cannot.")
@@ -466,9 +442,9 @@ void registerSpectral(py::module_ &m)
                 if (!r.read(toQString(path))) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = statusName(r.status());
                     attributes["line"] = r.errorLine();
-                    raise(Error::Read, path + ": " + toStd(r.errorString()), attributes);
+                    // A refused file is a ReadError whatever the reason (MemoryError for no memory).
+                    raiseStatus(r.status(), path + ": " + toStd(r.errorString()), attributes, Error::Read);
                 }
                 py::list result;
                 const QVector<Spectrum> spectra = r.spectra();
@@ -478,7 +454,8 @@ void registerSpectral(py::module_ &m)
                 return result;
             },
             py::arg("path"), "Reads a file: a list of (name, Spectrum); raises ReadError.")
-        .def_property_readonly("status", [](const SpectrumReader &r) { return statusName(r.status()); })
+        .def_property_readonly("status", &SpectrumReader::status,
+                               "The lumetra.MeasureStatus of the last read (NOT_COMPUTED before any).")
         .def_property_readonly("error_string", [](const SpectrumReader &r) { return toStd(r.errorString()); })
         .def_property_readonly("error_line", &SpectrumReader::errorLine)
         .def_property_readonly("detected_format", &SpectrumReader::detectedFormat)

@@ -48,16 +48,16 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true, true);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
-            return fail(SpectrumReader::Status::Malformed, line,
+            return fail(MeasureMalformed, line,
                         QStringLiteral("a decimal comma cannot be read where commas separate the fields"));
-        return fail(SpectrumReader::Status::Malformed, line,
+        return fail(MeasureMalformed, line,
                     QStringLiteral("not a row of numbers with the separator chosen"));
     }
     if (readings.size() > 1) {
         auto describe = [](const Reading &r) {
             return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(TextFields::separatorName(r.separator));
         };
-        return fail(SpectrumReader::Status::Ambiguous, line,
+        return fail(MeasureAmbiguous, line,
                     QStringLiteral("reads as %1 or as %2; choose the separator")
                         .arg(describe(readings[0]), describe(readings[1])));
     }
@@ -76,10 +76,10 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         TextLineSource::Result r;
         r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            return fail(MeasureLineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
         if (r == TextLineSource::Line && isBinary(nb, ne))
-            return fail(SpectrumReader::Status::BinaryData, lines.line(),
+            return fail(MeasureBinaryData, lines.line(),
                         QStringLiteral("NUL or control bytes: not a text file"));
         std::vector<Field> next;
         if (r == TextLineSource::Line)
@@ -95,7 +95,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         lines.unread();
     }
     if (format == SpectrumReader::Format::SpectrumFile)
-        return fail(SpectrumReader::Status::Malformed, line,
+        return fail(MeasureMalformed, line,
                     QStringLiteral("not the library's spectrum format (a start,end,delta line then amplitudes)"));
 
     // Column names: the last preamble line with as many fields.
@@ -120,12 +120,12 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     if (!wavelengthColumnName.isEmpty()) {
         wavelengthIndex = findName(wavelengthColumnName);
         if (wavelengthIndex < 0)
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("no wavelength column named \"%1\"; %2").arg(wavelengthColumnName, available));
     } else if (wavelengthColumn >= 0) {
         wavelengthIndex = wavelengthColumn;
         if (wavelengthIndex >= static_cast<int>(columns))
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex + 1).arg(columns));
     } else {
         QVector<int> named;
@@ -133,7 +133,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             if (looksLikeWavelengthName(header.at(i)))
                 named << i;
         if (named.size() > 1)
-            return fail(SpectrumReader::Status::Ambiguous, line,
+            return fail(MeasureAmbiguous, line,
                         QStringLiteral("two columns name a wavelength (\"%1\" and \"%2\"); choose one")
                             .arg(header.at(named[0]), header.at(named[1])));
         if (named.size() == 1)
@@ -144,14 +144,14 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         for (const QString &n : valueColumnNames) {
             const int i = findName(n);
             if (i < 0)
-                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                return fail(MeasureNoSuchColumn, line,
                             QStringLiteral("no value column named \"%1\"; %2").arg(n, available));
             valueIndexes.push_back(i);
         }
     } else if (!valueColumns.isEmpty()) {
         for (int i : valueColumns) {
             if (i < 0 || i >= static_cast<int>(columns))
-                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                return fail(MeasureNoSuchColumn, line,
                             QStringLiteral("no value column %1: the rows have %2 columns").arg(i + 1).arg(columns));
             valueIndexes.push_back(i);
         }
@@ -162,7 +162,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     }
     for (int i : valueIndexes)
         if (i == wavelengthIndex)
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("value column %1 is the wavelength column").arg(i + 1));
     for (int i : valueIndexes) {
         names << (header.isEmpty() ? QString() : header.at(i).trimmed());
@@ -215,14 +215,14 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
             for (size_t i = 0; all && i < columns; ++i)
                 all = isNumber(fields[i]);
             if (all)
-                return fail(SpectrumReader::Status::Malformed, current,
+                return fail(MeasureMalformed, current,
                             QStringLiteral("data after the end of the table at line %1").arg(footer));
         } else if (!hasDigit(lb, le) || startsWithWord) {
             // A line of words, or one that starts with a word ("CCT;2700 K"):
             // the table ends here.
             footer = current;
         } else if (fields.size() != columns) {
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
         } else {
             for (size_t i = 0; i < columns; ++i) {
@@ -238,12 +238,12 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
                     continue;
                 }
                 if (k >= 0 && blankFrom[k] != kNoBlank)
-                    return fail(SpectrumReader::Status::Malformed, current,
+                    return fail(MeasureMalformed, current,
                                 QStringLiteral("column %1 has a value after blank cells (only a measurement that "
                                                "ended early may leave its last cells blank)")
                                     .arg(i + 1));
                 if (!TextFields::parseNumberWithUnit(fields[i], mark, row[i], seen))
-                    return fail(SpectrumReader::Status::Malformed, current,
+                    return fail(MeasureMalformed, current,
                                 QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
                 if (seen == MarkSeen::Point && !sawPoint)
                     sawPoint = current;
@@ -257,26 +257,26 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
                 }
             }
             if (mark == Mark::Either && sawPoint && sawComma)
-                return fail(SpectrumReader::Status::Malformed, std::max(sawPoint, sawComma),
+                return fail(MeasureMalformed, std::max(sawPoint, sawComma),
                             QStringLiteral("a decimal point at line %1 and a decimal comma at line %2")
                                 .arg(sawPoint).arg(sawComma));
             if (wavelengths.size() >= maximumRows)
-                return fail(SpectrumReader::Status::TooManySamples, current,
+                return fail(MeasureTooManySamples, current,
                             QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
             const double w = row[wavelengthIndex];
             if (!std::isfinite(w))
-                return fail(SpectrumReader::Status::BadWavelengths, current,
+                return fail(MeasureBadWavelengths, current,
                             QStringLiteral("the wavelength is not a finite number"));
             if (!wavelengths.empty()) {
                 const double previous = wavelengths.back();
                 const int d = w > previous ? 1 : (w < previous ? -1 : 0);
                 if (d == 0)
-                    return fail(SpectrumReader::Status::BadWavelengths, current,
+                    return fail(MeasureBadWavelengths, current,
                                 QStringLiteral("the wavelength %1 nm repeats the one before").arg(w));
                 if (direction == 0)
                     direction = d;
                 else if (d != direction)
-                    return fail(SpectrumReader::Status::BadWavelengths, current,
+                    return fail(MeasureBadWavelengths, current,
                                 QStringLiteral("the wavelength %1 nm %2 where the scale %3")
                                     .arg(w)
                                     .arg(d > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
@@ -289,24 +289,24 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
         }
         const TextLineSource::Result r = lines.next(lb, le);
         if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            return fail(MeasureLineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
         if (r == TextLineSource::End)
             break;
         current = lines.line();
         if (isBinary(lb, le))
-            return fail(SpectrumReader::Status::BinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
+            return fail(MeasureBinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
         if (isComment(lb, le))
             continue;
     }
     rows = static_cast<int>(wavelengths.size());
     if (mark == Mark::Either && sawComma && !anyOtherComma && decimalMark == SpectrumReader::DecimalMark::Automatic)
-        return fail(SpectrumReader::Status::Ambiguous, commaThreeOnly,
+        return fail(MeasureAmbiguous, commaThreeOnly,
                     QStringLiteral("every comma has three digits after it: a decimal comma (1,250 as 1.25) or "
                                    "a thousands separator (1,250 as 1250); set the decimal mark"));
     detectedDecimalMark = sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
     if (wavelengths.size() < 2)
-        return fail(SpectrumReader::Status::Empty, lastLine, QStringLiteral("one data row: a spectrum needs two"));
+        return fail(MeasureNoSamples, lastLine, QStringLiteral("one data row: a spectrum needs two"));
     if (!blankCells)
         return build(wavelengths, values, lastLine);
     // Blank cells: a measurement that ended early, its column blank from
@@ -317,7 +317,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     for (size_t k = 0; k < values.size(); ++k) {
         const size_t filled = std::min(blankFrom[k], values[k].size());
         if (filled < 2)
-            return fail(SpectrumReader::Status::Empty, blankCells,
+            return fail(MeasureNoSamples, blankCells,
                         QStringLiteral("column %1 has fewer than two values").arg(valueIndexes[k] + 1));
         std::vector<double> w(wavelengths.begin(), wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
         std::vector<std::vector<double>> v{std::vector<double>(values[k].begin(),
