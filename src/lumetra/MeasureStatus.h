@@ -23,7 +23,7 @@ namespace Lumetra {
 /// keep their own enumerations. The C interface maps these values onto its
 /// LM_ERR_* codes with one table, the Python package onto its exceptions
 /// with one function (the README's "Failures" table lists both).
-/// \ingroup lumetra
+/// \ingroup support
 enum MeasureStatus : int {
     MeasureOk = 0,
 
