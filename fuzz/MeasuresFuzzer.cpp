@@ -147,8 +147,10 @@ void checkInterpolation(const Spectrum &source, const double *h)
 void checkFidelity(const Spectrum &source)
 {
     const ColorFidelity f(source);
-    const int error = f.error();
-    require(error <= MeasureOk && error >= MeasureNoMemory);
+    const MeasureStatus error = f.error();
+    require(error == MeasureOk || error == MeasureInvalidSpectrum || error == MeasureRangeNotCovered
+            || error == MeasureNonFiniteValue || error == MeasureNegativeValue || error == MeasureNoLight
+            || error == MeasureTemperatureOutOfRange || error == MeasureEmptyHueBin || error == MeasureNoMemory);
     if (f.isValid()) {
         require(finite(f.Rf()) && finite(f.cct()) && finite(f.duv()));
         require(f.sampleFidelity().size() == ColorFidelity::sampleCount && allFinite(f.sampleFidelity()));
