@@ -16,6 +16,16 @@
 using Lumetra::Flicker;
 using Lumetra::FlickerStandards;
 using Lumetra::LightFlickermeter;
+using Lumetra::MeasureInvalidSettlingTime;
+using Lumetra::MeasureNoCycle;
+using Lumetra::MeasureNoMemory;
+using Lumetra::MeasureNoSamples;
+using Lumetra::MeasureNonFiniteValue;
+using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureOk;
+using Lumetra::MeasureRecordTooShort;
+using Lumetra::MeasureSamplingRateTooLow;
+using Lumetra::MeasureStatus;
 
 namespace {
 
@@ -125,27 +135,29 @@ void flickerSection(InputReport &report, const Flicker &flicker)
     report.sections << s;
 }
 
-QString statusReason(FlickerStandards::Status status)
+QString statusReason(MeasureStatus status)
 {
     switch (status) {
-    case FlickerStandards::StatusOk:
+    case MeasureOk:
         return QString();
-    case FlickerStandards::StatusNoSamples:
+    case MeasureNoSamples:
         return QStringLiteral("no samples");
-    case FlickerStandards::StatusNonFiniteSample:
+    case MeasureNonFiniteValue:
         return QStringLiteral("a sample is not a number");
-    case FlickerStandards::StatusNonPositiveMean:
+    case MeasureNonPositiveMean:
         return QStringLiteral("the mean level is not positive");
-    case FlickerStandards::StatusNoCycle:
+    case MeasureNoCycle:
         return QStringLiteral("not one whole cycle of the fundamental in the record");
-    case FlickerStandards::StatusSamplingRateTooLow:
+    case MeasureSamplingRateTooLow:
         return QStringLiteral("sampling rate below twice the 2 kHz limit");
-    case FlickerStandards::StatusRecordTooShort:
+    case MeasureRecordTooShort:
         return QStringLiteral("record shorter than 1 s");
-    case FlickerStandards::StatusNoMemory:
+    case MeasureNoMemory:
         return QStringLiteral("not enough memory");
+    default:
+        break;
     }
-    return QString();
+    return Lumetra::measureStatusText(status);
 }
 
 QString regionName(FlickerStandards::Ieee1789Region region)
@@ -174,29 +186,31 @@ QVariantList numbers(const QVector<double> &values)
 QString pstReason(const LightFlickermeter &m)
 {
     switch (m.status()) {
-    case LightFlickermeter::StatusOk:
+    case MeasureOk:
         return QString();
-    case LightFlickermeter::StatusNoSamples:
+    case MeasureNoSamples:
         return QStringLiteral("no samples");
-    case LightFlickermeter::StatusNoMemory:
+    case MeasureNoMemory:
         return QStringLiteral("not enough memory");
-    case LightFlickermeter::StatusNonFiniteSample:
+    case MeasureNonFiniteValue:
         return QStringLiteral("a sample is not a number");
-    case LightFlickermeter::StatusNonPositiveMean:
+    case MeasureNonPositiveMean:
         return QStringLiteral("the mean level is not positive");
-    case LightFlickermeter::StatusSamplingRateTooLow:
+    case MeasureSamplingRateTooLow:
         return QStringLiteral("sampling rate below %1 Hz").arg(LightFlickermeter::minimumSamplingRate, 0, 'f', 0);
-    case LightFlickermeter::StatusRecordTooShort:
+    case MeasureRecordTooShort:
         if (!m.isComputed())
             return QStringLiteral("record not longer than the %1 s the filters settle in")
                 .arg(m.settlingTime(), 0, 'f', 0);
         return QStringLiteral("over %1 s, not the %2 s observation time")
             .arg(m.evaluatedDuration(), 0, 'f', 1)
             .arg(LightFlickermeter::observationTime, 0, 'f', 0);
-    case LightFlickermeter::StatusInvalidSettlingTime:
+    case MeasureInvalidSettlingTime:
         return QStringLiteral("the settling time is not a number of seconds of 0 or more");
+    default:
+        break;
     }
-    return QString();
+    return Lumetra::measureStatusText(m.status());
 }
 
 // The short-term flicker severity of the light waveform, with the user's
@@ -240,7 +254,7 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
               QStringLiteral("Hz"), 2);
         s.add(QStringLiteral("whole_cycles"), QStringLiteral("whole cycles"), cycles);
     }
-    if (st.iesStatus() == FlickerStandards::StatusOk) {
+    if (st.iesStatus() == MeasureOk) {
         const QString over = cycles > 0 ? QStringLiteral("over %1 whole cycle%2 of the fundamental")
                                               .arg(cycles)
                                               .arg(cycles == 1 ? QString() : QStringLiteral("s"))
@@ -253,7 +267,7 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
         s.none(QStringLiteral("ies_percent_flicker"), kPercentFlickerIes, reason, QStringLiteral("%"));
         s.none(QStringLiteral("ies_flicker_index"), kFlickerIndexIes, reason);
     }
-    if (st.ieee1789Status() == FlickerStandards::StatusOk) {
+    if (st.ieee1789Status() == MeasureOk) {
         const FlickerStandards::Ieee1789Region region = st.ieee1789Region();
         s.add(QStringLiteral("ieee1789_region"), QStringLiteral("IEEE 1789 region"), regionName(region));
         s.add(QStringLiteral("ieee1789_low_risk"), QStringLiteral("IEEE 1789 low risk"),
@@ -274,12 +288,12 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
         s.none(QStringLiteral("ieee1789_region"), QStringLiteral("IEEE 1789 region"),
                statusReason(st.ieee1789Status()));
     }
-    const FlickerStandards::Status svmStatus = st.svmStatus();
-    const bool svmComputed = svmStatus == FlickerStandards::StatusOk
-        || svmStatus == FlickerStandards::StatusSamplingRateTooLow || svmStatus == FlickerStandards::StatusRecordTooShort;
+    const MeasureStatus svmStatus = st.svmStatus();
+    const bool svmComputed = svmStatus == MeasureOk
+        || svmStatus == MeasureSamplingRateTooLow || svmStatus == MeasureRecordTooShort;
     if (svmComputed) {
         QString note = statusReason(svmStatus);
-        if (svmStatus == FlickerStandards::StatusSamplingRateTooLow)
+        if (svmStatus == MeasureSamplingRateTooLow)
             note += QStringLiteral(": up to %1 Hz only").arg(st.svmBandLimit(), 0, 'f', 0);
         s.add(QStringLiteral("svm"), QStringLiteral("SVM"), st.svm(), QString(), 3, note);
         if (!note.isEmpty())

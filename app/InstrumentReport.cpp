@@ -178,9 +178,9 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
     return true;
 }
 
-QString statusText(InstrumentStatus status)
+QString statusText(MeasureStatus status)
 {
-    return instrumentStatusText(status);
+    return measureStatusText(status);
 }
 
 void processReading(InputReport &report, const QString &rawPath, const QString &calibrationPath,
@@ -190,10 +190,10 @@ void processReading(InputReport &report, const QString &rawPath, const QString &
     report.kind = QStringLiteral("spectrum");
     report.path = rawPath;
     report.name = rawPath;
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     QString reason;
     const InstrumentCalibration calibration = InstrumentCalibration::load(calibrationPath, &status, &reason);
-    if (status != InstrumentOk) {
+    if (status != MeasureOk) {
         report.error = QStringLiteral("calibration %1: %2 (%3)").arg(calibrationPath, statusText(status), reason);
         return;
     }
@@ -204,9 +204,9 @@ void processReading(InputReport &report, const QString &rawPath, const QString &
         return;
     }
     const Spectrum spectrum = calibration.process(reading, &status);
-    if (status == InstrumentSaturated)
+    if (status == MeasureSaturated)
         report.warnings << QStringLiteral("saturated pixels: their wavelengths have no value");
-    else if (status != InstrumentOk) {
+    else if (status != MeasureOk) {
         report.error = QStringLiteral("not processed: %1").arg(statusText(status));
         return;
     }
@@ -246,11 +246,11 @@ void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
     // The initial scale: a calibration file's, or raw pixel coefficients.
     WavelengthCalibration initial;
     if (parser.isSet(QStringLiteral("calibration"))) {
-        InstrumentStatus status = InstrumentOk;
+        MeasureStatus status = MeasureOk;
         QString reason;
         initial = InstrumentCalibration::load(parser.value(QStringLiteral("calibration")), &status, &reason)
                       .wavelengthCalibration();
-        if (status != InstrumentOk) {
+        if (status != MeasureOk) {
             report.error = QStringLiteral("calibration: %1 (%2)").arg(statusText(status), reason);
             return;
         }
@@ -307,7 +307,7 @@ void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
                           .arg(lamp);
     fit.add(QStringLiteral("status"), QStringLiteral("status"), statusText(fitted.status()));
     fit.add(QStringLiteral("lines"), QStringLiteral("lines matched"), fitted.lines().size());
-    if (fitted.status() == InstrumentOk) {
+    if (fitted.status() == MeasureOk) {
         fit.add(QStringLiteral("rms"), QStringLiteral("RMS residual"), fitted.rms(), QStringLiteral("nm"), 4);
         fit.add(QStringLiteral("centre"), QStringLiteral("centre"), fitted.centre(), QString(), 6);
         fit.add(QStringLiteral("scale"), QStringLiteral("scale"), fitted.scale(), QString(), 6);
@@ -323,7 +323,7 @@ void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
     fit.columnUnits = QStringList{QString(), QStringLiteral("nm"), QStringLiteral("nm"), QStringLiteral("nm")};
     for (const LineMatch &m : fitted.lines()) {
         fit.rows << QVariantList{m.pixel, m.referenceWavelength, m.fittedWavelength, m.residual};
-        if (fitted.status() == InstrumentOk) {
+        if (fitted.status() == MeasureOk) {
             report.plot.wavelengthFitPixels << m.pixel;
             report.plot.wavelengthFitResiduals << m.residual;
         }

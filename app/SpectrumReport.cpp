@@ -286,7 +286,7 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
                                               "380–780 nm")
                              : QStringLiteral("equivalent daylight (D65) illuminance EDI and daylight efficacy ratio DER, "
                                               "380–780 nm");
-    if (a.flags() & AlphaOpic::NoMemory) {
+    if (a.status() == MeasureNoMemory) {
         s.none(QStringLiteral("edi"), QStringLiteral("α-opic EDI"), QStringLiteral("not enough memory"));
         return s;
     }
@@ -326,28 +326,30 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
     return s;
 }
 
-QString fidelityErrorText(ColorFidelity::ErrorFlag flag)
+QString fidelityErrorText(MeasureStatus flag)
 {
     switch (flag) {
-    case ColorFidelity::Success:
-    case ColorFidelity::NotCalculated:
+    case MeasureOk:
+    case MeasureNotComputed:
         break;
-    case ColorFidelity::InvalidSpectrum:
+    case MeasureInvalidSpectrum:
         return QStringLiteral("not a valid spectrum");
-    case ColorFidelity::RangeNotCovered:
+    case MeasureRangeNotCovered:
         return QStringLiteral("the spectrum does not cover 380-780 nm");
-    case ColorFidelity::NonFiniteValue:
+    case MeasureNonFiniteValue:
         return QStringLiteral("non-finite values between 380 and 780 nm");
-    case ColorFidelity::NegativeValue:
+    case MeasureNegativeValue:
         return QStringLiteral("values below 0 between 380 and 780 nm");
-    case ColorFidelity::NoLight:
+    case MeasureNoLight:
         return QStringLiteral("no light under the CIE 1931 or 1964 observer");
-    case ColorFidelity::TemperatureOutOfRange:
+    case MeasureTemperatureOutOfRange:
         return QStringLiteral("no reference illuminant at this CCT");
-    case ColorFidelity::EmptyHueBin:
+    case MeasureEmptyHueBin:
         return QStringLiteral("a hue bin holds no sample");
-    case ColorFidelity::NoMemory:
+    case MeasureNoMemory:
         return QStringLiteral("not enough memory");
+    default:
+        break;
     }
     return QStringLiteral("not computed");
 }

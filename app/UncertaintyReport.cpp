@@ -389,8 +389,8 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
     if (settings.gum && settings.monteCarlo)
         s.description += QStringLiteral(" (run until stable to one significant digit), and a note says where the "
                                         "GUM intervals are not those of the trials (GUM S1 8)");
-    if (r.status() != UncertaintySuccess) {
-        s.none(QStringLiteral("model"), QStringLiteral("model"), uncertaintyStatusText(r.status()));
+    if (r.status() != MeasureOk) {
+        s.none(QStringLiteral("model"), QStringLiteral("model"), measureStatusText(r.status()));
         report.sections << s;
         return;
     }

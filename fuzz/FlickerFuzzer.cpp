@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             + meter.maximumPinst() + meter.meanPinst() + meter.evaluatedDuration() + meter.meanLevel() + meter.status()
             + meter.settlingTime();
         if (!std::isfinite(meter.pst()) || meter.pst() < 0 || (meter.isComputed() && meter.evaluatedDuration() <= 0)
-            || (meter.status() == Lumetra::LightFlickermeter::StatusInvalidSettlingTime && meter.isComputed()))
+            || (meter.status() == Lumetra::MeasureInvalidSettlingTime && meter.isComputed()))
             __builtin_trap();
     }
     MovingAverageFilter movingAverage;

@@ -48,19 +48,19 @@ void calibrationFile(const uint8_t *data, size_t size)
     const QJsonDocument probe = QJsonDocument::fromJson(json);
     if (probe.isObject() && probe.object().value(QStringLiteral("pixelCount")).toDouble() > kMaximumPixels)
         return;
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     QString reason;
     const InstrumentCalibration c = InstrumentCalibration::fromJson(json, &status, &reason);
-    require(status == InstrumentOk || c.pixelCount() == 0);
-    if (status != InstrumentOk)
+    require(status == MeasureOk || c.pixelCount() == 0);
+    if (status != MeasureOk)
         return;
     QVector<double> counts(c.pixelCount());
     for (int i = 0; i < counts.size(); ++i)
         counts[i] = 1000.0 + (i * 37) % 500;
     RawReading reading(counts, 0.1);
-    InstrumentStatus processed = InstrumentOk;
+    MeasureStatus processed = MeasureOk;
     const Spectrum s = c.process(reading, &processed);
-    require(s.isValid() == (processed == InstrumentOk || processed == InstrumentSaturated));
+    require(s.isValid() == (processed == MeasureOk || processed == MeasureSaturated));
     sink = s.sum();
     sink = c.toJson().size();
 }
@@ -75,9 +75,9 @@ void strayLight(const uint8_t *data, size_t size)
     QVector<LineSpreadFunction> functions;
     for (int at = 0; at + 1 + n <= v.size() && functions.size() < 8; at += 1 + n)
         functions.append({v[at], v.mid(at + 1, n)});
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     const StrayLightCorrection c = StrayLightCorrection::fromLineSpreadFunctions(n, functions, halfWidth, &status);
-    require((status == InstrumentOk) == !c.isEmpty());
+    require((status == MeasureOk) == !c.isEmpty());
     if (!c.isEmpty()) {
         const QVector<double> y = c.apply(QVector<double>(n, 1.0));
         require(y.size() == n);
@@ -112,7 +112,7 @@ void wavelengthFit(const uint8_t *data, size_t size)
     options.matchTolerance = 1.0 + data[2] % 8;
     const WavelengthCalibration fitted =
         WavelengthCalibration::fit(signal, EmissionLines::lamp(QStringLiteral("hg-ar-ne")), initial, options);
-    require(fitted.status() != InstrumentOk || fitted.isValid());
+    require(fitted.status() != MeasureOk || fitted.isValid());
     sink = fitted.wavelength(1.5) + fitted.rms() + fitted.lines().size();
     sink = LinePeakFinder::find(signal).size();
 }

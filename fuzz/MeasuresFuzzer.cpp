@@ -147,8 +147,10 @@ void checkInterpolation(const Spectrum &source, const double *h)
 void checkFidelity(const Spectrum &source)
 {
     const ColorFidelity f(source);
-    const int error = f.error();
-    require(error <= ColorFidelity::Success && error >= ColorFidelity::NoMemory);
+    const MeasureStatus error = f.error();
+    require(error == MeasureOk || error == MeasureInvalidSpectrum || error == MeasureRangeNotCovered
+            || error == MeasureNonFiniteValue || error == MeasureNegativeValue || error == MeasureNoLight
+            || error == MeasureTemperatureOutOfRange || error == MeasureEmptyHueBin || error == MeasureNoMemory);
     if (f.isValid()) {
         require(finite(f.Rf()) && finite(f.cct()) && finite(f.duv()));
         require(f.sampleFidelity().size() == ColorFidelity::sampleCount && allFinite(f.sampleFidelity()));
@@ -165,10 +167,14 @@ void checkFidelity(const Spectrum &source)
 void checkAlphaOpic(const Spectrum &source, uint8_t selector)
 {
     const AlphaOpic a(source, RadiometricType(selector % 6 - 1));
-    constexpr int kKnownFlags = AlphaOpic::EmptySpectrum | AlphaOpic::NotFinite | AlphaOpic::MissingShortWavelengths
-        | AlphaOpic::MissingLongWavelengths | AlphaOpic::RatioUndefined | AlphaOpic::NoMemory;
+    constexpr int kKnownFlags =
+        AlphaOpic::MissingShortWavelengths | AlphaOpic::MissingLongWavelengths | AlphaOpic::RatioUndefined;
     require((a.flags() & ~kKnownFlags) == 0);
-    require(a.isValid() == ((a.flags() & (AlphaOpic::EmptySpectrum | AlphaOpic::NotFinite | AlphaOpic::NoMemory)) == 0));
+    const MeasureStatus status = a.status();
+    require(status == MeasureOk || status == MeasureInvalidSpectrum || status == MeasureNonFiniteValue
+            || status == MeasureNoMemory);
+    require(a.isValid() == (status == MeasureOk));
+    require(a.isValid() || a.flags() == AlphaOpic::RatioUndefined);
     require(finite(a.illuminance()));
     for (int q = 0; q < AlphaOpic::quantityCount; ++q) {
         const auto quantity = static_cast<AlphaOpic::Quantity>(q);

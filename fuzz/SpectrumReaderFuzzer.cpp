@@ -24,6 +24,7 @@
 
 using Lumetra::Spectrum;
 using Lumetra::SpectrumReader;
+using Lumetra::MeasureOk;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer(&bytes);
     const bool ok = reader.read(&buffer);
 
-    if (ok == reader.errorString().isEmpty() && reader.status() == SpectrumReader::Status::Ok) {
+    if (ok == reader.errorString().isEmpty() && reader.status() == MeasureOk) {
         // fine: success has no error text
     } else if (ok || reader.errorString().isEmpty()) {
         std::abort(); // a success with a reason, or a refusal without one

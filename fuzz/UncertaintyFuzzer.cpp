@@ -76,7 +76,7 @@ bool sameBits(double a, double b)
 
 void checkResult(const UncertaintyResult &r, const QVector<UncertaintyFigure> &figures)
 {
-    if (r.status() != UncertaintySuccess && r.status() != UncertaintyNotConverged) {
+    if (r.status() != MeasureOk && r.status() != MeasureNotConverged) {
         for (UncertaintyFigure f : figures)
             require(!r.isDefined(f));
         return;
@@ -153,6 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkResult(GumPropagation::propagate(spectrum, model, figures, options), figures);
     const UncertaintyResult mc = MonteCarloPropagation::propagate(spectrum, model, figures, options);
     checkResult(mc, figures);
-    require(mc.status() != UncertaintySuccess || mc.trials() == kTrials);
+    require(mc.status() != MeasureOk || mc.trials() == kTrials);
     return 0;
 }

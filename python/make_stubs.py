@@ -29,11 +29,13 @@ import numpy.typing
 
 # The attributes the package's exceptions carry (set when raised).
 ERROR_ATTRIBUTES = {
-    "ReadError": ["status: str", "line: int", "path: str"],
+    "LumetraError": ["status: MeasureStatus"],
+    "ReadError": ["status: MeasureStatus", "line: int", "path: str"],
     "DominantWavelengthError": ["error: str"],
     "CRIError": ["flag: str"],
-    "ColorFidelityError": ["flag: str"],
-    "InvalidInputError": ["flags: int", "status: UncertaintyStatus", "component: int"],
+    "ColorFidelityError": ["status: MeasureStatus"],
+    "InvalidInputError": ["status: MeasureStatus", "field: str", "component: int"],
+    "ComputationError": ["status: MeasureStatus"],
 }
 
 
@@ -158,7 +160,11 @@ class Stubs:
         for name, value in vars(cls).items():
             if name in ("__doc__", "__module__", "__dict__", "__weakref__", "__members__", "__entries"):
                 continue
-            if inspect.isclass(value) and value.__module__ == "lumetra":
+            alias = inspect.isclass(value) and value.__qualname__ != f"{cls.__qualname__}.{name}"
+            if alias and value.__module__ == "lumetra":
+                # Another name for a class of the module (FlickerStandards.Status is MeasureStatus).
+                lines.append(f"{inner}{name} = {value.__qualname__}")
+            elif inspect.isclass(value) and value.__module__ == "lumetra":
                 lines += self.klass(value, inner)
             elif isinstance(value, staticmethod):
                 lines += self.function(name, value.__func__, inner, False, static=True)

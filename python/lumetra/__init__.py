@@ -16,8 +16,9 @@ The rule is one and the same everywhere:
     (an invalid spectrum, mismatched grid or array shape, a rate not above 0);
   - :class:`ReadError` (also an ``OSError``): a file not read, with ``status``,
     ``line`` and ``path``;
+  - ``MemoryError`` when the memory for a computation could not be had;
   - :class:`CCTError`, :class:`DominantWavelengthError` (``error``),
-    :class:`CRIError` (``flag``), :class:`ColorFidelityError` (``flag``), all
+    :class:`CRIError` (``flag``), :class:`ColorFidelityError` (``status``), all
     ``ValueError``: no such quantity for the input;
   - :class:`ComputationError` (also an ``ArithmeticError``): a computation the
     library reports as failed (four-colour matrix, radiometric energy).
@@ -25,9 +26,14 @@ The rule is one and the same everywhere:
 * A propagation of uncertainty (:class:`GumPropagation`,
   :class:`MonteCarloPropagation`) whose model, spectrum or options the library
   refuses raises :class:`InvalidInputError` with ``status``
-  (:class:`UncertaintyStatus`) and ``component``; an :class:`UncertaintyResult`
+  (:class:`MeasureStatus`) and ``component``; an :class:`UncertaintyResult`
   asked for a figure it lacks raises ``KeyError``, and for a figure undefined for
   the spectrum the exception of that figure's own function (:class:`CCTError`, ...).
+* The measures added beside the classic ones (``FlickerStandards``,
+  ``LightFlickermeter``, ``ColorFidelity``, ``AlphaOpic``, ``SpectrumReader``, the
+  instrument chain) share one status, :class:`MeasureStatus`: the ``status``
+  attribute of their exceptions and of their results, mapped to the exception
+  classes above by one table (the README's "Failures" section).
 * A result that carries a warning is returned with it, not raised:
   ``CCTResult.far_from_locus``, ``DominantWavelengthResult.complementary``,
   ``Flicker.status`` (``FlickerStatus.NO_CYCLES``), the statuses of

@@ -129,9 +129,10 @@ def alpha_opic(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional[
 
     Returns a dict: illuminance (n,) in lx, irradiance (n, 5) in W/m², efficacy
     (n, 5) in mW/lm, edi (n, 5) in lx and der (n, 5), the columns in the order of
-    lumetra.AlphaOpic.QUANTITIES (sc, mc, lc, rh, mel), and flags (n,) (the
-    AlphaOpic flags; a row with EMPTY_SPECTRUM or NOT_FINITE has NaN figures, one
-    with RATIO_UNDEFINED NaN efficacy and der). For a radiance the same numbers
+    lumetra.AlphaOpic.QUANTITIES (sc, mc, lc, rh, mel), status (n,) (the
+    lumetra.MeasureStatus of each row; a row other than OK has NaN figures) and
+    flags (n,) (the AlphaOpic coverage flags; a row with RATIO_UNDEFINED has NaN
+    efficacy and der). For a radiance the same numbers
     are radiances, luminances in cd/m² and EDLs.
     """
     amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
@@ -142,9 +143,9 @@ def color_fidelity(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optio
                    delta: Optional[float] = None) -> Tuple[_Array, _Array, _Flags]:
     """CIE 2017 colour fidelity Rf and TM-30 gamut index Rg of every row.
 
-    Returns (rf, rg, flag), arrays of length n; flag is ColorFidelity's error flag
-    (0 success; -2 InvalidSpectrum, -3 RangeNotCovered, -4 NonFiniteValue,
-    -5 NegativeValue, -6 NoLight, -7 TemperatureOutOfRange, -8 EmptyHueBin, -9 NoMemory,
+    Returns (rf, rg, flag), arrays of length n; flag is the lumetra.MeasureStatus of
+    the row (0 OK; INVALID_SPECTRUM, RANGE_NOT_COVERED, NON_FINITE_VALUE,
+    NEGATIVE_VALUE, NO_LIGHT, TEMPERATURE_OUT_OF_RANGE, EMPTY_HUE_BIN, NO_MEMORY
     with NaN figures).
     """
     amplitudes, start, end, delta = _grid(amplitudes, start, end, delta)
@@ -171,7 +172,7 @@ def flicker_standards(waveforms: numpy.typing.ArrayLike, sampling_rate: float,
     Returns a dict of arrays of length n: fundamental_frequency, percent_flicker
     and flicker_index (IES), ieee1789_low_risk_margin, ieee1789_no_effect_margin,
     svm, and the codes ies_status, ieee1789_region, ieee1789_status, svm_status
-    (the values of FlickerStandards.Status and FlickerStandards.Ieee1789Region).
+    (the values of lumetra.MeasureStatus and FlickerStandards.Ieee1789Region).
     """
     return _b.flicker_standards(waveforms, sampling_rate, fundamental)
 
@@ -197,7 +198,7 @@ def uncertainty(amplitudes: numpy.typing.ArrayLike, start: _Start, end: Optional
     the column order), estimate, standard_uncertainty and expanded_uncertainty
     (n, m), symmetric_interval and shortest_interval (n, m, 2; low, high),
     covariance (n, m, m; NaN across the GUM's groups), flag (n, m: each figure
-    class's flag), trials (n,), status (n,: the values of lumetra.UncertaintyStatus)
+    class's flag), trials (n,), status (n,: the values of lumetra.MeasureStatus)
     and failed_component (n,). A row the model refuses (a NaN amplitude, sizes that
     do not match) holds NaN figures and its status; a figure undefined for a row
     (CCT far from the locus) holds NaN with its flag. Each row gives what the

@@ -309,17 +309,20 @@ void registerBatch(py::module_ &parent)
             py::array_t<double> edi({batch.rows, py::ssize_t(q)});
             py::array_t<double> der({batch.rows, py::ssize_t(q)});
             py::array_t<std::int8_t> flags(batch.rows);
+            py::array_t<std::int8_t> status(batch.rows);
             double *ev = illuminance.mutable_data();
             double *ee = irradiance.mutable_data();
             double *k = efficacy.mutable_data();
             double *e = edi.mutable_data();
             double *g = der.mutable_data();
             std::int8_t *f = flags.mutable_data();
+            std::int8_t *st = status.mutable_data();
             {
                 py::gil_scoped_release release;
                 forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
                     const AlphaOpic a(s);
                     f[r] = static_cast<std::int8_t>(a.flags());
+                    st[r] = static_cast<std::int8_t>(a.status());
                     const bool valid = a.isValid();
                     const bool ratios = valid && a.isRatioDefined();
                     ev[r] = valid ? a.illuminance() : kNaN;
@@ -332,7 +335,8 @@ void registerBatch(py::module_ &parent)
                     }
                 }, [&](py::ssize_t r) {
                     // As the library flags a non-finite amplitude.
-                    f[r] = static_cast<std::int8_t>(AlphaOpic::NotFinite);
+                    f[r] = static_cast<std::int8_t>(AlphaOpic::RatioUndefined);
+                    st[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
                     ev[r] = kNaN;
                     for (int i = 0; i < q; ++i)
                         ee[r * q + i] = e[r * q + i] = k[r * q + i] = g[r * q + i] = kNaN;
@@ -345,6 +349,7 @@ void registerBatch(py::module_ &parent)
             result["edi"] = edi;
             result["der"] = der;
             result["flags"] = flags;
+            result["status"] = status;
             return result;
         },
         py::arg("amplitudes"), py::arg("start"), py::arg("end"), py::arg("delta"));
@@ -364,11 +369,11 @@ void registerBatch(py::module_ &parent)
                 forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
                     const ColorFidelity c(s);
                     e[r] = static_cast<std::int8_t>(c.error());
-                    const bool ok = c.error() == ColorFidelity::Success;
+                    const bool ok = c.error() == MeasureOk;
                     f[r] = ok ? c.Rf() : kNaN;
                     g[r] = ok ? c.Rg() : kNaN;
                 }, [&](py::ssize_t r) {
-                    e[r] = static_cast<std::int8_t>(ColorFidelity::NonFiniteValue);
+                    e[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
                     f[r] = g[r] = kNaN;
                 });
             }

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/filters/DSPFilter.h>
 #include <lumetra/grating/Grating.h>
@@ -21,7 +22,6 @@
 #include <lumetra/temporal/TemporalTransitionMode.h>
 #include <lumetra/uncertainty/SpectralUncertaintyComponent.h>
 #include <lumetra/uncertainty/UncertaintyFigure.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
 
 #include <QString>
 #include <QVector>
@@ -70,6 +70,25 @@ void registerErrors(py::module_ &m);
 // Raises the exception of the kind with the message; attributes are set on
 // the exception object (code, status, line, ...).
 [[noreturn]] void raise(Error kind, const std::string &message, const py::dict &attributes = py::dict());
+
+// lumetra.MeasureStatus, the one status of the added measures (registered
+// before any class that reports it).
+void registerMeasureStatus(py::module_ &m);
+
+// The one table from a MeasureStatus to the exception it raises, used by
+// every binding of an added measure: nullptr for MeasureOk; MemoryError for
+// MeasureNoMemory; ReadError for a file that cannot be read (cannot open,
+// line too long, binary data, malformed, ambiguous, no such column, bad
+// wavelengths, bad grid); ComputationError for a computation that did not
+// settle (not converged) or saturated data; LumetraError for a result not
+// computed yet; otherwise `refused`, the measure's class for input it refuses
+// (InvalidInputError, or ColorFidelityError for the colour fidelity index).
+PyObject *measureStatusException(Lumetra::MeasureStatus status, Error refused = Error::InvalidInput);
+
+// Raises measureStatusException(status, refused) with the message and the
+// attributes, beside the attribute status (the lumetra.MeasureStatus member).
+[[noreturn]] void raiseStatus(Lumetra::MeasureStatus status, const std::string &message,
+                              py::dict attributes = py::dict(), Error refused = Error::InvalidInput);
 
 // A 1-D array as a QVector; raises InvalidInputError for another shape.
 QVector<double> toVector(const DoubleArray &array, const char *what);
@@ -178,7 +197,7 @@ bool allFinite(const double *values, py::ssize_t n);
 std::string shortNumber(double value);
 
 // The status of a batch.flicker row holding a NaN or infinite sample (no
-// figures, as the rows of batch.flicker_standards say StatusNonFiniteSample);
+// figures, as the rows of batch.flicker_standards say MeasureNonFiniteValue);
 // a single Flicker raises InvalidInputError for such a waveform instead.
 constexpr auto kFlickerNonFiniteSample = static_cast<Lumetra::Flicker::FlickerStatus>(2);
 
@@ -257,7 +276,6 @@ Lumetra::RadiometricType alphaOpicType(const std::string &text);
 // (DominantWavelengthError.error, CRIError.flag, ColorFidelityError.flag).
 const char *dominantWavelengthErrorName(int error);
 const char *criErrorName(int flag);
-const char *colorFidelityErrorName(int flag);
 
 // The UncertaintyFigure a Python value names: the member, its value, its
 // name as the program prints it ("CCT", "u'", "mel EDI") or the member's
@@ -332,7 +350,6 @@ LUMETRA_PYTHON_ENUM(Lumetra::TemporalTransitionMode)
 LUMETRA_PYTHON_ENUM(Lumetra::FilterFamily)
 LUMETRA_PYTHON_ENUM(Lumetra::FilterType)
 LUMETRA_PYTHON_ENUM(Lumetra::Grating::GratingConfiguration)
-LUMETRA_PYTHON_ENUM(Lumetra::UncertaintyStatus)
 LUMETRA_PYTHON_ENUM(Lumetra::SpectralUncertaintyComponent::Kind)
 LUMETRA_PYTHON_ENUM(Lumetra::SpectralUncertaintyComponent::Kernel)
 #undef LUMETRA_PYTHON_ENUM

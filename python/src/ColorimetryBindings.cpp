@@ -135,23 +135,6 @@ const char *criFlagName(CRI::ErrorFlag flag)
     return "Unknown";
 }
 
-const char *fidelityFlagName(ColorFidelity::ErrorFlag flag)
-{
-    switch (flag) {
-    case ColorFidelity::Success: return "Success";
-    case ColorFidelity::NotCalculated: return "NotCalculated";
-    case ColorFidelity::InvalidSpectrum: return "InvalidSpectrum";
-    case ColorFidelity::RangeNotCovered: return "RangeNotCovered";
-    case ColorFidelity::NonFiniteValue: return "NonFiniteValue";
-    case ColorFidelity::NegativeValue: return "NegativeValue";
-    case ColorFidelity::NoLight: return "NoLight";
-    case ColorFidelity::TemperatureOutOfRange: return "TemperatureOutOfRange";
-    case ColorFidelity::EmptyHueBin: return "EmptyHueBin";
-    case ColorFidelity::NoMemory: return "NoMemory";
-    }
-    return "Unknown";
-}
-
 py::array_t<double> pointsArray(const QVector<QPointF> &points)
 {
     py::array_t<double> a({py::ssize_t(points.size()), py::ssize_t(2)});
@@ -219,16 +202,11 @@ AlphaOpicRecord alphaOpicOf(const Spectrum &spectrum, RadiometricType type)
         py::gil_scoped_release release;
         static_cast<AlphaOpic &>(a) = AlphaOpic(spectrum, type);
     }
-    if (a.flags() & AlphaOpic::NoMemory)
-        throw std::bad_alloc(); // MemoryError
-    if (!a.isValid()) {
-        py::dict attributes;
-        attributes["flags"] = a.flags();
-        raise(Error::InvalidInput,
-              a.flags() & AlphaOpic::NotFinite ? "the spectrum holds values that are not finite numbers (or figures overflow)"
-                                               : "the spectrum is empty or invalid",
-              attributes);
-    }
+    if (!a.isValid())
+        raiseStatus(a.status(),
+                    a.status() == MeasureNonFiniteValue
+                        ? "the spectrum holds values that are not finite numbers (or figures overflow)"
+                        : "the spectrum is empty or invalid");
     a.spectrum = spectrum;
     a.type = type;
     return a;
@@ -246,10 +224,9 @@ FidelityRecord fidelityOf(const Spectrum &source)
         py::gil_scoped_release release;
         static_cast<ColorFidelity &>(f) = ColorFidelity(source);
     }
-    if (f.error() != ColorFidelity::Success) {
-        py::dict attributes;
-        attributes["flag"] = fidelityFlagName(f.error());
-        raise(Error::ColorFidelity, std::string("no colour fidelity figures: ") + fidelityFlagName(f.error()), attributes);
+    if (f.error() != MeasureOk) {
+        raiseStatus(f.error(), "no colour fidelity figures: " + toStd(measureStatusText(f.error())), py::dict(),
+                    Error::ColorFidelity);
     }
     f.source = source;
     return f;
@@ -263,11 +240,6 @@ const char *dominantWavelengthErrorName(int error)
 const char *criErrorName(int flag)
 {
     return criFlagName(static_cast<CRI::ErrorFlag>(flag));
-}
-
-const char *colorFidelityErrorName(int flag)
-{
-    return fidelityFlagName(static_cast<ColorFidelity::ErrorFlag>(flag));
 }
 
 void registerAlphaOpic(py::module_ &m)
@@ -324,12 +296,9 @@ void registerAlphaOpic(py::module_ &m)
     }
     alphaOpic.attr("QUANTITIES") = symbols;
     alphaOpic.attr("NAMES") = names;
-    alphaOpic.attr("EMPTY_SPECTRUM") = int(AlphaOpic::EmptySpectrum);
-    alphaOpic.attr("NOT_FINITE") = int(AlphaOpic::NotFinite);
     alphaOpic.attr("MISSING_SHORT") = int(AlphaOpic::MissingShortWavelengths);
     alphaOpic.attr("MISSING_LONG") = int(AlphaOpic::MissingLongWavelengths);
     alphaOpic.attr("RATIO_UNDEFINED") = int(AlphaOpic::RatioUndefined);
-    alphaOpic.attr("NO_MEMORY") = int(AlphaOpic::NoMemory);
 }
 
 // The array forms of the scalar functions: arguments of any shape broadcast

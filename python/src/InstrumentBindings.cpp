@@ -22,16 +22,15 @@ using namespace Lumetra;
 
 namespace {
 
-std::string statusName(InstrumentStatus status)
+std::string statusName(MeasureStatus status)
 {
-    return toStd(instrumentStatusText(status));
+    return toStd(measureStatusText(status));
 }
 
-[[noreturn]] void raiseStatus(InstrumentStatus status, const std::string &what)
+// what, then the status in words, as the exception of the status.
+[[noreturn]] void refuse(MeasureStatus status, const std::string &what)
 {
-    py::dict attributes;
-    attributes["status"] = statusName(status);
-    raise(Error::InvalidInput, what + ": " + statusName(status), attributes);
+    raiseStatus(status, what + ": " + statusName(status));
 }
 
 QVector<bool> toFlags(const py::object &flags, int n)
@@ -64,7 +63,7 @@ struct WavelengthRecord {
     WavelengthCalibration scale;
     QVector<LineMatch> lines;
     double rms = std::numeric_limits<double>::quiet_NaN();
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
 };
 
 WavelengthRecord recordOf(const WavelengthCalibration &c)
@@ -145,14 +144,14 @@ StrayLightRecord strayLightOf(int pixels, const DoubleArray &centres, const Doub
         f.values = QVector<double>(functions.data() + k * n, functions.data() + (k + 1) * n);
         lsfs.append(f);
     }
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     StrayLightRecord r;
     {
         py::gil_scoped_release release;
         r.correction = StrayLightCorrection::fromLineSpreadFunctions(pixels, lsfs, halfWidth, &status);
     }
-    if (status != InstrumentOk)
-        raiseStatus(status, "no stray-light correction");
+    if (status != MeasureOk)
+        refuse(status, "no stray-light correction");
     r.pixels = pixels;
     return r;
 }
@@ -172,15 +171,14 @@ RawReading readingOf(const DoubleArray &counts, double integrationTime, const py
 
 InstrumentCalibration calibrationFromJson(const std::string &json)
 {
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     QString reason;
     InstrumentCalibration c =
         InstrumentCalibration::fromJson(QByteArray(json.data(), static_cast<int>(json.size())), &status, &reason);
-    if (status != InstrumentOk) {
+    if (status != MeasureOk) {
         py::dict attributes;
-        attributes["status"] = statusName(status);
         attributes["field"] = toStd(reason);
-        raise(Error::InvalidInput, "not a calibration: " + statusName(status) + " (" + toStd(reason) + ")", attributes);
+        raiseStatus(status, "not a calibration: " + statusName(status) + " (" + toStd(reason) + ")", attributes);
     }
     return c;
 }
@@ -204,7 +202,7 @@ WavelengthCalibration.polynomial(coefficients, centre=0, scale=1): λ = Σ aₖ 
 WavelengthCalibration.from_grating(grating); WavelengthCalibration.fit(signal, lines, initial,
 model='polynomial', order=3, match_tolerance=2, ...). After a fit: status, lines (rows of
 pixel, reference, fitted, residual in nm) and rms. A fit that fails raises InvalidInputError
-with status ('too few emission lines matched', 'ill-conditioned fit or system').
+with status (lumetra.MeasureStatus.TOO_FEW_LINES or ILL_CONDITIONED).
 )doc");
     py::class_<StrayLightRecord>(m, "StrayLightCorrection", R"doc(
 Stray-light correction by the matrix method of Zong et al. (Appl. Opt. 45, 1111 (2006)).
@@ -326,8 +324,8 @@ void registerInstrument(py::module_ &m)
                             py::gil_scoped_release release;
                             fitted = WavelengthCalibration::fit(s, l, initial.scale, options, flags);
                         }
-                        if (fitted.status() != InstrumentOk)
-                            raiseStatus(fitted.status(), "no wavelength fit");
+                        if (fitted.status() != MeasureOk)
+                            refuse(fitted.status(), "no wavelength fit");
                         return recordOf(fitted);
                     },
                     py::arg("signal"), py::arg("lines"), py::arg("initial"), py::arg("model") = "polynomial",
@@ -340,7 +338,7 @@ void registerInstrument(py::module_ &m)
         .def_property_readonly("centre", [](const WavelengthRecord &r) { return r.scale.centre(); })
         .def_property_readonly("scale", [](const WavelengthRecord &r) { return r.scale.scale(); })
         .def_property_readonly("grating", [](const WavelengthRecord &r) { return r.scale.gratingModel(); })
-        .def_property_readonly("status", [](const WavelengthRecord &r) { return statusName(r.status); })
+        .def_property_readonly("status", [](const WavelengthRecord &r) { return r.status; })
         .def_property_readonly("lines", [](const WavelengthRecord &r) { return linesArray(r.lines); },
                                "Rows of pixel, reference, fitted and residual (nm) of the matched lines.")
         .def_property_readonly("rms", [](const WavelengthRecord &r) { return r.rms; })
@@ -367,7 +365,7 @@ void registerInstrument(py::module_ &m)
                                                         t[2].cast<double>(), t[3].cast<double>());
                 r.lines = linesFrom(t[5].cast<DoubleArray>());
                 r.rms = t[6].cast<double>();
-                r.status = static_cast<InstrumentStatus>(t[7].cast<int>());
+                r.status = static_cast<MeasureStatus>(t[7].cast<int>());
                 return r;
             }))
         .def("__repr__", [](const WavelengthRecord &r) {
@@ -465,23 +463,21 @@ void registerInstrument(py::module_ &m)
         .def(py::init<>())
         .def_static("load",
                     [](const std::string &path) {
-                        InstrumentStatus status = InstrumentOk;
+                        MeasureStatus status = MeasureOk;
                         QString reason;
                         InstrumentCalibration c = InstrumentCalibration::load(toQString(path), &status, &reason);
-                        if (status == InstrumentFileError) {
+                        if (status == MeasureFileError) {
                             py::dict attributes;
-                            attributes["status"] = statusName(status);
                             attributes["path"] = path;
                             attributes["line"] = 0;
-                            raise(Error::Read, "cannot read " + path + ": " + toStd(reason), attributes);
+                            raiseStatus(status, "cannot read " + path + ": " + toStd(reason), attributes);
                         }
-                        if (status != InstrumentOk) {
+                        if (status != MeasureOk) {
                             py::dict attributes;
-                            attributes["status"] = statusName(status);
                             attributes["field"] = toStd(reason);
-                            raise(Error::InvalidInput, path + ": not a calibration: " + statusName(status) + " (" +
-                                                           toStd(reason) + ")",
-                                  attributes);
+                            raiseStatus(status, path + ": not a calibration: " + statusName(status) + " (" +
+                                                    toStd(reason) + ")",
+                                        attributes);
                         }
                         return c;
                     },
@@ -492,10 +488,9 @@ void registerInstrument(py::module_ &m)
              [](const InstrumentCalibration &c, const std::string &path) {
                  if (!c.save(toQString(path))) {
                      py::dict attributes;
-                     attributes["status"] = statusName(InstrumentFileError);
                      attributes["path"] = path;
                      attributes["line"] = 0;
-                     raise(Error::Read, "cannot write " + path, attributes);
+                     raiseStatus(MeasureFileError, "cannot write " + path, attributes);
                  }
              },
              py::arg("path"))
@@ -556,13 +551,13 @@ void registerInstrument(py::module_ &m)
             })
         .def("calibrate_responsivity",
              [](InstrumentCalibration &c, const RawReading &lamp, const Spectrum &certificate, const std::string &unit) {
-                 InstrumentStatus status;
+                 MeasureStatus status;
                  {
                      py::gil_scoped_release release;
                      status = c.calibrateResponsivity(lamp, certificate, toQString(unit));
                  }
-                 if (status != InstrumentOk)
-                     raiseStatus(status, "no responsivity");
+                 if (status != MeasureOk)
+                     refuse(status, "no responsivity");
              },
              py::arg("lamp_reading"), py::arg("certificate"), py::arg("unit") = "",
              "The responsivity from a standard lamp's reading and its certified spectrum.")
@@ -570,13 +565,13 @@ void registerInstrument(py::module_ &m)
              [](const InstrumentCalibration &c, const RawReading &r) {
                  QVector<double> signal;
                  QVector<bool> saturated;
-                 InstrumentStatus status;
+                 MeasureStatus status;
                  {
                      py::gil_scoped_release release;
                      status = c.correctSignal(r, signal, saturated);
                  }
-                 if (status != InstrumentOk && status != InstrumentSaturated)
-                     raiseStatus(status, "no signal");
+                 if (status != MeasureOk && status != MeasureSaturated)
+                     refuse(status, "no signal");
                  py::array_t<bool> flags(static_cast<py::ssize_t>(saturated.size()));
                  for (int i = 0; i < saturated.size(); ++i)
                      flags.mutable_data()[i] = saturated[i];
@@ -585,17 +580,17 @@ void registerInstrument(py::module_ &m)
              py::arg("reading"), "Counts per second per pixel, stray light corrected, and the saturation flags.")
         .def("process",
              [](const InstrumentCalibration &c, const RawReading &r) {
-                 InstrumentStatus status = InstrumentOk;
+                 MeasureStatus status = MeasureOk;
                  Spectrum s;
                  {
                      py::gil_scoped_release release;
                      s = c.process(r, &status);
                  }
-                 if (status == InstrumentSaturated)
+                 if (status == MeasureSaturated)
                      PyErr_WarnEx(PyExc_RuntimeWarning,
                                   "saturated pixels: the wavelengths they touch are NaN in the spectrum", 1);
-                 else if (status != InstrumentOk)
-                     raiseStatus(status, "not processed");
+                 else if (status != MeasureOk)
+                     refuse(status, "not processed");
                  return s;
              },
              py::arg("reading"), "The calibrated spectrum of a raw reading (RuntimeWarning for saturated pixels).")

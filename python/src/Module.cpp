@@ -54,9 +54,9 @@ void registerErrors(py::module_ &m)
         {"ComputationError", Error::Lumetra, PyExc_ArithmeticError,
          "A computation the library reports as failed (a singular matrix, no radiometric energy)."},
         {"ColorFidelityError", Error::Lumetra, PyExc_ValueError,
-         "No CIE 2017 colour fidelity / TM-30 figures. Attribute flag: 'InvalidSpectrum', "
-         "'RangeNotCovered', 'NonFiniteValue', 'NegativeValue', 'NoLight', 'TemperatureOutOfRange', "
-         "'EmptyHueBin' or 'NoMemory'."},
+         "No CIE 2017 colour fidelity / TM-30 figures. Attribute status: the lumetra.MeasureStatus "
+         "(INVALID_SPECTRUM, RANGE_NOT_COVERED, NON_FINITE_VALUE, NEGATIVE_VALUE, NO_LIGHT, "
+         "TEMPERATURE_OUT_OF_RANGE or EMPTY_HUE_BIN)."},
     };
     for (const ErrorClass &c : classes) {
         py::object bases;
@@ -79,6 +79,118 @@ void raise(Error kind, const std::string &message, const py::dict &attributes)
 {
     PyObject *type = errorTypes[static_cast<int>(kind)];
     py::object error = py::reinterpret_borrow<py::object>(type)(message);
+    for (const auto &item : attributes)
+        py::setattr(error, item.first, item.second);
+    PyErr_SetObject(type, error.ptr());
+    throw py::error_already_set();
+}
+
+namespace {
+
+// What kind of failure each status is, in the order of the enumeration.
+enum class Kind { None, Base, Memory, Read, Computation, Refused };
+
+struct StatusRow {
+    Lumetra::MeasureStatus status;
+    const char *name; // the Python member
+    Kind kind;
+};
+
+using namespace Lumetra;
+constexpr StatusRow kStatusRows[] = {
+    {MeasureOk, "OK", Kind::None},
+    {MeasureSaturated, "SATURATED", Kind::Computation},
+    {MeasureRecordTooShort, "RECORD_TOO_SHORT", Kind::Refused},
+    {MeasureSamplingRateTooLow, "SAMPLING_RATE_TOO_LOW", Kind::Refused},
+    {MeasureNotConverged, "NOT_CONVERGED", Kind::Computation},
+    {MeasureNotComputed, "NOT_COMPUTED", Kind::Base},
+    {MeasureNoSamples, "NO_SAMPLES", Kind::Refused},
+    {MeasureInvalidSamplingRate, "INVALID_SAMPLING_RATE", Kind::Refused},
+    {MeasureNonFiniteValue, "NON_FINITE_VALUE", Kind::Refused},
+    {MeasureNegativeValue, "NEGATIVE_VALUE", Kind::Refused},
+    {MeasureNonPositiveMean, "NON_POSITIVE_MEAN", Kind::Refused},
+    {MeasureNoCycle, "NO_CYCLE", Kind::Refused},
+    {MeasureNoLight, "NO_LIGHT", Kind::Refused},
+    {MeasureInvalidSpectrum, "INVALID_SPECTRUM", Kind::Refused},
+    {MeasureRangeNotCovered, "RANGE_NOT_COVERED", Kind::Refused},
+    {MeasureTemperatureOutOfRange, "TEMPERATURE_OUT_OF_RANGE", Kind::Refused},
+    {MeasureEmptyHueBin, "EMPTY_HUE_BIN", Kind::Refused},
+    {MeasureSizeMismatch, "SIZE_MISMATCH", Kind::Refused},
+    {MeasureInvalidParameter, "INVALID_PARAMETER", Kind::Refused},
+    {MeasureInvalidSettlingTime, "INVALID_SETTLING_TIME", Kind::Refused},
+    {MeasureInvalidIntegrationTime, "INVALID_INTEGRATION_TIME", Kind::Refused},
+    {MeasureInvalidSettings, "INVALID_SETTINGS", Kind::Refused},
+    {MeasureNotSymmetric, "NOT_SYMMETRIC", Kind::Refused},
+    {MeasureNotSemidefinite, "NOT_SEMIDEFINITE", Kind::Refused},
+    {MeasureTooManySamples, "TOO_MANY_SAMPLES", Kind::Refused},
+    {MeasureTooFewLines, "TOO_FEW_LINES", Kind::Refused},
+    {MeasureIllConditioned, "ILL_CONDITIONED", Kind::Refused},
+    {MeasureNotCalibrated, "NOT_CALIBRATED", Kind::Refused},
+    {MeasureInvalidCalibration, "INVALID_CALIBRATION", Kind::Refused},
+    {MeasureUnsupportedVersion, "UNSUPPORTED_VERSION", Kind::Refused},
+    {MeasureFileError, "FILE_ERROR", Kind::Read},
+    {MeasureLineTooLong, "LINE_TOO_LONG", Kind::Read},
+    {MeasureBinaryData, "BINARY_DATA", Kind::Read},
+    {MeasureMalformed, "MALFORMED", Kind::Read},
+    {MeasureAmbiguous, "AMBIGUOUS", Kind::Read},
+    {MeasureNoSuchColumn, "NO_SUCH_COLUMN", Kind::Read},
+    {MeasureBadWavelengths, "BAD_WAVELENGTHS", Kind::Read},
+    {MeasureBadGrid, "BAD_GRID", Kind::Read},
+    {MeasureNoMemory, "NO_MEMORY", Kind::Memory},
+};
+
+constexpr bool rowsInOrder()
+{
+    for (int i = 0; i < static_cast<int>(std::size(kStatusRows)); ++i) {
+        if (kStatusRows[i].status != i)
+            return false;
+    }
+    return true;
+}
+// A status added to MeasureStatus without a row here fails to build.
+static_assert(std::size(kStatusRows) == measureStatusEnd, "one row per MeasureStatus value");
+static_assert(rowsInOrder(), "the rows follow the enumeration");
+
+} // namespace
+
+void registerMeasureStatus(py::module_ &m)
+{
+    py::enum_<MeasureStatus> status(m, "MeasureStatus", py::arithmetic(),
+                                    "The one status of the measures added beside the classic ones (FlickerStandards, "
+                                    "LightFlickermeter, ColorFidelity, AlphaOpic, SpectrumReader, the instrument "
+                                    "chain): the same member names the same condition everywhere. OK is 0; "
+                                    "SATURATED, RECORD_TOO_SHORT, SAMPLING_RATE_TOO_LOW and NOT_CONVERGED may come "
+                                    "with a result; the others are failures.");
+    for (const StatusRow &row : kStatusRows)
+        status.value(row.name, row.status, measureStatusText(row.status).toStdString().c_str());
+    // For the test that every status has its exception (None for OK).
+    m.def("_measure_status_exception", [](MeasureStatus s) -> py::object {
+        PyObject *type = measureStatusException(s);
+        return type ? py::reinterpret_borrow<py::object>(type) : py::none();
+    });
+}
+
+PyObject *measureStatusException(MeasureStatus status, Error refused)
+{
+    const Kind kind = status >= 0 && status < measureStatusEnd ? kStatusRows[status].kind : Kind::Base;
+    switch (kind) {
+    case Kind::None: return nullptr;
+    case Kind::Base: return errorTypes[static_cast<int>(Error::Lumetra)];
+    case Kind::Memory: return PyExc_MemoryError;
+    case Kind::Read: return errorTypes[static_cast<int>(Error::Read)];
+    case Kind::Computation: return errorTypes[static_cast<int>(Error::Computation)];
+    case Kind::Refused: break;
+    }
+    return errorTypes[static_cast<int>(refused)];
+}
+
+void raiseStatus(MeasureStatus status, const std::string &message, py::dict attributes, Error refused)
+{
+    PyObject *type = measureStatusException(status, refused);
+    if (type == nullptr) // MeasureOk is no failure; a caller that raises it anyway gets the base class
+        type = errorTypes[static_cast<int>(Error::Lumetra)];
+    py::object error = py::reinterpret_borrow<py::object>(type)(message);
+    attributes["status"] = py::cast(status);
     for (const auto &item : attributes)
         py::setattr(error, item.first, item.second);
     PyErr_SetObject(type, error.ptr());
@@ -476,6 +588,7 @@ PYBIND11_MODULE(_lumetra, m)
                                " cannot import (on Debian: apt-get install python3-numpy, for /usr/bin/python3)");
     }
     registerErrors(m);
+    registerMeasureStatus(m);
     declareSpectral(m);
     declareColorimetry(m);
     declareRgb(m);

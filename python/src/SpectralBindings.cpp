@@ -146,29 +146,6 @@ void requireColorimetric(const Spectrum &s)
         raise(Error::InvalidInput, "the spectrum is invalid or holds an amplitude that is not finite");
 }
 
-namespace {
-
-const char *statusName(SpectrumReader::Status status)
-{
-    switch (status) {
-    case SpectrumReader::Status::NotRead: return "NotRead";
-    case SpectrumReader::Status::Ok: return "Ok";
-    case SpectrumReader::Status::CannotOpen: return "CannotOpen";
-    case SpectrumReader::Status::Empty: return "Empty";
-    case SpectrumReader::Status::LineTooLong: return "LineTooLong";
-    case SpectrumReader::Status::BinaryData: return "BinaryData";
-    case SpectrumReader::Status::TooManySamples: return "TooManySamples";
-    case SpectrumReader::Status::Malformed: return "Malformed";
-    case SpectrumReader::Status::Ambiguous: return "Ambiguous";
-    case SpectrumReader::Status::NoSuchColumn: return "NoSuchColumn";
-    case SpectrumReader::Status::BadWavelengths: return "BadWavelengths";
-    case SpectrumReader::Status::BadGrid: return "BadGrid";
-    case SpectrumReader::Status::NoMemory: return "NoMemory";
-    }
-    return "Unknown";
-}
-
-} // namespace
 
 void declareSpectral(py::module_ &m)
 {
@@ -198,7 +175,8 @@ Settings are attributes (format, separator, decimal_mark, wavelength_column,
 wavelength_column_name, value_columns, value_column_names, uncertainty_column,
 uncertainty_column_name, uncertainty_coverage_factor, uncertainty_scale, step,
 maximum_line_length).
-read(path) returns the list of (name, Spectrum) and raises ReadError with status and line
+read(path) returns the list of (name, Spectrum) and raises ReadError with status (a
+lumetra.MeasureStatus) and line
 when the file is refused. A column named like an uncertainty ('u', 'U (k=2)', 'u (%)', ...)
 is no spectrum: uncertainties then holds each spectrum's standard uncertainties as a NumPy
 array (fractions of the amplitude where uncertainties_relative says so). The enumerated settings also take strings: separator ',', ';',
@@ -391,9 +369,8 @@ void registerSpectral(py::module_ &m)
                 if (!s.isValid()) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = "NotRead";
                     attributes["line"] = 0;
-                    raise(Error::Read, "cannot read the spectrum file " + path, attributes);
+                    raiseStatus(MeasureFileError, "cannot read the spectrum file " + path, attributes, Error::Read);
                 }
                 return py::make_tuple(s, toStd(name));
             },
@@ -406,9 +383,8 @@ void registerSpectral(py::module_ &m)
                 if (!Spectrum::toFile(s, toQString(path))) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = "CannotWrite";
                     attributes["line"] = 0;
-                    raise(Error::Read, "cannot write the spectrum file " + path, attributes);
+                    raiseStatus(MeasureFileError, "cannot write the spectrum file " + path, attributes, Error::Read);
                 }
             },
             py::arg("path"), "Writes the library's own spectrum file; raises ReadError when it cannot.")
@@ -487,9 +463,9 @@ void registerSpectral(py::module_ &m)
                 if (!r.read(toQString(path))) {
                     py::dict attributes;
                     attributes["path"] = path;
-                    attributes["status"] = statusName(r.status());
                     attributes["line"] = r.errorLine();
-                    raise(Error::Read, path + ": " + toStd(r.errorString()), attributes);
+                    // A refused file is a ReadError whatever the reason (MemoryError for no memory).
+                    raiseStatus(r.status(), path + ": " + toStd(r.errorString()), attributes, Error::Read);
                 }
                 py::list result;
                 const QVector<Spectrum> spectra = r.spectra();
@@ -499,7 +475,8 @@ void registerSpectral(py::module_ &m)
                 return result;
             },
             py::arg("path"), "Reads a file: a list of (name, Spectrum); raises ReadError.")
-        .def_property_readonly("status", [](const SpectrumReader &r) { return statusName(r.status()); })
+        .def_property_readonly("status", &SpectrumReader::status,
+                               "The lumetra.MeasureStatus of the last read (NOT_COMPUTED before any).")
         .def_property_readonly("error_string", [](const SpectrumReader &r) { return toStd(r.errorString()); })
         .def_property_readonly("error_line", &SpectrumReader::errorLine)
         .def_property_readonly("detected_format", &SpectrumReader::detectedFormat)

@@ -107,21 +107,13 @@ IEEE 1789-2015 modulation of the fundamental and its harmonics with the risk reg
 margins, and the stroboscopic visibility measure SVM of CIE TN 006:2016.
 
 FlickerStandards(samples, sampling_rate, fundamental=0.0) (0: found in the spectrum).
-Each metric carries its own status (FlickerStandards.Status); a missing figure is 0 with
+Each metric carries its own status (lumetra.MeasureStatus, also FlickerStandards.Status;
+SAMPLING_RATE_TOO_LOW and RECORD_TOO_SHORT come with the SVM computed); a missing figure is 0 with
 the reason in its status, never an exception (InvalidInputError only for a sampling rate
 that is not above 0).
 )doc");
-    py::enum_<FlickerStandards::Status>(standards, "Status")
-        .value("OK", FlickerStandards::StatusOk)
-        .value("NO_SAMPLES", FlickerStandards::StatusNoSamples)
-        .value("NON_FINITE_SAMPLE", FlickerStandards::StatusNonFiniteSample)
-        .value("NON_POSITIVE_MEAN", FlickerStandards::StatusNonPositiveMean)
-        .value("NO_CYCLE", FlickerStandards::StatusNoCycle)
-        .value("SAMPLING_RATE_TOO_LOW", FlickerStandards::StatusSamplingRateTooLow,
-               "computed, but the rate misses the metric's requirement")
-        .value("RECORD_TOO_SHORT", FlickerStandards::StatusRecordTooShort,
-               "computed, but the record is shorter than the metric asks")
-        .value("NO_MEMORY", FlickerStandards::StatusNoMemory);
+    // The one status of the added measures, under the class's own name too.
+    standards.attr("Status") = m.attr("MeasureStatus");
     py::enum_<FlickerStandards::Ieee1789Region>(standards, "Ieee1789Region")
         .value("NOT_ASSESSED", FlickerStandards::Ieee1789NotAssessed)
         .value("NO_OBSERVABLE_EFFECT", FlickerStandards::Ieee1789NoObservableEffect)
@@ -136,19 +128,11 @@ flicker sensation.
 LightFlickermeter(samples, sampling_rate, settling_time=20.0): the first
 settling_time seconds of Pinst are left out (20 s, as the reference implementation
 published with IEC TR 61547-1). The record carries its status
-(LightFlickermeter.Status; RECORD_TOO_SHORT: computed over a record shorter than
+(lumetra.MeasureStatus, also LightFlickermeter.Status; RECORD_TOO_SHORT: computed over a record shorter than
 600 s, or no figure when it is not longer than the settling time); it raises InvalidInputError only for a sampling rate that is not above 0 or
 fewer than two samples.
 )doc");
-    py::enum_<LightFlickermeter::Status>(meter, "Status")
-        .value("OK", LightFlickermeter::StatusOk)
-        .value("NO_SAMPLES", LightFlickermeter::StatusNoSamples)
-        .value("NON_FINITE_SAMPLE", LightFlickermeter::StatusNonFiniteSample)
-        .value("NON_POSITIVE_MEAN", LightFlickermeter::StatusNonPositiveMean)
-        .value("SAMPLING_RATE_TOO_LOW", LightFlickermeter::StatusSamplingRateTooLow, "no figure")
-        .value("RECORD_TOO_SHORT", LightFlickermeter::StatusRecordTooShort, "computed over the record")
-        .value("INVALID_SETTLING_TIME", LightFlickermeter::StatusInvalidSettlingTime, "no figure")
-        .value("NO_MEMORY", LightFlickermeter::StatusNoMemory);
+    meter.attr("Status") = m.attr("MeasureStatus");
 
     py::enum_<TemporalSimulationType> simulation(m, "TemporalSimulation");
     simulation.value("PULSE", SimulationPulse)

@@ -17,7 +17,7 @@
 #include <lumetra/uncertainty/UncertaintyFigure.h>
 #include <lumetra/uncertainty/UncertaintyOptions.h>
 #include <lumetra/uncertainty/UncertaintyResult.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,7 @@ py::object figureObject(int f)
 }
 
 // A status as the Python enumeration member.
-py::object statusObject(UncertaintyStatus status)
+py::object statusObject(MeasureStatus status)
 {
     return py::cast(status);
 }
@@ -102,14 +102,14 @@ py::object statusObject(UncertaintyStatus status)
 // A refused model, spectrum or options: InvalidInputError with the status and
 // the index of the component at fault (-1 for none or the spectrum); memory
 // not had: MemoryError.
-[[noreturn]] void raiseStatus(UncertaintyStatus status, int component)
+[[noreturn]] void raiseStatus(MeasureStatus status, int component)
 {
-    if (status == UncertaintyNoMemory)
+    if (status == MeasureNoMemory)
         throw std::bad_alloc();
     py::dict attributes;
     attributes["status"] = statusObject(status);
     attributes["component"] = component;
-    std::string message = toStd(uncertaintyStatusText(status));
+    std::string message = toStd(measureStatusText(status));
     if (component >= 0)
         message = "uncertainty component " + std::to_string(component) + ": " + message;
     raise(Error::InvalidInput, message, attributes);
@@ -131,11 +131,11 @@ QVector<double> squareMatrix(const py::array &matrix, const char *what)
         raise(Error::InvalidInput, std::string(what) + " must be a square 2-D array (n × n)");
     if (matrix.shape(0) > SpectralUncertaintyComponent::maximumMatrixSize) {
         py::dict attributes;
-        attributes["status"] = statusObject(UncertaintyTooLarge);
+        attributes["status"] = statusObject(MeasureTooManySamples);
         attributes["component"] = -1;
         raise(Error::InvalidInput,
               std::string(what) + " has more than " + std::to_string(SpectralUncertaintyComponent::maximumMatrixSize) +
-                  " rows: " + toStd(uncertaintyStatusText(UncertaintyTooLarge)),
+                  " rows: " + toStd(measureStatusText(MeasureTooManySamples)),
               attributes);
     }
     DoubleArray values;
@@ -198,8 +198,8 @@ ResultRecord propagateRecord(UncertaintyResult::Method method, std::shared_ptr<c
         py::gil_scoped_release release;
         r.result = propagateInputs(method, *inputs);
     }
-    const UncertaintyStatus status = r.result.status();
-    if (status != UncertaintySuccess && status != UncertaintyNotConverged)
+    const MeasureStatus status = r.result.status();
+    if (status != MeasureOk && status != MeasureNotConverged)
         raiseStatus(status, r.result.failedComponent());
     r.inputs = std::move(inputs);
     return r;
@@ -270,8 +270,8 @@ UncertaintyFigure requireDefined(const UncertaintyResult &r, UncertaintyFigure f
         raise(Error::CRI, what + ": " + criErrorName(flag), attributes);
     }
     if (f == FigureRf || f == FigureRg) {
-        attributes["flag"] = colorFidelityErrorName(flag);
-        raise(Error::ColorFidelity, what + ": " + colorFidelityErrorName(flag), attributes);
+        const MeasureStatus status = static_cast<MeasureStatus>(flag);
+        raiseStatus(status, what + ": " + measureStatusText(status).toStdString(), attributes, Error::ColorFidelity);
     }
     if (f >= FigureAlphaOpicIrradiance && f < FigureRa) {
         attributes["flags"] = flag;
@@ -566,27 +566,6 @@ py::object uncertaintyFigureMember(py::handle value)
 
 void declareUncertainty(py::module_ &m)
 {
-    py::enum_<UncertaintyStatus> status(m, "UncertaintyStatus", R"doc(
-Outcome of checking an uncertainty model against a spectrum and of a propagation.
-A propagation with another status than SUCCESS or NOT_CONVERGED raises
-InvalidInputError (attributes status, component) or MemoryError (NO_MEMORY).
-)doc");
-    status.value("SUCCESS", UncertaintySuccess)
-        .value("INVALID_SPECTRUM", UncertaintyInvalidSpectrum, "empty, invalid or holding a non-finite amplitude")
-        .value("NEGATIVE", UncertaintyNegative, "a standard uncertainty (or a variance) is negative")
-        .value("NOT_FINITE", UncertaintyNotFinite, "an uncertainty, correlation or covariance is NaN or infinite")
-        .value("SIZE_MISMATCH", UncertaintySizeMismatch, "uncertainties or a matrix not of the spectrum's size")
-        .value("NOT_SYMMETRIC", UncertaintyNotSymmetric, "a correlation or covariance matrix that is not symmetric")
-        .value("NOT_SEMIDEFINITE", UncertaintyNotSemidefinite, "a matrix that is not positive semidefinite")
-        .value("INVALID_PARAMETER", UncertaintyInvalidParameter,
-               "a correlation length, wavelength uncertainty or order out of range")
-        .value("INVALID_SETTINGS", UncertaintyInvalidSettings, "coverage or Monte Carlo settings out of range")
-        .value("NOT_CONVERGED", UncertaintyNotConverged,
-               "the adaptive Monte Carlo reached its largest number of trials; the results of those trials are given")
-        .value("TOO_LARGE", UncertaintyTooLarge, "a matrix structure over too many samples")
-        .value("NO_MEMORY", UncertaintyNoMemory);
-    spellEnum<UncertaintyStatus>(status, "status");
-
     py::enum_<UncertaintyFigure> figure(m, "UncertaintyFigure", R"doc(
 The figures of a spectrum that carry an uncertainty, in groups computed together:
 the tristimulus group (X, Y, Z, x, y, u, v, u_prime, v_prime, CCT, DUV,
@@ -683,7 +662,7 @@ covariance_matrix, correlation_matrix, symmetric_intervals, shortest_intervals,
 defined, flags) follow the order of figures, with NaN where a figure is not
 defined. The GUM gives covariances within a group of figures (x with y, u′ with
 v′, CCT with Duv, ...) and NaN across groups; the Monte Carlo method between any
-two. status is SUCCESS or NOT_CONVERGED (the adaptive procedure reached
+two. status is OK or NOT_CONVERGED (the adaptive procedure reached
 maximum_trials; the figures of those trials are given). Pickles (as its input,
 computed again bit for bit when unpickled).
 )doc");
@@ -724,8 +703,8 @@ void registerUncertainty(py::module_ &m)
     m.def("tristimulus_figures", [] { return stdVector(tristimulusFigures()); },
           "Every figure of the tristimulus group (X ... purity, radiant energy, photon rate).");
     m.def("all_figures", [] { return stdVector(allFigures()); }, "Every uncertainty figure, in enumeration order.");
-    m.def("uncertainty_status_text", [](UncertaintyStatus s) { return toStd(uncertaintyStatusText(s)); },
-          py::arg("status"), "A readable English sentence for an UncertaintyStatus.");
+    m.def("uncertainty_status_text", [](MeasureStatus s) { return toStd(measureStatusText(s)); },
+          py::arg("status"), "A readable English sentence for a MeasureStatus.");
 
     using Component = SpectralUncertaintyComponent;
     classOf<Component>(m, "SpectralUncertaintyComponent")
@@ -796,7 +775,7 @@ void registerUncertainty(py::module_ &m)
             "name", [](const Component &c) { return toStd(c.name()); },
             [](Component &c, const std::string &name) { c.setName(toQString(name)); }, "The caller's label.")
         .def("check", &Component::check, py::arg("sample_count"),
-             "UncertaintyStatus of the component on a spectrum of sample_count samples.")
+             "MeasureStatus of the component on a spectrum of sample_count samples.")
         .def(
             "absolute_uncertainties",
             [](const Component &c, const Spectrum &s) { return toArray(c.absoluteUncertainties(s)); },
@@ -842,7 +821,7 @@ void registerUncertainty(py::module_ &m)
             "check",
             [](const SpectralUncertainty &s, const Spectrum &spectrum) {
                 int component = -1;
-                UncertaintyStatus status = UncertaintySuccess;
+                MeasureStatus status = MeasureOk;
                 {
                     py::gil_scoped_release release;
                     status = s.check(spectrum, &component);
@@ -850,7 +829,7 @@ void registerUncertainty(py::module_ &m)
                 return std::make_pair(status, component);
             },
             py::arg("spectrum"),
-            "(status, component): SUCCESS, or the first failure and its component's index (-1: the spectrum).")
+            "(status, component): OK, or the first failure and its component's index (-1: the spectrum).")
         .def(
             "repaired",
             [](const SpectralUncertainty &s) {
@@ -926,7 +905,7 @@ void registerUncertainty(py::module_ &m)
         .def_property("maximum_trials", &UncertaintyOptions::maximumTrials, &UncertaintyOptions::setMaximumTrials)
         .def_property("threads", &UncertaintyOptions::threads, &UncertaintyOptions::setThreads)
         .def_property("keep_draws", &UncertaintyOptions::keepsDraws, &UncertaintyOptions::setKeepsDraws)
-        .def("check", &UncertaintyOptions::check, "SUCCESS or INVALID_SETTINGS.")
+        .def("check", &UncertaintyOptions::check, "OK or INVALID_SETTINGS.")
         .def(py::self == py::self)
         .def(py::self != py::self)
         .def("__repr__",

@@ -231,7 +231,7 @@ def test_batch_alpha_opic_equals_the_single_calls_and_marks_bad_rows():
         np.testing.assert_array_equal(result["edi"][i], single.edi)
         np.testing.assert_array_equal(result["der"][i], single.der)
         assert result["flags"][i] == single.flags == 0
-    assert np.isnan(result["edi"][3]).all() and result["flags"][3] & lumetra.AlphaOpic.NOT_FINITE
+    assert np.isnan(result["edi"][3]).all() and result["status"][3] == lumetra.MeasureStatus.NON_FINITE_VALUE
     assert (result["edi"][5] == 0).all() and np.isnan(result["der"][5]).all()
     assert result["flags"][5] == lumetra.AlphaOpic.RATIO_UNDEFINED
     with pytest.raises(lumetra.InvalidInputError):

@@ -77,12 +77,12 @@ def test_read_errors_carry_status_line_and_path(tmp_path):
     missing = tmp_path / "missing.csv"
     with pytest.raises(lumetra.ReadError) as info:
         lumetra.read_spectra(missing)
-    assert info.value.status == "CannotOpen" and info.value.path == str(missing)
+    assert info.value.status == lumetra.MeasureStatus.FILE_ERROR and info.value.path == str(missing)
     bad = tmp_path / "bad.csv"
     bad.write_text("nm,value\n380,1\n385,2\n390,x\n")
     with pytest.raises(lumetra.ReadError) as info:
         lumetra.read_spectra(bad)
-    assert info.value.status == "Malformed" and info.value.line == 4
+    assert info.value.status == lumetra.MeasureStatus.MALFORMED and info.value.line == 4
     assert "line 4" in str(info.value)
     with pytest.raises(OSError):
         lumetra.Spectrum.from_file(str(missing))
@@ -221,3 +221,23 @@ def test_arrays_of_other_than_real_numbers_are_refused(values):
         lumetra.Spectrum(380, 390, 5, values)
     with pytest.raises(TypeError):
         lumetra.batch.tristimulus(np.asarray(values)[None, :], 380, 390, 5)
+
+
+def test_every_measure_status_has_its_exception():
+    # One table (python/src/Module.cpp) from lumetra.MeasureStatus to the
+    # exceptions; a status left out of it fails to build, a kind that goes
+    # astray fails here.
+    members = list(lumetra.MeasureStatus.__members__.values())
+    assert [int(s) for s in members] == list(range(len(members)))
+    kinds = {s: lumetra._lumetra._measure_status_exception(s) for s in members}
+    assert kinds.pop(lumetra.MeasureStatus.OK) is None
+    assert kinds[lumetra.MeasureStatus.NO_MEMORY] is MemoryError
+    for status in (lumetra.MeasureStatus.FILE_ERROR, lumetra.MeasureStatus.MALFORMED,
+                   lumetra.MeasureStatus.BAD_GRID):
+        assert kinds[status] is lumetra.ReadError
+    assert kinds[lumetra.MeasureStatus.NOT_CONVERGED] is lumetra.ComputationError
+    assert kinds[lumetra.MeasureStatus.NON_FINITE_VALUE] is lumetra.InvalidInputError
+    for status, kind in kinds.items():
+        assert kind is MemoryError or issubclass(kind, lumetra.LumetraError), status
+    assert lumetra.FlickerStandards.Status is lumetra.MeasureStatus
+    assert lumetra.LightFlickermeter.Status is lumetra.MeasureStatus

@@ -31,7 +31,7 @@ def test_wavelength_fit_recovers_the_scale_and_refuses_too_few_lines():
     # The nominal scale: 1 nm off everywhere.
     initial = lumetra.WavelengthCalibration.polynomial([381.0, 1.6, -2.0e-4])
     fitted = lumetra.WavelengthCalibration.fit(lamp_signal(lines), lines, initial, order=2, match_tolerance=3.0)
-    assert fitted.status == "ok"
+    assert fitted.status == lumetra.MeasureStatus.OK
     assert fitted.lines.shape[1] == 4 and len(fitted.lines) >= 5
     assert np.sqrt(np.mean((fitted.wavelength(PIXEL) - TRUE_SCALE) ** 2)) < 0.02
     np.testing.assert_allclose(fitted.lines[:, 3], fitted.lines[:, 2] - fitted.lines[:, 1], atol=1e-12)
@@ -41,7 +41,7 @@ def test_wavelength_fit_recovers_the_scale_and_refuses_too_few_lines():
     two = np.array([435.833, 546.074])
     with pytest.raises(lumetra.InvalidInputError) as refused:
         lumetra.WavelengthCalibration.fit(lamp_signal(two), two, initial, order=1, match_tolerance=3.0)
-    assert refused.value.status == "too few emission lines matched"
+    assert refused.value.status == lumetra.MeasureStatus.TOO_FEW_LINES
 
 
 def test_stray_light_matrix_is_the_inverse_of_i_plus_d():
@@ -104,7 +104,7 @@ def test_calibration_processes_a_reading_and_round_trips():
 
     with pytest.raises(lumetra.InvalidInputError) as other:
         cal.process(lumetra.RawReading(np.ones(PIXELS + 1), 0.2))
-    assert other.value.status == "pixel counts do not match"
+    assert other.value.status == lumetra.MeasureStatus.SIZE_MISMATCH
     with pytest.raises(lumetra.InvalidInputError):
         cal.process(lumetra.RawReading(counts, -1.0))
     with pytest.raises(lumetra.InvalidInputError) as version:

@@ -225,10 +225,10 @@ def test_colour_fidelity_of_f2():
     rf, rg, flag = lumetra.batch.color_fidelity(np.vstack([f2.amplitudes, np.zeros(len(f2))]),
                                                 f2.start, f2.end, f2.delta)
     assert (rf[0], rg[0], flag[0]) == (f.rf, f.rg, 0)
-    assert flag[1] == -6 and np.isnan(rf[1])  # NoLight
+    assert flag[1] == lumetra.MeasureStatus.NO_LIGHT and np.isnan(rf[1])
     with pytest.raises(lumetra.ColorFidelityError) as info:
         lumetra.ColorFidelity(lumetra.Spectrum.constant(400, 700, 5, 1.0))
-    assert info.value.flag == "RangeNotCovered"
+    assert info.value.status == lumetra.MeasureStatus.RANGE_NOT_COVERED
 
 
 def test_pst_of_a_sine_at_unit_pinst():

@@ -34,7 +34,7 @@ def test_a_fully_correlated_level_scales_the_sums_and_leaves_ratios_alone(method
     model = lumetra.SpectralUncertainty([Component.fully_correlated(0.01, relative=True)])
     figures = ["X", "Y", "Z"] + CHROMATIC + ["Ra", "R9", "mel DER"]
     r = propagate(method, LAMP, model, figures)
-    assert r.status == lumetra.UncertaintyStatus.SUCCESS and len(r) == len(figures)
+    assert r.status == lumetra.MeasureStatus.OK and len(r) == len(figures)
     for name in CHROMATIC + ["Ra", "R9", "mel DER"]:
         assert r.standard_uncertainty(name) <= 1e-9 * max(1.0, abs(r.estimate(name))), name
     # X, Y, Z move in proportion: u = 1 % of the figure (exactly by the GUM,
@@ -134,13 +134,13 @@ def test_repair_moves_a_matrix_to_the_nearest_valid_one_and_says_how_far():
     spectrum = lumetra.Spectrum(500, 502, 1, [1.0, 2.0, 3.0])
     bad = np.array([[1.0, 0.9, -0.9], [0.9, 1.0, 0.9], [-0.9, 0.9, 1.0]])  # eigenvalue -0.8
     component = Component.correlated(0.01, bad, relative=True)
-    assert component.check(3) == lumetra.UncertaintyStatus.NOT_SEMIDEFINITE
+    assert component.check(3) == lumetra.MeasureStatus.NOT_SEMIDEFINITE
     fixed, distance = component.repaired()
     assert np.linalg.eigvalsh(fixed.matrix).min() > -1e-9
     np.testing.assert_allclose(np.diag(fixed.matrix), 1.0, atol=1e-9)
     np.testing.assert_allclose(distance, np.linalg.norm(fixed.matrix - bad), rtol=1e-9)
     model = lumetra.SpectralUncertainty([component], repairs_matrices=True)
-    assert model.check(spectrum) == (lumetra.UncertaintyStatus.SUCCESS, -1)
+    assert model.check(spectrum) == (lumetra.MeasureStatus.OK, -1)
     r = lumetra.GumPropagation.propagate(spectrum, model, "X")
     np.testing.assert_allclose(r.repair_distance, distance, rtol=1e-12)
 
@@ -160,21 +160,21 @@ def gum_of(*components, spectrum=LAMP, **settings):
                                                     ["x"], options)
 
 
-S = lumetra.UncertaintyStatus
+S = lumetra.MeasureStatus
 
 
 @pytest.mark.parametrize(
     "call, status, component",
     [
-        (gum_of(Component.independent(0.01, True), Component.independent(-0.01)), S.NEGATIVE, 1),
-        (gum_of(Component.fully_correlated(np.nan)), S.NOT_FINITE, 0),
+        (gum_of(Component.independent(0.01, True), Component.independent(-0.01)), S.NEGATIVE_VALUE, 1),
+        (gum_of(Component.fully_correlated(np.nan)), S.NON_FINITE_VALUE, 0),
         (gum_of(Component.independent(np.ones(5))), S.SIZE_MISMATCH, 0),
         (gum_of(Component.correlated(0.01, np.triu(np.ones((471, 471))))), S.NOT_SYMMETRIC, 0),
         (gum_of(Component.correlation_length(0.01, -1.0)), S.INVALID_PARAMETER, 0),
         (gum_of(Component.smooth_deviation(0.01, order=0)), S.INVALID_PARAMETER, 0),
         (gum_of(coverage_probability=1.5), S.INVALID_SETTINGS, -1),
         (gum_of(Component.independent(0.01), spectrum=NAN_LAMP), S.INVALID_SPECTRUM, -1),
-        (lambda: Component.covariance(np.broadcast_to(0.0, (9000, 9000))), S.TOO_LARGE, -1),
+        (lambda: Component.covariance(np.broadcast_to(0.0, (9000, 9000))), S.TOO_MANY_SAMPLES, -1),
     ],
     ids=["negative", "not finite", "size", "not symmetric", "length", "order", "settings", "NaN amplitude",
          "too large"],
@@ -317,7 +317,7 @@ def test_values_and_results_pickle():
     copy = pickle.loads(pickle.dumps(validation))
     assert [copy.is_valid(f) for f in copy.figures] == [validation.is_valid(f) for f in validation.figures]
     assert repr(copy) == repr(validation) and copy.significant_digits == 1
-    assert repr(gum).startswith("UncertaintyResult(method=Method.GUM, status=UncertaintyStatus.SUCCESS, x=0.44")
+    assert repr(gum).startswith("UncertaintyResult(method=Method.GUM, status=MeasureStatus.OK, x=0.44")
 
 
 def test_batch_row_uncertainties_take_their_kind_and_relative_setting():

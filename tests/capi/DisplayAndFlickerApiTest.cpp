@@ -220,8 +220,8 @@ TEST_P(FlickerStandardsApi, FiguresAreTheClassesWithStatusesAsCodes)
     for (uint32_t i = 0; i < out.ieee1789_count; ++i)
         EXPECT_EQ(out.ieee1789_modulation[i], f.ieee1789Modulations().at(static_cast<int>(i)));
     EXPECT_EQ(out.svm, f.svm());
-    EXPECT_EQ(out.ies_code == 0, f.iesStatus() == FlickerStandards::StatusOk);
-    EXPECT_EQ(out.svm_code == 0, f.svmStatus() == FlickerStandards::StatusOk);
+    EXPECT_EQ(out.ies_code == 0, f.iesStatus() == MeasureOk);
+    EXPECT_EQ(out.svm_code == 0, f.svmStatus() == MeasureOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(

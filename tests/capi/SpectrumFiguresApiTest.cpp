@@ -5,6 +5,7 @@
 // and every failure must arrive as a code with a text.
 
 #include <lumetra/capi/LumetraAPI.h>
+#include <lumetra/capi/MeasureStatusCodes_p.h>
 #include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/AlphaOpic.h>
 #include <lumetra/colorimetry/CCT.h>
@@ -179,8 +180,15 @@ TEST_P(SpectrumFiguresApi, AlphaOpicIsTheClassesWithItsFlagAsACode)
         const int32_t code = lm_spectrum_alpha_opic(handle.get(), quantity, &a);
         expectText(code);
         const AlphaOpic expected(spectrum, static_cast<RadiometricType>(quantity));
-        EXPECT_EQ(a.flags, expected.flags());
-        EXPECT_EQ(code == 0, expected.flags() == AlphaOpic::Complete);
+        // The C record's flags keep the failure bits beside the coverage flags.
+        const int failure = expected.status() == MeasureNonFiniteValue ? LM_ALPHA_OPIC_NOT_FINITE
+            : expected.status() == MeasureInvalidSpectrum             ? LM_ALPHA_OPIC_EMPTY_SPECTRUM
+                                                                      : 0;
+        EXPECT_EQ(a.flags, expected.flags() | failure);
+        EXPECT_EQ(code == 0, expected.isValid() && expected.flags() == AlphaOpic::Complete);
+        if (!expected.isValid()) {
+            EXPECT_EQ(code, Lumetra::capi::measureStatusCode(expected.status()));
+        }
         EXPECT_EQ(a.illuminance, expected.illuminance());
         for (int q = 0; q < AlphaOpic::quantityCount; ++q) {
             const auto which = static_cast<AlphaOpic::Quantity>(q);
@@ -377,7 +385,7 @@ TEST(SpectrumApi, ReadsSpectraThroughTheReader)
     expectText(LM_ERR_FILE_REFUSED);
 
     EXPECT_EQ(lm_spectra_read_file(&spectra, "/nonexistent/file.csv", &error), LM_ERR_FILE_REFUSED);
-    EXPECT_EQ(error.status, static_cast<int32_t>(SpectrumReader::Status::CannotOpen));
+    EXPECT_EQ(error.status, static_cast<int32_t>(MeasureFileError));
     ASSERT_EQ(lm_spectra_read_file(&spectra, LUMETRA_SOURCE_DIR "/data/samples/cie_illuminant_a.spd", nullptr), 0);
     lm_spectrum_t *a = nullptr;
     ASSERT_EQ(lm_spectra_get(spectra, 0, &a, nullptr, 0), 0);
@@ -419,7 +427,7 @@ TEST(SpectrumApi, ResamplesGivenWavelengthsAsTheReader)
     const double repeated[] = {400, 401, 401, 402};
     lm_read_error_t error;
     EXPECT_EQ(lm_spectrum_create_resampled(&h, repeated, values, 4, 0.0, &error), LM_ERR_FILE_REFUSED);
-    EXPECT_EQ(error.status, static_cast<int32_t>(SpectrumReader::Status::BadWavelengths));
+    EXPECT_EQ(error.status, static_cast<int32_t>(MeasureBadWavelengths));
     const double withNaN[] = {400, kNaN, 402};
     EXPECT_EQ(lm_spectrum_create_resampled(&h, withNaN, values, 3, 0.0, &error), LM_ERR_NON_FINITE_VALUE);
 }

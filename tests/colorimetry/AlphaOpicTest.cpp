@@ -292,27 +292,29 @@ TEST(AlphaOpic, BadInputGivesFlagsAndFiniteFigures)
     {
         const char *name;
         Spectrum spectrum;
-        int flags;
+        MeasureStatus status;
         bool zeros;
     } cases[] = {
-        {"Empty", Spectrum(), AlphaOpic::EmptySpectrum | AlphaOpic::RatioUndefined, true},
-        {"NaNStep", Spectrum(380, 780, nan, QVector<double>(401, 1.0)), AlphaOpic::EmptySpectrum | AlphaOpic::RatioUndefined, true},
-        {"TooFewAmplitudes", Spectrum(380, 780, 1, QVector<double>(10, 1.0)), AlphaOpic::EmptySpectrum | AlphaOpic::RatioUndefined, true},
-        {"NaNInside", with(490, nan), AlphaOpic::NotFinite | AlphaOpic::RatioUndefined, true},
-        {"InfinityInside", with(555, inf), AlphaOpic::NotFinite | AlphaOpic::RatioUndefined, true},
-        {"NaNOutside", with(300, nan), AlphaOpic::NotFinite | AlphaOpic::RatioUndefined, true},
-        {"InfinityOutside", with(830, -inf), AlphaOpic::NotFinite | AlphaOpic::RatioUndefined, true},
-        {"Overflowing", Spectrum(380, 780, 1, 1e307), AlphaOpic::NotFinite | AlphaOpic::RatioUndefined, true},
-        {"Zero", Spectrum(380, 780, 1, 0.0), AlphaOpic::RatioUndefined, true},
-        {"Negative", Spectrum(380, 780, 1, -1.0), AlphaOpic::RatioUndefined, false},
-        {"Subnormal", Spectrum(380, 780, 1, 5e-324), AlphaOpic::RatioUndefined, false},
+        {"Empty", Spectrum(), MeasureInvalidSpectrum, true},
+        {"NaNStep", Spectrum(380, 780, nan, QVector<double>(401, 1.0)), MeasureInvalidSpectrum, true},
+        {"TooFewAmplitudes", Spectrum(380, 780, 1, QVector<double>(10, 1.0)), MeasureInvalidSpectrum, true},
+        {"NaNInside", with(490, nan), MeasureNonFiniteValue, true},
+        {"InfinityInside", with(555, inf), MeasureNonFiniteValue, true},
+        {"NaNOutside", with(300, nan), MeasureNonFiniteValue, true},
+        {"InfinityOutside", with(830, -inf), MeasureNonFiniteValue, true},
+        {"Overflowing", Spectrum(380, 780, 1, 1e307), MeasureNonFiniteValue, true},
+        {"Zero", Spectrum(380, 780, 1, 0.0), MeasureOk, true},
+        {"Negative", Spectrum(380, 780, 1, -1.0), MeasureOk, false},
+        {"Subnormal", Spectrum(380, 780, 1, 5e-324), MeasureOk, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const AlphaOpic a(c.spectrum);
-        EXPECT_EQ(a.flags(), c.flags);
+        // Failures are the status; the flags keep only what a result lacks.
+        EXPECT_EQ(a.status(), c.status);
+        EXPECT_EQ(a.flags(), AlphaOpic::RatioUndefined);
         EXPECT_FALSE(a.isRatioDefined());
-        EXPECT_EQ(a.isValid(), (c.flags & (AlphaOpic::EmptySpectrum | AlphaOpic::NotFinite)) == 0);
+        EXPECT_EQ(a.isValid(), c.status == MeasureOk);
         EXPECT_TRUE(std::isfinite(a.illuminance()));
         for (const AlphaOpic::Quantity q : kQuantities) {
             EXPECT_TRUE(std::isfinite(a.irradiance(q)));
@@ -328,7 +330,7 @@ TEST(AlphaOpic, BadInputGivesFlagsAndFiniteFigures)
             EXPECT_EQ(a.illuminance(), 0.0);
         }
         // Non-finite input fails like the library's tristimulus values: 0.
-        if (c.flags & AlphaOpic::NotFinite) {
+        if (c.status == MeasureNonFiniteValue) {
             EXPECT_EQ(c.spectrum.toTristimulus(CIE1931).Y(), 0.0);
         }
     }

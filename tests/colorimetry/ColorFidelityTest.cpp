@@ -36,7 +36,7 @@ Spectrum lamp(const char *file, const char *name)
 TEST(ColorFidelity, ReproducesThePublishedF2Example)
 {
     const ColorFidelity f(lamp("cie_illuminants_F_5nm.csv", "F2"));
-    ASSERT_EQ(f.error(), ColorFidelity::Success);
+    ASSERT_EQ(f.error(), MeasureOk);
     EXPECT_NEAR(f.Rf(), 70.1208, 0.01);
     EXPECT_EQ(f.sampleFidelity().size(), ColorFidelity::sampleCount);
     EXPECT_EQ(f.binFidelity().size(), ColorFidelity::binCount);
@@ -77,16 +77,16 @@ TEST(ColorFidelity, RefusesBadInput)
     struct Case {
         const char *name;
         Spectrum spectrum;
-        ColorFidelity::ErrorFlag flag;
+        MeasureStatus flag;
     };
     const Case cases[] = {
-        {"empty", Spectrum(), ColorFidelity::InvalidSpectrum},
-        {"black", Spectrum(380, 780, 1, 0.0), ColorFidelity::NoLight},
-        {"NaN", withNaN, ColorFidelity::NonFiniteValue},
-        {"negative", negative, ColorFidelity::NegativeValue},
-        {"starts at 400 nm", Spectrum::blackbody(400, 780, 1, 3000), ColorFidelity::RangeNotCovered},
-        {"ends at 700 nm", Spectrum::blackbody(380, 700, 1, 3000), ColorFidelity::RangeNotCovered},
-        {"far too hot", Spectrum::blackbody(380, 780, 1, 80000), ColorFidelity::TemperatureOutOfRange},
+        {"empty", Spectrum(), MeasureInvalidSpectrum},
+        {"black", Spectrum(380, 780, 1, 0.0), MeasureNoLight},
+        {"NaN", withNaN, MeasureNonFiniteValue},
+        {"negative", negative, MeasureNegativeValue},
+        {"starts at 400 nm", Spectrum::blackbody(400, 780, 1, 3000), MeasureRangeNotCovered},
+        {"ends at 700 nm", Spectrum::blackbody(380, 700, 1, 3000), MeasureRangeNotCovered},
+        {"far too hot", Spectrum::blackbody(380, 780, 1, 80000), MeasureTemperatureOutOfRange},
     };
     for (const Case &c : cases) {
         const ColorFidelity f(c.spectrum);
@@ -96,7 +96,7 @@ TEST(ColorFidelity, RefusesBadInput)
         EXPECT_TRUE(f.sampleFidelity().isEmpty()) << c.name;
         EXPECT_TRUE(f.reference().isEmpty()) << c.name;
     }
-    EXPECT_EQ(ColorFidelity().error(), ColorFidelity::NotCalculated);
+    EXPECT_EQ(ColorFidelity().error(), MeasureNotComputed);
     // A wider grid is cut to 380-780 nm.
     EXPECT_TRUE(ColorFidelity(Spectrum::blackbody(360, 830, 1, 3000)).isValid());
 }
@@ -108,7 +108,7 @@ TEST(ColorFidelity, CopiesAndMoves)
     EXPECT_EQ(copy.Rf(), f.Rf());
     ColorFidelity moved(std::move(copy));
     EXPECT_EQ(moved.sampleFidelity(), f.sampleFidelity());
-    EXPECT_EQ(copy.error(), ColorFidelity::NotCalculated); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(copy.error(), MeasureNotComputed); // NOLINT(bugprone-use-after-move)
     copy = moved;
     EXPECT_EQ(copy.Rg(), f.Rg());
 }

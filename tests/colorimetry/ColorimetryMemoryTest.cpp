@@ -1,6 +1,6 @@
 // The colorimetric analyses of a very long grid with no memory to spare:
-// each reports the memory failure (CRI::NoMemory, ColorFidelity::NoMemory,
-// AlphaOpic::NoMemory) instead of letting std::bad_alloc out of the library
+// each reports the memory failure (CRI::NoMemory, MeasureNoMemory from
+// ColorFidelity and AlphaOpic) instead of letting std::bad_alloc out of the library
 // or naming another reason. Every call runs in a child process whose address
 // space may grow by 8 MiB only, so each 32 MiB buffer of the 4 Mi-point
 // grids fails.
@@ -64,7 +64,8 @@ TEST_P(ColorimetryWithoutMemory, ReportsTheMemoryFailure)
 
 std::string describe(const AlphaOpic &a)
 {
-    return "flags " + std::to_string(a.flags()) + (a.isValid() ? ", valid" : ", invalid");
+    return a.status() == MeasureNoMemory ? "no memory, flags " + std::to_string(a.flags())
+                                         : "status " + std::to_string(a.status());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                  const ColorFidelity f(coarseAndLong());
                  return std::to_string(f.error()) + " " + std::to_string(f.Rf());
              },
-             "-9 0.000000"},
-        Case{"AlphaOpic", [] { return describe(AlphaOpic(fine())); }, "flags 48, invalid"},
+             "38 0.000000"},
+        Case{"AlphaOpic", [] { return describe(AlphaOpic(fine())); }, "no memory, flags 16"},
         Case{"AlphaOpicOfAList",
              [] {
                  const QVector<AlphaOpic> all = AlphaOpic::calculate({fine(), fine()});
                  return std::to_string(all.size()) + " " + describe(all.value(0)) + " " + describe(all.value(1));
              },
-             "2 flags 48, invalid flags 48, invalid"}),
+             "2 no memory, flags 16 no memory, flags 16"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

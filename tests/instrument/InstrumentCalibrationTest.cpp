@@ -10,7 +10,7 @@
 #include <cmath>
 
 using Lumetra::InstrumentCalibration;
-using Lumetra::InstrumentStatus;
+using Lumetra::MeasureStatus;
 using Lumetra::RawReading;
 using Lumetra::Spectrum;
 using lumetra_test::SimulatedInstrument;
@@ -42,16 +42,16 @@ const InstrumentCalibration &calibration()
 // output grid in the certificate's unit.
 TEST(InstrumentCalibration, ChainRecoversIncandescentAndLedSpectra)
 {
-    ASSERT_EQ(calibration().wavelengthCalibration().status(), Lumetra::InstrumentOk);
+    ASSERT_EQ(calibration().wavelengthCalibration().status(), Lumetra::MeasureOk);
     struct Source { const char *name; std::function<double(double)> f; double xyTolerance; } sources[] = {
         {"2856 K", [](double l) { return SimulatedInstrument::planck(l, 2856.0); }, 3e-4},
         {"white LED", [](double l) { return 0.004 * SimulatedInstrument::whiteLed(l); }, 1e-3},
     };
     for (const Source &source : sources) {
         const RawReading reading = lumetra_test::exposed(SimulatedInstrument::signal(source.f), 45000.0, 31u);
-        InstrumentStatus status = Lumetra::InstrumentNoMemory;
+        MeasureStatus status = Lumetra::MeasureNoMemory;
         const Spectrum measured = calibration().process(reading, &status);
-        ASSERT_EQ(status, Lumetra::InstrumentOk) << source.name;
+        ASSERT_EQ(status, Lumetra::MeasureOk) << source.name;
         ASSERT_TRUE(measured.isSimilar(380.0, 780.0, 1.0)) << source.name;
         const Spectrum expected = trueSpectrum(source.f);
         // Absolute level: the integration times differ, the responsivity is per second.
@@ -71,9 +71,9 @@ TEST(InstrumentCalibration, SaturatedPixelsAreNaNAndFlaggedNeverUsed)
     const auto lampA = [](double l) { return SimulatedInstrument::planck(l, 2856.0); };
     // Exposed to twice full scale at the peak: the red end clips.
     const RawReading reading = lumetra_test::exposed(SimulatedInstrument::signal(lampA), 130000.0, 9u);
-    InstrumentStatus status = Lumetra::InstrumentOk;
+    MeasureStatus status = Lumetra::MeasureOk;
     const Spectrum s = calibration().process(reading, &status);
-    ASSERT_EQ(status, Lumetra::InstrumentSaturated);
+    ASSERT_EQ(status, Lumetra::MeasureSaturated);
     ASSERT_TRUE(s.isValid());
     int nan = 0, finite = 0;
     for (int i = 0; i < s.length(); ++i)
@@ -101,20 +101,20 @@ TEST(InstrumentCalibration, RefusesReadingsItCannotProcess)
     wideGrid.setOutputGrid(300.0, 900.0, 1.0);
     InstrumentCalibration badGrid = calibration();
     badGrid.setOutputGrid(380.0, 780.0, 0.0);
-    struct Case { const char *name; InstrumentCalibration c; RawReading r; InstrumentStatus expected; } cases[] = {
-        {"no counts", calibration(), RawReading(), Lumetra::InstrumentNoSamples},
-        {"non-finite count", calibration(), with([&](RawReading &r) { r.setCounts(nanCounts); }), Lumetra::InstrumentNonFiniteSample},
-        {"negative time", calibration(), with([](RawReading &r) { r.setIntegrationTime(-0.1); }), Lumetra::InstrumentInvalidIntegrationTime},
-        {"NaN time", calibration(), with([](RawReading &r) { r.setIntegrationTime(NAN); }), Lumetra::InstrumentInvalidIntegrationTime},
-        {"another detector", calibration(), with([](RawReading &r) { r.setCounts(QVector<double>(1024, 1000.0)); r.setDarkCounts({}); }), Lumetra::InstrumentSizeMismatch},
-        {"short dark reading", calibration(), with([](RawReading &r) { r.setDarkCounts(QVector<double>(10, 1000.0)); }), Lumetra::InstrumentSizeMismatch},
-        {"dark pixel beyond", calibration(), with([](RawReading &r) { r.setDarkCounts({}); r.setDarkPixels({600}); }), Lumetra::InstrumentInvalidParameter},
-        {"no responsivity", uncalibrated, good, Lumetra::InstrumentNotCalibrated},
-        {"grid beyond the detector", wideGrid, good, Lumetra::InstrumentInvalidParameter},
-        {"zero step", badGrid, good, Lumetra::InstrumentInvalidParameter},
+    struct Case { const char *name; InstrumentCalibration c; RawReading r; MeasureStatus expected; } cases[] = {
+        {"no counts", calibration(), RawReading(), Lumetra::MeasureNoSamples},
+        {"non-finite count", calibration(), with([&](RawReading &r) { r.setCounts(nanCounts); }), Lumetra::MeasureNonFiniteValue},
+        {"negative time", calibration(), with([](RawReading &r) { r.setIntegrationTime(-0.1); }), Lumetra::MeasureInvalidIntegrationTime},
+        {"NaN time", calibration(), with([](RawReading &r) { r.setIntegrationTime(NAN); }), Lumetra::MeasureInvalidIntegrationTime},
+        {"another detector", calibration(), with([](RawReading &r) { r.setCounts(QVector<double>(1024, 1000.0)); r.setDarkCounts({}); }), Lumetra::MeasureSizeMismatch},
+        {"short dark reading", calibration(), with([](RawReading &r) { r.setDarkCounts(QVector<double>(10, 1000.0)); }), Lumetra::MeasureSizeMismatch},
+        {"dark pixel beyond", calibration(), with([](RawReading &r) { r.setDarkCounts({}); r.setDarkPixels({600}); }), Lumetra::MeasureInvalidParameter},
+        {"no responsivity", uncalibrated, good, Lumetra::MeasureNotCalibrated},
+        {"grid beyond the detector", wideGrid, good, Lumetra::MeasureInvalidParameter},
+        {"zero step", badGrid, good, Lumetra::MeasureInvalidParameter},
     };
     for (const Case &c : cases) {
-        InstrumentStatus status = Lumetra::InstrumentOk;
+        MeasureStatus status = Lumetra::MeasureOk;
         EXPECT_FALSE(c.c.process(c.r, &status).isValid()) << c.name;
         EXPECT_EQ(status, c.expected) << c.name;
     }
@@ -129,10 +129,10 @@ TEST(InstrumentCalibration, CalibrationFileRoundTripsAndIsValidatedOnReading)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cal.json"));
     ASSERT_TRUE(calibration().save(path));
-    InstrumentStatus status = Lumetra::InstrumentNoMemory;
+    MeasureStatus status = Lumetra::MeasureNoMemory;
     QString reason;
     const InstrumentCalibration loaded = InstrumentCalibration::load(path, &status, &reason);
-    ASSERT_EQ(status, Lumetra::InstrumentOk) << reason.toStdString();
+    ASSERT_EQ(status, Lumetra::MeasureOk) << reason.toStdString();
     EXPECT_EQ(loaded.serialNumber(), QStringLiteral("SIM-0001"));
     EXPECT_EQ(loaded.responsivityUnit(), QStringLiteral("W/(m2 nm)"));
     const auto led = [](double l) { return SimulatedInstrument::whiteLed(l); };
@@ -148,21 +148,21 @@ TEST(InstrumentCalibration, CalibrationFileRoundTripsAndIsValidatedOnReading)
         EXPECT_GE(at, 0) << from;
         return copy.replace(at, int(qstrlen(from)), to);
     };
-    struct Case { const char *name; QByteArray text; InstrumentStatus expected; const char *field; } cases[] = {
-        {"not JSON", "{ \"format\": ", Lumetra::InstrumentInvalidCalibration, "JSON"},
-        {"another format", edited("lumetra-instrument-calibration", "something-else"), Lumetra::InstrumentInvalidCalibration, "format"},
-        {"version 2", edited("\"version\": 1", "\"version\": 2"), Lumetra::InstrumentUnsupportedVersion, "version"},
-        {"another pixel count", edited("\"pixelCount\": 512", "\"pixelCount\": 1024"), Lumetra::InstrumentInvalidCalibration, "strayLight"},
-        {"text for a number", edited("\"delta\": 1", "\"delta\": \"one\""), Lumetra::InstrumentInvalidCalibration, "delta"},
-        {"unknown model", edited("\"model\": \"polynomial\"", "\"model\": \"spline\""), Lumetra::InstrumentInvalidCalibration, "wavelength.model"},
+    struct Case { const char *name; QByteArray text; MeasureStatus expected; const char *field; } cases[] = {
+        {"not JSON", "{ \"format\": ", Lumetra::MeasureInvalidCalibration, "JSON"},
+        {"another format", edited("lumetra-instrument-calibration", "something-else"), Lumetra::MeasureInvalidCalibration, "format"},
+        {"version 2", edited("\"version\": 1", "\"version\": 2"), Lumetra::MeasureUnsupportedVersion, "version"},
+        {"another pixel count", edited("\"pixelCount\": 512", "\"pixelCount\": 1024"), Lumetra::MeasureInvalidCalibration, "strayLight"},
+        {"text for a number", edited("\"delta\": 1", "\"delta\": \"one\""), Lumetra::MeasureInvalidCalibration, "delta"},
+        {"unknown model", edited("\"model\": \"polynomial\"", "\"model\": \"spline\""), Lumetra::MeasureInvalidCalibration, "wavelength.model"},
     };
     for (const Case &c : cases) {
-        status = Lumetra::InstrumentOk;
+        status = Lumetra::MeasureOk;
         const InstrumentCalibration refused = InstrumentCalibration::fromJson(c.text, &status, &reason);
         EXPECT_EQ(status, c.expected) << c.name;
         EXPECT_TRUE(reason.startsWith(QString::fromLatin1(c.field))) << c.name << ": " << reason.toStdString();
         EXPECT_EQ(refused.pixelCount(), 0) << c.name;
     }
     InstrumentCalibration::load(dir.filePath(QStringLiteral("missing.json")), &status);
-    EXPECT_EQ(status, Lumetra::InstrumentFileError);
+    EXPECT_EQ(status, Lumetra::MeasureFileError);
 }

@@ -31,9 +31,9 @@ TEST(StrayLightCorrection, MatricesEqualAnIndependentComputation)
             input += ' ' + QByteArray::number(v, 'g', 17);
         input += '\n';
     }
-    Lumetra::InstrumentStatus status = Lumetra::InstrumentNoMemory;
+    Lumetra::MeasureStatus status = Lumetra::MeasureNoMemory;
     const StrayLightCorrection correction = StrayLightCorrection::fromLineSpreadFunctions(n, functions, 3, &status);
-    ASSERT_EQ(status, Lumetra::InstrumentOk);
+    ASSERT_EQ(status, Lumetra::MeasureOk);
     const ColorimetryTestSupport::PythonResult reference = ColorimetryTestSupport::runReferencePython(
         "import os, runpy, sys\n"
         "sys.argv = [os.path.join(sys.argv[1], 'scripts', 'instrument_reference.py'), 'straylight']\n"
@@ -62,11 +62,11 @@ TEST(StrayLightCorrection, CutsTheBlueErrorOfAnIncandescentSourceTenfold)
     const auto lampA = [](double l) { return SimulatedInstrument::planck(l, 2856.0); };
     const QVector<double> measured = SimulatedInstrument::signal(lampA);
     const QVector<double> inBand = SimulatedInstrument::signal(lampA, true);
-    Lumetra::InstrumentStatus status;
+    Lumetra::MeasureStatus status;
     const StrayLightCorrection correction = StrayLightCorrection::fromLineSpreadFunctions(
         SimulatedInstrument::pixels, SimulatedInstrument::measuredLineSpreadFunctions(),
         SimulatedInstrument::inBandHalfWidth, &status);
-    ASSERT_EQ(status, Lumetra::InstrumentOk);
+    ASSERT_EQ(status, Lumetra::MeasureOk);
     const QVector<double> corrected = correction.apply(measured);
     ASSERT_EQ(corrected.size(), measured.size());
     double before = 0.0, after = 0.0;
@@ -91,23 +91,23 @@ TEST(StrayLightCorrection, RefusesWhatCannotBeAStrayLightModel)
         int pixels;
         QVector<LineSpreadFunction> functions;
         int halfWidth;
-        Lumetra::InstrumentStatus expected;
+        Lumetra::MeasureStatus expected;
     } cases[] = {
-        {"one pixel", 1, {good}, 2, Lumetra::InstrumentNoSamples},
-        {"no functions", n, {}, 2, Lumetra::InstrumentNoSamples},
-        {"other length", n, {{10.0, QVector<double>(n + 1, 1.0)}}, 2, Lumetra::InstrumentSizeMismatch},
-        {"NaN value", n, {{10.0, nan}}, 2, Lumetra::InstrumentNonFiniteSample},
-        {"centre beyond", n, {{25.0, QVector<double>(n, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
-        {"NaN centre", n, {{NAN, QVector<double>(n, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
-        {"negative width", n, {good}, -1, Lumetra::InstrumentInvalidParameter},
+        {"one pixel", 1, {good}, 2, Lumetra::MeasureNoSamples},
+        {"no functions", n, {}, 2, Lumetra::MeasureNoSamples},
+        {"other length", n, {{10.0, QVector<double>(n + 1, 1.0)}}, 2, Lumetra::MeasureSizeMismatch},
+        {"NaN value", n, {{10.0, nan}}, 2, Lumetra::MeasureNonFiniteValue},
+        {"centre beyond", n, {{25.0, QVector<double>(n, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
+        {"NaN centre", n, {{NAN, QVector<double>(n, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
+        {"negative width", n, {good}, -1, Lumetra::MeasureInvalidParameter},
         {"larger than any array", StrayLightCorrection::maximumPixelCount + 1,
-         {{10.0, QVector<double>(StrayLightCorrection::maximumPixelCount + 1, 1.0)}}, 2, Lumetra::InstrumentInvalidParameter},
-        {"no in-band signal", n, {{10.0, QVector<double>(n, 0.0)}}, 2, Lumetra::InstrumentInvalidParameter},
+         {{10.0, QVector<double>(StrayLightCorrection::maximumPixelCount + 1, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
+        {"no in-band signal", n, {{10.0, QVector<double>(n, 0.0)}}, 2, Lumetra::MeasureInvalidParameter},
         // Each pixel's stray light as large as the other's in-band signal: I + D singular.
-        {"singular", 2, {{0.0, {1.0, 1.0}}, {1.0, {1.0, 1.0}}}, 0, Lumetra::InstrumentIllConditioned},
+        {"singular", 2, {{0.0, {1.0, 1.0}}, {1.0, {1.0, 1.0}}}, 0, Lumetra::MeasureIllConditioned},
     };
     for (const Case &c : cases) {
-        Lumetra::InstrumentStatus status = Lumetra::InstrumentOk;
+        Lumetra::MeasureStatus status = Lumetra::MeasureOk;
         const StrayLightCorrection s = StrayLightCorrection::fromLineSpreadFunctions(c.pixels, c.functions, c.halfWidth, &status);
         EXPECT_EQ(status, c.expected) << c.name;
         EXPECT_TRUE(s.isEmpty()) << c.name;

@@ -9,7 +9,7 @@
 #include <random>
 
 using Lumetra::EmissionLines;
-using Lumetra::InstrumentStatus;
+using Lumetra::MeasureStatus;
 using Lumetra::WavelengthCalibration;
 using lumetra_test::SimulatedInstrument;
 
@@ -44,7 +44,7 @@ TEST(WavelengthCalibration, HgArLampRecoversTheScaleWithinTwoHundredthsOfANanome
     for (auto model : {WavelengthCalibration::Polynomial, WavelengthCalibration::GratingModel}) {
         options.model = model;
         const WavelengthCalibration fitted = WavelengthCalibration::fit(signal, lines, nominal, options);
-        ASSERT_EQ(fitted.status(), Lumetra::InstrumentOk) << model;
+        ASSERT_EQ(fitted.status(), Lumetra::MeasureOk) << model;
         EXPECT_GE(fitted.lines().size(), 9) << model;
         EXPECT_LT(fitted.rms(), 0.02) << model;
         EXPECT_LT(rmsErrorOverDetector(fitted), 0.02) << model;
@@ -62,7 +62,7 @@ TEST(WavelengthCalibration, RefusesTooFewLinesSaturatedLinesAndBadOptions)
     // Two lines only: a straight line needs three to have a residual.
     const QVector<double> two{435.833, 546.074};
     WavelengthCalibration fitted = WavelengthCalibration::fit(lampSignal(two, 20000.0, 3u), two, nominal, options);
-    EXPECT_EQ(fitted.status(), Lumetra::InstrumentTooFewLines);
+    EXPECT_EQ(fitted.status(), Lumetra::MeasureTooFewLines);
     EXPECT_FALSE(fitted.isValid());
     EXPECT_TRUE(std::isnan(fitted.wavelength(100.0)));
 
@@ -77,12 +77,12 @@ TEST(WavelengthCalibration, RefusesTooFewLinesSaturatedLinesAndBadOptions)
         }
     options.order = 3;
     fitted = WavelengthCalibration::fit(clipped, lines, nominal, options, saturated);
-    EXPECT_EQ(fitted.status(), Lumetra::InstrumentTooFewLines);
+    EXPECT_EQ(fitted.status(), Lumetra::MeasureTooFewLines);
     EXPECT_TRUE(fitted.lines().isEmpty());
 
     QVector<double> nonFinite = lampSignal(lines, 30000.0, 5u);
     nonFinite[10] = NAN;
-    EXPECT_EQ(WavelengthCalibration::fit(nonFinite, lines, nominal, options).status(), Lumetra::InstrumentNonFiniteSample);
+    EXPECT_EQ(WavelengthCalibration::fit(nonFinite, lines, nominal, options).status(), Lumetra::MeasureNonFiniteValue);
 
     struct Bad { const char *name; int order; double tolerance; bool validInitial; } bad[] = {
         {"order 0", 0, 4.0, true}, {"order 7", 7, 4.0, true}, {"no tolerance", 3, 0.0, true},
@@ -93,7 +93,7 @@ TEST(WavelengthCalibration, RefusesTooFewLinesSaturatedLinesAndBadOptions)
         o.matchTolerance = b.tolerance;
         const WavelengthCalibration initial = b.validInitial ? nominal : WavelengthCalibration();
         EXPECT_EQ(WavelengthCalibration::fit(lampSignal(lines, 3e4, 1u), lines, initial, o).status(),
-                  Lumetra::InstrumentInvalidParameter) << b.name;
+                  Lumetra::MeasureInvalidParameter) << b.name;
     }
 }
 
@@ -113,7 +113,7 @@ TEST(WavelengthCalibration, LinesThatCannotDetermineTheModelAreIllConditioned)
     WavelengthCalibration::FitOptions options;
     options.matchTolerance = 4.0;
     const WavelengthCalibration fitted = WavelengthCalibration::fitPeaks(peaks, references, initial, options);
-    EXPECT_EQ(fitted.status(), Lumetra::InstrumentIllConditioned);
+    EXPECT_EQ(fitted.status(), Lumetra::MeasureIllConditioned);
     EXPECT_EQ(fitted.lines().size(), 6);
     EXPECT_FALSE(fitted.isValid());
 }

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  return std::string(read ? "read" : "refused") + " " + std::to_string(int(reader.status())) + " "
                      + std::to_string(reader.spectra().size());
              },
-             "refused 12 0", [] { (void)longTable(); }},
+             "refused 38 0", [] { (void)longTable(); }},
         Case{"SpectrumFileOfALongSpectrum",
              [] {
                  Bytes file(longSpectrumFile());

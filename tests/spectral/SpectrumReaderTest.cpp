@@ -19,7 +19,18 @@
 
 using Lumetra::Spectrum;
 using Lumetra::SpectrumReader;
-using Status = SpectrumReader::Status;
+using Lumetra::MeasureAmbiguous;
+using Lumetra::MeasureBadGrid;
+using Lumetra::MeasureBadWavelengths;
+using Lumetra::MeasureBinaryData;
+using Lumetra::MeasureFileError;
+using Lumetra::MeasureLineTooLong;
+using Lumetra::MeasureMalformed;
+using Lumetra::MeasureNoSamples;
+using Lumetra::MeasureNoSuchColumn;
+using Lumetra::MeasureOk;
+using Lumetra::MeasureStatus;
+using Status = MeasureStatus;
 using Format = SpectrumReader::Format;
 using Sep = SpectrumReader::Separator;
 
@@ -53,7 +64,7 @@ TEST_P(SpectrumReaderGood, ReadsGridAndValues)
 {
     const Good &c = GetParam();
     const SpectrumReader r = readBytes(c.text);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     EXPECT_TRUE(r.errorString().isEmpty());
     EXPECT_EQ(r.detectedFormat(), c.format);
     EXPECT_EQ(r.detectedSeparator(), c.separator);
@@ -199,52 +210,52 @@ TEST_P(SpectrumReaderBad, RefusesWithLineAndReason)
 INSTANTIATE_TEST_SUITE_P(
     SpectrumReader, SpectrumReaderBad,
     testing::Values(
-        Bad{"Empty", "", Status::Empty, 0, "empty"},
-        Bad{"HeaderOnly", "wavelength,value\n# nothing\n", Status::Empty, 0, "no data rows"},
-        Bad{"OneRow", "380,1\n", Status::Empty, 1, "two"},
-        Bad{"ThousandsOrDecimal", "380\t1,250\n381\t2,500\n", Status::Ambiguous, 1, "thousands separator"},
-        Bad{"TwoWavelengthColumns", "wavelength,wavelength (air),v\n380,380.1,1\n381,381.1,2\n", Status::Ambiguous, 2,
+        Bad{"Empty", "", MeasureNoSamples, 0, "empty"},
+        Bad{"HeaderOnly", "wavelength,value\n# nothing\n", MeasureNoSamples, 0, "no data rows"},
+        Bad{"OneRow", "380,1\n", MeasureNoSamples, 1, "two"},
+        Bad{"ThousandsOrDecimal", "380\t1,250\n381\t2,500\n", MeasureAmbiguous, 1, "thousands separator"},
+        Bad{"TwoWavelengthColumns", "wavelength,wavelength (air),v\n380,380.1,1\n381,381.1,2\n", MeasureAmbiguous, 2,
             "two columns name a wavelength"},
-        Bad{"NotMonotonic", "380,1\n381,2\n380.5,3\n", Status::BadWavelengths, 3, "falls where the scale rises"},
-        Bad{"RepeatedWavelength", "380,1\n380,2\n", Status::BadWavelengths, 2, "repeats"},
-        Bad{"NonFiniteWavelength", "380,1\nnan,2\n", Status::BadWavelengths, 2, "not a finite number"},
-        Bad{"FieldCount", "380,1\n381,2,3\n", Status::Malformed, 2, "3 fields where the data rows have 2"},
-        Bad{"NotANumber", "380,1\n381,abc1\n", Status::Malformed, 2, "field 2, \"abc1\", is not a number"},
-        Bad{"MixedDecimalMarks", "380;1,5\n381;2.5\n", Status::Malformed, 2, "decimal point at line 2"},
-        Bad{"DataAfterFooter", "380,1\n381,2\nend of data\n382,3\n", Status::Malformed, 4, "after the end"},
-        Bad{"NulByte", "380,1\n381,\0" "2\n", Status::BinaryData, 2, "NUL", 14},
-        Bad{"OwnFormatShort", "lamp\n380,390,5\n1\n2\n", Status::BadGrid, 4, "has 3 points; the file gives 2"},
-        Bad{"OwnFormatLong", "380,390,5\n1\n2\n3\n4\n", Status::BadGrid, 5, "more samples than the 3"},
-        Bad{"OwnFormatWrongWavelength", "lamp\n380,390,5\n380,1\n386,2\n390,3\n", Status::BadGrid, 4,
+        Bad{"NotMonotonic", "380,1\n381,2\n380.5,3\n", MeasureBadWavelengths, 3, "falls where the scale rises"},
+        Bad{"RepeatedWavelength", "380,1\n380,2\n", MeasureBadWavelengths, 2, "repeats"},
+        Bad{"NonFiniteWavelength", "380,1\nnan,2\n", MeasureBadWavelengths, 2, "not a finite number"},
+        Bad{"FieldCount", "380,1\n381,2,3\n", MeasureMalformed, 2, "3 fields where the data rows have 2"},
+        Bad{"NotANumber", "380,1\n381,abc1\n", MeasureMalformed, 2, "field 2, \"abc1\", is not a number"},
+        Bad{"MixedDecimalMarks", "380;1,5\n381;2.5\n", MeasureMalformed, 2, "decimal point at line 2"},
+        Bad{"DataAfterFooter", "380,1\n381,2\nend of data\n382,3\n", MeasureMalformed, 4, "after the end"},
+        Bad{"NulByte", "380,1\n381,\0" "2\n", MeasureBinaryData, 2, "NUL", 14},
+        Bad{"OwnFormatShort", "lamp\n380,390,5\n1\n2\n", MeasureBadGrid, 4, "has 3 points; the file gives 2"},
+        Bad{"OwnFormatLong", "380,390,5\n1\n2\n3\n4\n", MeasureBadGrid, 5, "more samples than the 3"},
+        Bad{"OwnFormatWrongWavelength", "lamp\n380,390,5\n380,1\n386,2\n390,3\n", MeasureBadGrid, 4,
             "is not the grid's"},
-        Bad{"OwnFormatEndBeforeStart", "lamp\n780,380,5\n1\n2\n", Status::BadGrid, 2, "not start < end"},
+        Bad{"OwnFormatEndBeforeStart", "lamp\n780,380,5\n1\n2\n", MeasureBadGrid, 2, "not start < end"},
         Bad{"CgatsSetCount",
             "CGATS.17\nNUMBER_OF_SETS 3\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n"
             "1 2\nEND_DATA\n",
-            Status::Malformed, 8, "NUMBER_OF_SETS is 3"},
+            MeasureMalformed, 8, "NUMBER_OF_SETS is 3"},
         Bad{"CgatsNoSpectralFields",
             "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\nEND_DATA\n",
-            Status::NoSuchColumn, 4, "SPECTRAL_"},
+            MeasureNoSuchColumn, 4, "SPECTRAL_"},
         Bad{"CgatsUnterminated", "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
-            Status::Malformed, 6, "before END_DATA"},
-        Bad{"WideLayoutDataAfterEnd", "Sample,380,390,400\na,1,2,3\nend\nb,3,4,5\n", Status::Malformed, 4,
+            MeasureMalformed, 6, "before END_DATA"},
+        Bad{"WideLayoutDataAfterEnd", "Sample,380,390,400\na,1,2,3\nend\nb,3,4,5\n", MeasureMalformed, 4,
             "data after the end of the table at line 3"},
         Bad{"XmlNotTm27", "<?xml version=\"1.0\"?>\n<spectrum><point nm=\"380\">1</point></spectrum>\n",
-            Status::Malformed, 2, "XML spectral file: only IES TM-27 is read"},
+            MeasureMalformed, 2, "XML spectral file: only IES TM-27 is read"},
         Bad{"Tm27Broken", "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>\n</IESTM2714>",
-            Status::Malformed, 2, "XML: "},
+            MeasureMalformed, 2, "XML: "},
         Bad{"Tm27NotANumber",
             "<IESTM2714><SpectralDistribution>\n<SpectralData wavelength=\"380\">1</SpectralData>\n"
             "<SpectralData wavelength=\"385\">high</SpectralData>\n</SpectralDistribution></IESTM2714>",
-            Status::Malformed, 3, "at 385 nm is not a number"},
-        Bad{"BlankCellBetweenValues", "nm,a,b\n380,1,10\n385,2,20\n390,3,\n395,4,40\n", Status::Malformed, 5,
+            MeasureMalformed, 3, "at 385 nm is not a number"},
+        Bad{"BlankCellBetweenValues", "nm,a,b\n380,1,10\n385,2,20\n390,3,\n395,4,40\n", MeasureMalformed, 5,
             "column 3 has a value after blank cells"},
-        Bad{"DataAfterSummary", "nm;E\n380;1\n381;2\nCCT;2700\n382;3\n", Status::Malformed, 5,
+        Bad{"DataAfterSummary", "nm;E\n380;1\n381;2\nCCT;2700\n382;3\n", MeasureMalformed, 5,
             "data after the end of the table at line 4"},
         Bad{"ArgyllBandsDisagree",
             "SPECT\nSPECTRAL_BANDS \"3\"\nSPECTRAL_START_NM \"380\"\nSPECTRAL_END_NM \"390\"\nBEGIN_DATA_FORMAT\n"
             "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
-            Status::BadWavelengths, 8, "do not make a grid of the 4 spectral fields"}),
+            MeasureBadWavelengths, 8, "do not make a grid of the 4 spectral fields"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
@@ -254,7 +265,7 @@ TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
     r.setValueColumnNames({QStringLiteral("B")});
     r.setStep(2.0);
     r = readBytes(text, r);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     ASSERT_EQ(r.spectra().size(), 1);
     EXPECT_EQ(r.names(), QStringList{QStringLiteral("b")});
     EXPECT_TRUE(r.resampled());
@@ -271,28 +282,28 @@ TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
     byIndex.setWavelengthColumn(2);
     byIndex.setValueColumns({0});
     byIndex = readBytes("1;2;400\n3;4;401\n", byIndex);
-    ASSERT_EQ(byIndex.status(), Status::Ok);
+    ASSERT_EQ(byIndex.status(), MeasureOk);
     EXPECT_DOUBLE_EQ(byIndex.spectra().at(0).start(), 400.0);
     EXPECT_EQ(byIndex.spectra().at(0).data(), (QVector<double>{1.0, 3.0}));
 
     SpectrumReader missing;
     missing.setValueColumnNames({QStringLiteral("c")});
     missing = readBytes(text, missing);
-    EXPECT_EQ(missing.status(), Status::NoSuchColumn);
+    EXPECT_EQ(missing.status(), MeasureNoSuchColumn);
     EXPECT_TRUE(missing.errorString().contains(QStringLiteral("the columns are nm, a, b")));
 
     // The ambiguous file reads once the decimal mark is chosen.
     SpectrumReader thousands;
     thousands.setDecimalMark(SpectrumReader::DecimalMark::Comma);
     thousands = readBytes("380\t1,250\n381\t2,500\n", thousands);
-    ASSERT_EQ(thousands.status(), Status::Ok);
+    ASSERT_EQ(thousands.status(), MeasureOk);
     EXPECT_EQ(thousands.spectra().at(0).data(), (QVector<double>{1.25, 2.5}));
 
     // Forced to the library's format, a file of three columns is refused.
     SpectrumReader own;
     own.setFormat(Format::SpectrumFile);
     own = readBytes("380,390,5\n1,2,3\n4,5,6\n", own);
-    EXPECT_EQ(own.status(), Status::Malformed);
+    EXPECT_EQ(own.status(), MeasureMalformed);
     EXPECT_EQ(own.errorLine(), 2);
 
     // Column numbers in messages count from 1, as the program's options do;
@@ -300,20 +311,20 @@ TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
     SpectrumReader beyond;
     beyond.setValueColumns({8});
     beyond = readBytes("380,1\n381,2\n", beyond);
-    EXPECT_EQ(beyond.status(), Status::NoSuchColumn);
+    EXPECT_EQ(beyond.status(), MeasureNoSuchColumn);
     EXPECT_TRUE(beyond.errorString().contains(QStringLiteral("no value column 9: the rows have 2 columns")))
         << beyond.errorString().toStdString();
     SpectrumReader wavelengthAsValue;
     wavelengthAsValue.setValueColumns({0});
     wavelengthAsValue = readBytes("380,1\n381,2\n", wavelengthAsValue);
-    EXPECT_EQ(wavelengthAsValue.status(), Status::NoSuchColumn);
+    EXPECT_EQ(wavelengthAsValue.status(), MeasureNoSuchColumn);
     EXPECT_TRUE(wavelengthAsValue.errorString().contains(QStringLiteral("value column 1 is the wavelength column")));
 
     SpectrumReader commaTwice;
     commaTwice.setSeparator(Sep::Comma);
     commaTwice.setDecimalMark(SpectrumReader::DecimalMark::Comma);
     commaTwice = readBytes("380,1\n381,2\n", commaTwice);
-    EXPECT_EQ(commaTwice.status(), Status::Malformed);
+    EXPECT_EQ(commaTwice.status(), MeasureMalformed);
 }
 
 // What the Good table does not show: the second, shorter spectrum of a
@@ -321,7 +332,7 @@ TEST(SpectrumReaderSettings, ChosenColumnsSeparatorMarkAndStep)
 TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
 {
     const SpectrumReader early = readBytes("nm,a,b [W/m2/nm]\n380,1,10\n385,2,20\n390,3,\n");
-    ASSERT_EQ(early.status(), Status::Ok) << early.errorString().toStdString();
+    ASSERT_EQ(early.status(), MeasureOk) << early.errorString().toStdString();
     ASSERT_EQ(early.spectra().size(), 2);
     EXPECT_EQ(early.spectra().at(1).start(), 380.0);
     EXPECT_EQ(early.spectra().at(1).length(), 2);
@@ -332,12 +343,12 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
     SpectrumReader second;
     second.setWavelengthColumn(1);
     second = readBytes("a;nm\n1;380\n2;385\n;390\n", second);
-    ASSERT_EQ(second.status(), Status::Ok) << second.errorString().toStdString();
+    ASSERT_EQ(second.status(), MeasureOk) << second.errorString().toStdString();
     EXPECT_EQ(second.spectra().at(0).data(), (QVector<double>{1.0, 2.0}));
 
     // A wide row that ended early covers the wavelengths it has.
     const SpectrumReader wide = readBytes("name,380,390,400\na,1,2,3\nb,4,5,\n");
-    ASSERT_EQ(wide.status(), Status::Ok) << wide.errorString().toStdString();
+    ASSERT_EQ(wide.status(), MeasureOk) << wide.errorString().toStdString();
     ASSERT_EQ(wide.spectra().size(), 2);
     EXPECT_EQ(wide.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(wide.spectra().at(1).data(), (QVector<double>{4.0, 5.0}));
@@ -364,7 +375,7 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
             bytes += bigEndian ? low : high;
         }
         const SpectrumReader r = readBytes(bytes);
-        ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+        ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
         EXPECT_EQ(r.detectedSeparator(), Sep::Tab);
         EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{1.5, 2.5}));
         EXPECT_EQ(r.names(), QStringList{QStringLiteral("Wert \u00B5W")});
@@ -378,7 +389,7 @@ TEST(SpectrumReaderContent, ShorterColumnsUnitsAndUtf16)
         xml += static_cast<char>(c.unicode() >> 8);
     }
     const SpectrumReader utf16Xml = readBytes(xml);
-    ASSERT_EQ(utf16Xml.status(), Status::Ok) << utf16Xml.errorString().toStdString();
+    ASSERT_EQ(utf16Xml.status(), MeasureOk) << utf16Xml.errorString().toStdString();
     EXPECT_EQ(utf16Xml.names(), QStringList{QStringLiteral("L\u00E4mpchen")});
 }
 
@@ -389,13 +400,13 @@ TEST(SpectrumReaderLimits, RefusesLongLinesAndStopsEarly)
     QByteArray text("380,1\n");
     text += "381," + QByteArray(2000, '1') + "\n";
     r = readBytes(text, r);
-    EXPECT_EQ(r.status(), Status::LineTooLong);
+    EXPECT_EQ(r.status(), MeasureLineTooLong);
     EXPECT_EQ(r.errorLine(), 2);
 
     // NUL bytes without a line end (as /dev/zero gives) stop at the length
     // limit, not at the end of the input.
     r = readBytes(QByteArray(1 << 20, '\0'), r);
-    EXPECT_EQ(r.status(), Status::LineTooLong);
+    EXPECT_EQ(r.status(), MeasureLineTooLong);
     EXPECT_EQ(r.errorLine(), 1);
 }
 
@@ -416,7 +427,7 @@ TEST(SpectrumReaderLimits, CountsOnlyAmplitudesTowardTheSampleBudget)
     for (int i = 1; i <= kRows; ++i)
         text += QByteArray::number(i) + row;
     const SpectrumReader r = readBytes(text);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     ASSERT_EQ(r.spectra().size(), kValues);
     EXPECT_EQ(r.spectra().at(kValues - 1).data().size(), kRows);
 }
@@ -482,7 +493,7 @@ TEST(SpectrumReaderFiles, ReadsTheBundledSamplesInEveryFormat)
                                  "BEGIN_DATA\n1" + cgatsValues + "\nEND_DATA\n";
         for (const QByteArray &text : {written, csv, tsv, semicolon, cgats}) {
             const SpectrumReader r = readBytes(text);
-            ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString() << "\n" << text.left(80).constData();
+            ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString() << "\n" << text.left(80).constData();
             const Spectrum t = r.spectra().value(0);
             EXPECT_FALSE(r.resampled());
             EXPECT_DOUBLE_EQ(t.start(), reference.start());
@@ -505,7 +516,7 @@ void expectSameReading(const QByteArray &bytes, int points)
     QString name;
     const Spectrum described = Spectrum::fromFile(&buffer, name);
     const SpectrumReader r = readBytes(bytes);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     const Spectrum read = r.spectra().value(0);
     if (points >= 0) {
         EXPECT_EQ(described.length(), points);
@@ -586,9 +597,9 @@ TEST(SpectrumReaderFiles, ReportsAFileThatCannotBeOpened)
 {
     SpectrumReader r;
     EXPECT_FALSE(r.read(QStringLiteral("/nonexistent/lamp.csv")));
-    EXPECT_EQ(r.status(), Status::CannotOpen);
+    EXPECT_EQ(r.status(), MeasureFileError);
     EXPECT_FALSE(r.read(static_cast<QIODevice *>(nullptr)));
-    EXPECT_EQ(r.status(), Status::CannotOpen);
+    EXPECT_EQ(r.status(), MeasureFileError);
 }
 
 } // namespace

@@ -16,7 +16,12 @@
 
 using Lumetra::Spectrum;
 using Lumetra::SpectrumReader;
-using Status = SpectrumReader::Status;
+using Lumetra::MeasureAmbiguous;
+using Lumetra::MeasureMalformed;
+using Lumetra::MeasureNoSuchColumn;
+using Lumetra::MeasureOk;
+using Lumetra::MeasureStatus;
+using Status = MeasureStatus;
 using Scale = SpectrumReader::UncertaintyScale;
 
 namespace {
@@ -57,7 +62,7 @@ TEST_P(UncertaintyColumnName, GivesCoverageFactorAndScale)
     const NameCase &c = GetParam();
     const QByteArray text = QByteArray("nm,E,") + c.header + "\n380,2,0.4\n385,4,0.8\n390,8,1.2\n";
     const SpectrumReader r = readBytes(text);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     ASSERT_EQ(r.spectra().size(), 1) << "the uncertainty column is no spectrum";
     EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{2, 4, 8}));
     ASSERT_TRUE(r.hasUncertainties());
@@ -89,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UncertaintyColumn, ReadsDecimalCommasAndUnitsInItsCells)
 {
     const SpectrumReader r = readBytes("Wellenlänge [nm];E;U (k=2) / %\n380;2,0;1,0 %\n385;4,0;1,5 %\n");
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     expectNear(r.uncertainties().at(0), {0.005, 0.0075});
 }
 
@@ -97,7 +102,7 @@ TEST(UncertaintyColumn, BelongsToTheValueColumnOnItsLeft)
 {
     // Two measurements each with its own column, a third without.
     const SpectrumReader r = readBytes("nm,A,u (%),B,U (k=2),C\n380,1,1,10,4,7\n385,2,2,20,6,8\n");
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     EXPECT_EQ(r.names(), (QStringList{"A", "B", "C"}));
     const QVector<QVector<double>> u = r.uncertainties();
     ASSERT_EQ(u.size(), 3);
@@ -113,7 +118,7 @@ TEST(UncertaintyColumn, BelongsToTheValueColumnOnItsLeft)
         s.setWavelengthColumn(1);
         return s;
     }());
-    ASSERT_EQ(before.status(), Status::Ok) << before.errorString().toStdString();
+    ASSERT_EQ(before.status(), MeasureOk) << before.errorString().toStdString();
     EXPECT_EQ(before.uncertainties().at(0), (QVector<double>{0.1, 0.2}));
 }
 
@@ -121,7 +126,7 @@ TEST(UncertaintyColumn, FollowsTheSpectrumWhenReversedOrResampled)
 {
     // Falling: reversed with the amplitudes.
     const SpectrumReader falling = readBytes("nm,E,u\n390,3,0.3\n385,2,0.2\n380,1,0.1\n");
-    ASSERT_EQ(falling.status(), Status::Ok);
+    ASSERT_EQ(falling.status(), MeasureOk);
     EXPECT_EQ(falling.spectra().at(0).data(), (QVector<double>{1, 2, 3}));
     EXPECT_EQ(falling.uncertainties().at(0), (QVector<double>{0.1, 0.2, 0.3}));
     // Uneven: interpolated linearly onto the same grid (1 nm here: 381 lies
@@ -129,14 +134,14 @@ TEST(UncertaintyColumn, FollowsTheSpectrumWhenReversedOrResampled)
     SpectrumReader step;
     step.setStep(1.0);
     const SpectrumReader uneven = readBytes("nm,E,u\n380,1,0.1\n382,3,0.3\n383,4,0.5\n", step);
-    ASSERT_EQ(uneven.status(), Status::Ok);
+    ASSERT_EQ(uneven.status(), MeasureOk);
     ASSERT_TRUE(uneven.resampled());
     EXPECT_EQ(uneven.spectra().at(0).length(), uneven.uncertainties().at(0).size());
     EXPECT_NEAR(uneven.uncertainties().at(0).at(1), 0.2, 1e-15);
     EXPECT_NEAR(uneven.uncertainties().at(0).at(3), 0.5, 1e-15);
     // A measurement that ended early keeps its uncertainty over its rows.
     const SpectrumReader early = readBytes("nm,A,u,B\n380,1,0.1,5\n385,2,0.2,6\n390,,,7\n");
-    ASSERT_EQ(early.status(), Status::Ok) << early.errorString().toStdString();
+    ASSERT_EQ(early.status(), MeasureOk) << early.errorString().toStdString();
     EXPECT_EQ(early.spectra().at(0).length(), 2);
     EXPECT_EQ(early.uncertainties().at(0), (QVector<double>{0.1, 0.2}));
     EXPECT_EQ(early.spectra().at(1).length(), 3);
@@ -169,7 +174,7 @@ TEST_P(UncertaintyColumnSettings, ChooseColumnFactorAndScale)
     settings.setUncertaintyCoverageFactor(c.k);
     settings.setUncertaintyScale(c.scale);
     const SpectrumReader r = readBytes(c.text, settings);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     ASSERT_EQ(r.spectra().size(), 1);
     expectNear(r.uncertainties().at(0), c.expected);
     EXPECT_EQ(r.uncertaintiesRelative().at(0), c.relative);
@@ -235,14 +240,14 @@ TEST_P(UncertaintyColumnBad, RefusesWithLineAndReason)
 INSTANTIATE_TEST_SUITE_P(
     SpectrumReader, UncertaintyColumnBad,
     testing::Values(
-        BadCase{"Negative", "nm,E,u\n380,1,0.1\n385,1,-0.1\n", -1, Status::Malformed, 3, "field 3, the uncertainty \"-0.1\", is negative"},
-        BadCase{"Infinite", "nm,E,u\n380,1,0.1\n385,1,1e999\n", -1, Status::Malformed, 3, "is not finite"},
-        BadCase{"Text", "nm,E,u\n380,1,0.1\n385,1,n/a\n390,1,0.1\n", -1, Status::Malformed, 3, "field 3, \"n/a\", is not a number"},
-        BadCase{"BlankBesideAnAmplitude", "nm,E,u\n380,1,0.1\n385,1,0.1\n390,1,\n", -1, Status::Malformed, 4, "the uncertainty of field 2, is blank"},
-        BadCase{"IndexBeyondTheRows", "380,1,0.1\n385,1,0.1\n", 5, Status::NoSuchColumn, 1, "no uncertainty column 6"},
-        BadCase{"TheWavelengthColumn", "380,1,0.1\n385,1,0.1\n", 0, Status::NoSuchColumn, 1, "is the wavelength column"},
-        BadCase{"OnlyTheWavelengthBesideIt", "380,0.1\n385,0.1\n", 1, Status::NoSuchColumn, 1, "no value column beside"},
-        BadCase{"TwoForOneColumn", "nm,E,u,U (k=2)\n380,1,0.1,0.2\n385,1,0.1,0.2\n", -1, Status::Ambiguous, 2,
+        BadCase{"Negative", "nm,E,u\n380,1,0.1\n385,1,-0.1\n", -1, MeasureMalformed, 3, "field 3, the uncertainty \"-0.1\", is negative"},
+        BadCase{"Infinite", "nm,E,u\n380,1,0.1\n385,1,1e999\n", -1, MeasureMalformed, 3, "is not finite"},
+        BadCase{"Text", "nm,E,u\n380,1,0.1\n385,1,n/a\n390,1,0.1\n", -1, MeasureMalformed, 3, "field 3, \"n/a\", is not a number"},
+        BadCase{"BlankBesideAnAmplitude", "nm,E,u\n380,1,0.1\n385,1,0.1\n390,1,\n", -1, MeasureMalformed, 4, "the uncertainty of field 2, is blank"},
+        BadCase{"IndexBeyondTheRows", "380,1,0.1\n385,1,0.1\n", 5, MeasureNoSuchColumn, 1, "no uncertainty column 6"},
+        BadCase{"TheWavelengthColumn", "380,1,0.1\n385,1,0.1\n", 0, MeasureNoSuchColumn, 1, "is the wavelength column"},
+        BadCase{"OnlyTheWavelengthBesideIt", "380,0.1\n385,0.1\n", 1, MeasureNoSuchColumn, 1, "no value column beside"},
+        BadCase{"TwoForOneColumn", "nm,E,u,U (k=2)\n380,1,0.1,0.2\n385,1,0.1,0.2\n", -1, MeasureAmbiguous, 2,
                 "two uncertainty columns (\"u\" and \"U (k=2)\") for the value column \"E\""}),
     [](const auto &i) { return std::string(i.param.test); });
 
@@ -251,13 +256,13 @@ TEST(UncertaintyColumn, NamedColumnMissingOrChosenAsValueIsRefused)
     SpectrumReader missing;
     missing.setUncertaintyColumnName(QStringLiteral("U (k=2)"));
     const SpectrumReader a = readBytes("nm,E\n380,1\n385,2\n", missing);
-    EXPECT_EQ(a.status(), Status::NoSuchColumn);
+    EXPECT_EQ(a.status(), MeasureNoSuchColumn);
     EXPECT_TRUE(a.errorString().contains(QStringLiteral("the columns are nm, E"))) << a.errorString().toStdString();
 
     SpectrumReader both;
     both.setValueColumns({1, 2});
     both.setUncertaintyColumn(2);
-    EXPECT_EQ(readBytes("nm,E,u\n380,1,0.1\n385,2,0.1\n", both).status(), Status::NoSuchColumn);
+    EXPECT_EQ(readBytes("nm,E,u\n380,1,0.1\n385,2,0.1\n", both).status(), MeasureNoSuchColumn);
 }
 
 // Files whose other columns are no uncertainty, or are chosen as values,
@@ -276,7 +281,7 @@ class UncertaintyColumnAbsent : public testing::TestWithParam<KeptCase> {};
 TEST_P(UncertaintyColumnAbsent, ReadsEveryColumnAsASpectrum)
 {
     const SpectrumReader r = readBytes(GetParam().text);
-    ASSERT_EQ(r.status(), Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     EXPECT_EQ(r.spectra().size(), GetParam().spectra);
     EXPECT_FALSE(r.hasUncertainties());
     EXPECT_EQ(r.uncertainties().size(), GetParam().spectra);
@@ -298,7 +303,7 @@ TEST(UncertaintyColumn, ChosenValueColumnsKeepAnUncertaintyNamedColumnAsASpectru
     SpectrumReader settings;
     settings.setValueColumnNames({QStringLiteral("u")});
     const SpectrumReader r = readBytes("nm,E,u\n380,1,0.1\n385,2,0.2\n", settings);
-    ASSERT_EQ(r.status(), Status::Ok);
+    ASSERT_EQ(r.status(), MeasureOk);
     ASSERT_EQ(r.spectra().size(), 1);
     EXPECT_EQ(r.spectra().at(0).data(), (QVector<double>{0.1, 0.2}));
     EXPECT_FALSE(r.hasUncertainties());

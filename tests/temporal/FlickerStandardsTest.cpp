@@ -22,6 +22,15 @@
 using Lumetra::Flicker;
 using Lumetra::FlickerStandards;
 using Lumetra::Temporal;
+using Lumetra::MeasureNoCycle;
+using Lumetra::MeasureNoSamples;
+using Lumetra::MeasureNonFiniteValue;
+using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureOk;
+using Lumetra::MeasureRecordTooShort;
+using Lumetra::MeasureSamplingRateTooLow;
+using Lumetra::MeasureStatus;
+using Lumetra::MeasureInvalidSamplingRate;
 
 namespace {
 
@@ -92,7 +101,7 @@ TEST_P(IesFigures, MatchTheHandbookDefinitions)
 {
     const IesCase &c = GetParam();
     const FlickerStandards s(c.rate, c.samples);
-    ASSERT_EQ(s.iesStatus(), FlickerStandards::StatusOk);
+    ASSERT_EQ(s.iesStatus(), MeasureOk);
     EXPECT_NEAR(s.percentFlicker(), c.percentFlicker, 100 * c.tolerance);
     EXPECT_NEAR(s.flickerIndex(), c.flickerIndex, c.tolerance);
     EXPECT_GE(s.cycleCount(), 1);
@@ -190,7 +199,7 @@ TEST(FlickerStandards, Ieee1789AssessesTheFundamentalAndItsHarmonics)
 {
     // A 1 kHz sine of 20 % modulation: inside RP2 (33.3 %), margin 1 - 20/33.3.
     const FlickerStandards sine1k(20000, sine(20000, 1.0, 1000, 0.2));
-    ASSERT_EQ(sine1k.ieee1789Status(), FlickerStandards::StatusOk);
+    ASSERT_EQ(sine1k.ieee1789Status(), MeasureOk);
     ASSERT_EQ(sine1k.ieee1789Frequencies().size(), 1);
     EXPECT_NEAR(sine1k.ieee1789Modulations()[0], 20, 1e-6);
     EXPECT_EQ(sine1k.ieee1789Region(), FlickerStandards::Ieee1789NoObservableEffect);
@@ -201,7 +210,7 @@ TEST(FlickerStandards, Ieee1789AssessesTheFundamentalAndItsHarmonics)
     // 4/pi / k relative to the mean of 1/2, i.e. 400/(pi k) % ... the even
     // ones vanish and are not listed.
     const FlickerStandards square(40000, pwm(40000, 1.0, 200, 0.5));
-    ASSERT_EQ(square.ieee1789Status(), FlickerStandards::StatusOk);
+    ASSERT_EQ(square.ieee1789Status(), MeasureOk);
     const QVector<double> f = square.ieee1789Frequencies();
     const QVector<double> m = square.ieee1789Modulations();
     ASSERT_GE(f.size(), 7);
@@ -226,7 +235,7 @@ TEST(FlickerStandards, SvmIsOneForASineAtTheThreshold)
     for (const double f : {80.0, 100.0, 120.0, 200.0, 300.0, 500.0, 1000.0, 1500.0, 2000.0}) {
         const double t = FlickerStandards::svmThreshold(f);
         const FlickerStandards s(20000, sine(20000, 1.0, f, std::min(t, 1.0)));
-        EXPECT_EQ(s.svmStatus(), FlickerStandards::StatusOk) << f;
+        EXPECT_EQ(s.svmStatus(), MeasureOk) << f;
         EXPECT_NEAR(s.svm(), std::min(t, 1.0) / t, 1e-4) << f << " Hz";
     }
     QVector<double> two(20000);
@@ -271,8 +280,8 @@ TEST(FlickerStandards, Iec63158TestWaveformsGiveSvmOne)
         v = v > 0.5 ? 1.0 + 0.20049 : 1.0 - 0.20049;
     const FlickerStandards sin2(20000, sine(20000, 1.0, 100, 0.25628));
     const FlickerStandards sqr1(20000, square);
-    EXPECT_EQ(sin2.svmStatus(), FlickerStandards::StatusOk);
-    EXPECT_EQ(sqr1.svmStatus(), FlickerStandards::StatusOk);
+    EXPECT_EQ(sin2.svmStatus(), MeasureOk);
+    EXPECT_EQ(sqr1.svmStatus(), MeasureOk);
     EXPECT_NEAR(sin2.svm(), 1.0, 1e-3);
     EXPECT_NEAR(sqr1.svm(), 1.0, 1e-3);
 }
@@ -281,14 +290,14 @@ TEST(FlickerStandards, SvmReportsItsSamplingAndRecordRequirements)
 {
     // Below twice the 2 kHz limit: the band stops at the Nyquist frequency.
     const FlickerStandards slow(2000, sine(2000, 1.0, 100, 0.3));
-    EXPECT_EQ(slow.svmStatus(), FlickerStandards::StatusSamplingRateTooLow);
+    EXPECT_EQ(slow.svmStatus(), MeasureSamplingRateTooLow);
     EXPECT_EQ(slow.svmBandLimit(), 1000);
     EXPECT_NEAR(slow.svm(), 0.3 / FlickerStandards::svmThreshold(100), 1e-4);
     // Shorter than a second: computed, flagged.
     const FlickerStandards brief(20000, sine(20000, 0.25, 100, 0.3));
-    EXPECT_EQ(brief.svmStatus(), FlickerStandards::StatusRecordTooShort);
+    EXPECT_EQ(brief.svmStatus(), MeasureRecordTooShort);
     EXPECT_NEAR(brief.svm(), 0.3 / FlickerStandards::svmThreshold(100), 1e-4);
-    EXPECT_EQ(brief.iesStatus(), FlickerStandards::StatusOk);
+    EXPECT_EQ(brief.iesStatus(), MeasureOk);
 }
 
 struct BadCase {
@@ -296,7 +305,7 @@ struct BadCase {
     double rate;
     QVector<double> samples;
     double fundamental;
-    FlickerStandards::Status ies, ieee, svm;
+    MeasureStatus ies, ieee, svm;
 };
 
 class BadInput : public testing::TestWithParam<BadCase> {};
@@ -308,11 +317,11 @@ TEST_P(BadInput, GivesZerosAndAReason)
     EXPECT_EQ(s.iesStatus(), c.ies);
     EXPECT_EQ(s.ieee1789Status(), c.ieee);
     EXPECT_EQ(s.svmStatus(), c.svm);
-    if (c.ies != FlickerStandards::StatusOk) {
+    if (c.ies != MeasureOk) {
         EXPECT_EQ(s.percentFlicker(), 0);
         EXPECT_EQ(s.flickerIndex(), 0);
     }
-    if (c.ieee != FlickerStandards::StatusOk) {
+    if (c.ieee != MeasureOk) {
         EXPECT_EQ(s.ieee1789Region(), FlickerStandards::Ieee1789NotAssessed);
         EXPECT_TRUE(s.ieee1789Frequencies().isEmpty());
     }
@@ -329,27 +338,27 @@ QVector<double> withNan()
 using S = FlickerStandards;
 INSTANTIATE_TEST_SUITE_P(
     FlickerStandards, BadInput,
-    testing::Values(BadCase{"Empty", 1000, {}, 0, S::StatusNoSamples, S::StatusNoSamples, S::StatusNoSamples},
-                    BadCase{"ZeroRate", 0, sine(1000, 1, 10, 0.5), 0, S::StatusNoSamples, S::StatusNoSamples,
-                            S::StatusNoSamples},
-                    BadCase{"NaNRate", std::nan(""), sine(1000, 1, 10, 0.5), 0, S::StatusNoSamples,
-                            S::StatusNoSamples, S::StatusNoSamples},
-                    BadCase{"NaNSample", 20000, withNan(), 0, S::StatusNonFiniteSample, S::StatusNonFiniteSample,
-                            S::StatusNonFiniteSample},
-                    BadCase{"NegativeMean", 20000, QVector<double>{-1, -2, -1, -2}, 0, S::StatusNonPositiveMean,
-                            S::StatusNonPositiveMean, S::StatusNonPositiveMean},
-                    BadCase{"ZeroMean", 20000, QVector<double>{1, -1, 1, -1}, 0, S::StatusNonPositiveMean,
-                            S::StatusNonPositiveMean, S::StatusNonPositiveMean},
+    testing::Values(BadCase{"Empty", 1000, {}, 0, MeasureNoSamples, MeasureNoSamples, MeasureNoSamples},
+                    BadCase{"ZeroRate", 0, sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate,
+                            MeasureInvalidSamplingRate, MeasureInvalidSamplingRate},
+                    BadCase{"NaNRate", std::nan(""), sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate,
+                            MeasureInvalidSamplingRate, MeasureInvalidSamplingRate},
+                    BadCase{"NaNSample", 20000, withNan(), 0, MeasureNonFiniteValue, MeasureNonFiniteValue,
+                            MeasureNonFiniteValue},
+                    BadCase{"NegativeMean", 20000, QVector<double>{-1, -2, -1, -2}, 0, MeasureNonPositiveMean,
+                            MeasureNonPositiveMean, MeasureNonPositiveMean},
+                    BadCase{"ZeroMean", 20000, QVector<double>{1, -1, 1, -1}, 0, MeasureNonPositiveMean,
+                            MeasureNonPositiveMean, MeasureNonPositiveMean},
                     BadCase{"ShorterThanACycle", 20000, sine(20000, 1.0, 100, 0.3).mid(0, 150), 100,
-                            S::StatusNoCycle, S::StatusNoCycle, S::StatusRecordTooShort},
-                    BadCase{"SingleSample", 20000, QVector<double>{2.0}, 0, S::StatusOk, S::StatusOk,
-                            S::StatusRecordTooShort}),
+                            MeasureNoCycle, MeasureNoCycle, MeasureRecordTooShort},
+                    BadCase{"SingleSample", 20000, QVector<double>{2.0}, 0, MeasureOk, MeasureOk,
+                            MeasureRecordTooShort}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(FlickerStandards, SteadyLightHasNoFlicker)
 {
     const FlickerStandards s(20000, QVector<double>(20000, 3.0));
-    EXPECT_EQ(s.iesStatus(), FlickerStandards::StatusOk);
+    EXPECT_EQ(s.iesStatus(), MeasureOk);
     EXPECT_EQ(s.percentFlicker(), 0);
     EXPECT_EQ(s.svm(), 0);
     EXPECT_EQ(s.fundamentalFrequency(), 0);
@@ -389,7 +398,7 @@ TEST_P(AgainstNumpy, IesAndSvmAgree)
 {
     const Waveform &w = GetParam();
     const FlickerStandards s(w.rate, w.samples);
-    ASSERT_EQ(s.iesStatus(), FlickerStandards::StatusOk);
+    ASSERT_EQ(s.iesStatus(), MeasureOk);
     const QByteArray input = recordInput(w.rate, s.fundamentalFrequency(), w.samples);
     const auto ies = reference("ies", input);
     if (!ies.available)

@@ -25,6 +25,15 @@
 
 using Lumetra::LightFlickermeter;
 using Lumetra::Temporal;
+using Lumetra::MeasureInvalidSettlingTime;
+using Lumetra::MeasureNoSamples;
+using Lumetra::MeasureNonFiniteValue;
+using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureOk;
+using Lumetra::MeasureRecordTooShort;
+using Lumetra::MeasureSamplingRateTooLow;
+using Lumetra::MeasureStatus;
+using Lumetra::MeasureInvalidSamplingRate;
 
 namespace {
 
@@ -111,7 +120,7 @@ TEST(LightFlickermeter, SineOfUnitAmplitudeGivesPinstOne)
             const LightFlickermeter m(rate, sine(rate, 12.0, f, LightFlickermeter::unitPinstAmplitude(f)),
                                       kChainSettling);
             ASSERT_TRUE(m.isComputed());
-            EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
+            EXPECT_EQ(m.status(), MeasureRecordTooShort);
             // The bilinear transform warps frequencies away from the ones it
             // keeps exact, by up to 1 % at 20 Hz below 2 kHz.
             const double tolerance = rate >= 2000.0 ? 1e-3 : 1e-2;
@@ -160,7 +169,7 @@ struct BadCase {
     const char *name;
     double rate;
     QVector<double> samples;
-    LightFlickermeter::Status status;
+    MeasureStatus status;
     bool computed;
     double settling = LightFlickermeter::defaultSettlingTime;
 };
@@ -192,38 +201,38 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     LightFlickermeter, LightFlickermeterInput,
-    testing::Values(BadCase{"empty", 1000.0, {}, LightFlickermeter::StatusNoSamples, false},
-                    BadCase{"zero_rate", 0.0, QVector<double>(100, 1.0), LightFlickermeter::StatusNoSamples, false},
-                    BadCase{"nan_rate", kNaN, QVector<double>(100, 1.0), LightFlickermeter::StatusNoSamples, false},
+    testing::Values(BadCase{"empty", 1000.0, {}, MeasureNoSamples, false},
+                    BadCase{"zero_rate", 0.0, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
+                    BadCase{"nan_rate", kNaN, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
                     BadCase{"nan_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kNaN),
-                            LightFlickermeter::StatusNonFiniteSample, false},
+                            MeasureNonFiniteValue, false},
                     BadCase{"inf_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kInf),
-                            LightFlickermeter::StatusNonFiniteSample, false},
-                    BadCase{"zero_mean", 1000.0, QVector<double>(5000, 0.0), LightFlickermeter::StatusNonPositiveMean,
+                            MeasureNonFiniteValue, false},
+                    BadCase{"zero_mean", 1000.0, QVector<double>(5000, 0.0), MeasureNonPositiveMean,
                             false},
                     BadCase{"negative_mean", 1000.0, sine(1000.0, 5.0, 8.8, 0.01, -2.0),
-                            LightFlickermeter::StatusNonPositiveMean, false},
-                    BadCase{"rate_too_low", 60.0, sine(60.0, 30.0, 8.8, 0.01), LightFlickermeter::StatusSamplingRateTooLow,
+                            MeasureNonPositiveMean, false},
+                    BadCase{"rate_too_low", 60.0, sine(60.0, 30.0, 8.8, 0.01), MeasureSamplingRateTooLow,
                             false},
                     // Not longer than the default 20 s of settling: refused.
                     BadCase{"within_default_settling", 1000.0, sine(1000.0, 20.0, 8.8, 0.01),
-                            LightFlickermeter::StatusRecordTooShort, false},
+                            MeasureRecordTooShort, false},
                     BadCase{"beyond_default_settling", 100.0, sine(100.0, 21.0, 8.8, 0.01),
-                            LightFlickermeter::StatusRecordTooShort, true},
+                            MeasureRecordTooShort, true},
                     BadCase{"within_given_settling", 1000.0, sine(1000.0, 2.0, 8.8, 0.01),
-                            LightFlickermeter::StatusRecordTooShort, false, 2.0},
+                            MeasureRecordTooShort, false, 2.0},
                     BadCase{"short_but_evaluated", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            LightFlickermeter::StatusRecordTooShort, true, 2.0},
-                    BadCase{"no_settling", 1000.0, sine(1000.0, 1.0, 8.8, 0.01), LightFlickermeter::StatusRecordTooShort,
+                            MeasureRecordTooShort, true, 2.0},
+                    BadCase{"no_settling", 1000.0, sine(1000.0, 1.0, 8.8, 0.01), MeasureRecordTooShort,
                             true, 0.0},
-                    BadCase{"lowest_rate", 100.0, sine(100.0, 5.0, 8.8, 0.01), LightFlickermeter::StatusRecordTooShort,
+                    BadCase{"lowest_rate", 100.0, sine(100.0, 5.0, 8.8, 0.01), MeasureRecordTooShort,
                             true, 2.0},
                     BadCase{"negative_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            LightFlickermeter::StatusInvalidSettlingTime, false, -1.0},
+                            MeasureInvalidSettlingTime, false, -1.0},
                     BadCase{"nan_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            LightFlickermeter::StatusInvalidSettlingTime, false, kNaN},
+                            MeasureInvalidSettlingTime, false, kNaN},
                     BadCase{"infinite_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            LightFlickermeter::StatusInvalidSettlingTime, false, kInf}),
+                            MeasureInvalidSettlingTime, false, kInf}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // The default settling time follows the reference implementation published
@@ -239,7 +248,7 @@ TEST(LightFlickermeter, DefaultSettlingReadsAShortRecordAsTheWholeObservation)
     const QVector<double> record = rectangular(rate, 140.0, 39.0 / 60.0, depth);
     const LightFlickermeter m(rate, record);
     ASSERT_TRUE(m.isComputed());
-    EXPECT_EQ(m.status(), LightFlickermeter::StatusRecordTooShort);
+    EXPECT_EQ(m.status(), MeasureRecordTooShort);
     EXPECT_EQ(m.settlingTime(), 20.0);
     EXPECT_NEAR(m.evaluatedDuration(), 120.0, 1.0 / rate);
     EXPECT_NEAR(m.pst(), 1.0, 5e-4);
@@ -247,12 +256,12 @@ TEST(LightFlickermeter, DefaultSettlingReadsAShortRecordAsTheWholeObservation)
     EXPECT_NEAR(early.pst(), 0.99871, 5e-5);
 }
 
-// A whole observation time is StatusOk (at a low rate, to keep the test fast).
+// A whole observation time is MeasureOk (at a low rate, to keep the test fast).
 TEST(LightFlickermeter, WholeObservationTimeIsOk)
 {
     const LightFlickermeter m(100.0, sine(100.0, LightFlickermeter::observationTime, 8.8,
                                           LightFlickermeter::unitPinstAmplitude(8.8)));
-    EXPECT_EQ(m.status(), LightFlickermeter::StatusOk);
+    EXPECT_EQ(m.status(), MeasureOk);
     EXPECT_NEAR(m.maximumPinst(), 1.0, 0.01);
 }
 
@@ -271,14 +280,14 @@ TEST(LightFlickermeter, TemporalCopiesAndMovesKeepFigures)
     LightFlickermeter moved(std::move(copy));
     EXPECT_EQ(moved.pst(), direct.pst());
     // A moved-from meter is a default one.
-    EXPECT_EQ(copy.status(), LightFlickermeter::StatusNoSamples);
+    EXPECT_EQ(copy.status(), MeasureNoSamples);
     EXPECT_EQ(copy.pst(), 0.0);
     EXPECT_EQ(copy.size(), 0);
     EXPECT_EQ(copy.settlingTime(), LightFlickermeter::defaultSettlingTime);
     copy = moved;
     EXPECT_EQ(copy.p50s(), direct.p50s());
     const LightFlickermeter none;
-    EXPECT_EQ(none.status(), LightFlickermeter::StatusNoSamples);
+    EXPECT_EQ(none.status(), MeasureNoSamples);
     EXPECT_FALSE(none.isComputed());
 }
 

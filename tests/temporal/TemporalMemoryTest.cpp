@@ -1,6 +1,6 @@
 // The flicker analyses of a long record with no memory to spare report the
-// memory failure (Flicker::SpectrumNoMemory, LightFlickermeter::StatusNoMemory,
-// FlickerStandards::StatusNoMemory), not a record without samples. Every
+// memory failure (Flicker::SpectrumNoMemory, MeasureNoMemory,
+// MeasureNoMemory), not a record without samples. Every
 // analysis runs in a child process whose address space may grow by 8 MiB
 // only, so each buffer of the 4 Mi-sample record (16 or 32 MiB) fails.
 
@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                  const LightFlickermeter m(kRate, record());
                  return "status " + std::to_string(m.status()) + (m.isComputed() ? ", computed" : "");
              },
-             "status 7"},
+             "status 38"},
         Case{"FlickerStandards",
              [] {
                  const FlickerStandards s(kRate, record());
                  return "status " + std::to_string(s.iesStatus()) + " " + std::to_string(s.ieee1789Status()) + " "
                      + std::to_string(s.svmStatus());
              },
-             "status 7 7 7"}),
+             "status 38 38 38"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_P(GumLinearStage, GivesTheDenseCovarianceOfXYZWithoutFormingIt)
     const Spectrum s = lamp2856();
     const SpectralUncertainty model(QVector<Component>{GetParam().component(s)});
     const UncertaintyResult r = GumPropagation::propagate(s, model, {FigureX, FigureY, FigureZ});
-    ASSERT_EQ(r.status(), UncertaintySuccess);
+    ASSERT_EQ(r.status(), MeasureOk);
     const std::vector<double> cov = GetParam().covariance(s);
     const std::vector<double> wx = observerWeights(s, "x_bar");
     const std::vector<double> wy = observerWeights(s, "y_bar");
@@ -178,7 +178,7 @@ TEST_P(ScaleInvariance, FullyCorrelatedRelativeComponentMovesOnlyTheLinearFigure
     UncertaintyOptions options;
     options.setTrials(200);
     const UncertaintyResult result = GetParam().propagate(s, model, allFigures(), options);
-    ASSERT_EQ(result.status(), UncertaintySuccess);
+    ASSERT_EQ(result.status(), MeasureOk);
     // In proportion: u(X) / X = r (to rounding by the GUM; the Monte Carlo to
     // the spread of its 200 draws).
     const double tolerance = result.method() == UncertaintyResult::Gum ? 1e-9 : 0.15;
@@ -212,7 +212,7 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     // Black: tristimulus values of zero, no chromaticity, no temperature.
     const UncertaintyResult black =
         GetParam().propagate(Spectrum(380.0, 780.0, 5.0, 0.0), model, {FigureY, Figure_x, FigureCCT, FigureRa}, options);
-    ASSERT_EQ(black.status(), UncertaintySuccess);
+    ASSERT_EQ(black.status(), MeasureOk);
     EXPECT_TRUE(black.isDefined(FigureY));
     EXPECT_FALSE(black.isDefined(Figure_x));
     EXPECT_TRUE(std::isnan(black.standardUncertainty(Figure_x)));
@@ -241,7 +241,7 @@ TEST_P(FigureFailure, RefusedModelGivesOnlyItsStatus)
     model.add(Component::independent({0.01}, true));
     model.add(Component::independent({0.01, 0.02}, true));
     const UncertaintyResult r = GetParam().propagate(lamp2856(), model, {FigureX, FigureCCT}, UncertaintyOptions());
-    EXPECT_EQ(r.status(), UncertaintySizeMismatch);
+    EXPECT_EQ(r.status(), MeasureSizeMismatch);
     EXPECT_EQ(r.failedComponent(), 1);
     EXPECT_FALSE(r.isDefined(FigureX));
     EXPECT_TRUE(std::isnan(r.standardUncertainty(FigureX)));
@@ -249,7 +249,7 @@ TEST_P(FigureFailure, RefusedModelGivesOnlyItsStatus)
     UncertaintyOptions bad;
     bad.setCoverageProbability(1.0);
     EXPECT_EQ(GetParam().propagate(lamp2856(), SpectralUncertainty(), {FigureX}, bad).status(),
-              UncertaintyInvalidSettings);
+              MeasureInvalidSettings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Uncertainty, FigureFailure, testing::Values(
@@ -264,10 +264,10 @@ TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)
     const Spectrum three(400.0, 420.0, 10.0, QVector<double>{1.0, 2.0, 1.0});
     const Component broken = Component::correlated({0.01}, {1, 1, 0, 1, 1, 1, 0, 1, 1}, true);
     SpectralUncertainty model(QVector<Component>{broken});
-    EXPECT_EQ(GumPropagation::propagate(three, model, {FigureX}).status(), UncertaintyNotSemidefinite);
+    EXPECT_EQ(GumPropagation::propagate(three, model, {FigureX}).status(), MeasureNotSemidefinite);
     model.setRepairsMatrices(true);
     const UncertaintyResult repaired = GumPropagation::propagate(three, model, {FigureX, FigureY});
-    ASSERT_EQ(repaired.status(), UncertaintySuccess);
+    ASSERT_EQ(repaired.status(), MeasureOk);
     double distance = 0.0;
     const SpectralUncertainty fixed(QVector<Component>{broken.repaired(&distance)});
     EXPECT_GT(distance, 0.5);

@@ -49,8 +49,8 @@ TEST(MonteCarloPropagation, AgreesWithTheGumWithinTwoPercentAtSmallUncertainties
     options.setTrials(agreementTrials());
     const UncertaintyResult gum = GumPropagation::propagate(s, smallModel(), allFigures(), options);
     const UncertaintyResult mc = MonteCarloPropagation::propagate(s, smallModel(), allFigures(), options);
-    ASSERT_EQ(gum.status(), UncertaintySuccess);
-    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    ASSERT_EQ(gum.status(), MeasureOk);
+    ASSERT_EQ(mc.status(), MeasureOk);
     EXPECT_EQ(mc.trials(), options.trials());
     // 2 %, or three relative standard errors of a standard deviation from
     // N normal draws, 1 / √(2 (N − 1)), where N is too small for 2 % (2.1 %
@@ -105,7 +105,7 @@ TEST(MonteCarloPropagation, IntervalsOfOneBatchAreThoseOfItsSortedDraws)
     options.setKeepsDraws(true);
     const QVector<UncertaintyFigure> figures{FigureDuv, FigureX, Figure_y};
     const UncertaintyResult mc = MonteCarloPropagation::propagate(s, model, figures, options);
-    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    ASSERT_EQ(mc.status(), MeasureOk);
     for (UncertaintyFigure f : figures) {
         QVector<double> v = mc.draws(f);
         ASSERT_EQ(v.size(), 3001);
@@ -135,7 +135,7 @@ TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
     options.setBatchSize(2000); // the least GUM S1 7.9.2 allows for p = 0.95
     options.setMaximumTrials(200000);
     const UncertaintyResult stable = MonteCarloPropagation::propagate(s, model, {FigureX, Figure_x}, options);
-    EXPECT_EQ(stable.status(), UncertaintySuccess);
+    EXPECT_EQ(stable.status(), MeasureOk);
     EXPECT_GE(stable.trials(), 4000);
     EXPECT_EQ(stable.trials() % 2000, 0);
     EXPECT_LT(stable.trials(), 200000);
@@ -143,12 +143,12 @@ TEST(MonteCarloPropagation, AdaptiveProcedureStopsWhenTheFiguresAreStable)
     options.setSignificantDigits(4);
     options.setMaximumTrials(6000);
     const UncertaintyResult capped = MonteCarloPropagation::propagate(s, model, {FigureX, Figure_x}, options);
-    EXPECT_EQ(capped.status(), UncertaintyNotConverged);
+    EXPECT_EQ(capped.status(), MeasureNotConverged);
     EXPECT_EQ(capped.trials(), 6000);
     EXPECT_TRUE(capped.isDefined(FigureX));
 
     options.setBatchSize(1000); // too few for p = 0.95
-    EXPECT_EQ(MonteCarloPropagation::propagate(s, model, {FigureX}, options).status(), UncertaintyInvalidSettings);
+    EXPECT_EQ(MonteCarloPropagation::propagate(s, model, {FigureX}, options).status(), MeasureInvalidSettings);
 }
 
 // A model that moves nothing: every trial is the spectrum itself. The
@@ -178,7 +178,7 @@ TEST_P(MonteCarloStill, TrialsGiveTheSpectrumsOwnFigures)
     options.setThreads(2);
     const SpectralUncertainty still(QVector<Component>{Component::independent({0.0}, true)});
     const UncertaintyResult mc = MonteCarloPropagation::propagate(s, still, figures, options);
-    ASSERT_EQ(mc.status(), UncertaintySuccess);
+    ASSERT_EQ(mc.status(), MeasureOk);
     for (UncertaintyFigure f : figures) {
         ASSERT_TRUE(mc.isDefined(f)) << int(f);
         EXPECT_EQ(mc.standardUncertainty(f), 0.0) << int(f);

@@ -68,7 +68,7 @@ TEST_P(ReadUncertainty, GivesTheFiguresOfTheModelBuiltByHand)
 {
     const Certificate c = certificate("U (k=2) / %");
     const SpectrumReader r = read(c.text);
-    ASSERT_EQ(r.status(), SpectrumReader::Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     ASSERT_EQ(r.spectra().size(), 1);
     const Spectrum s = r.spectra().at(0);
 
@@ -88,8 +88,8 @@ TEST_P(ReadUncertainty, GivesTheFiguresOfTheModelBuiltByHand)
     const QVector<UncertaintyFigure> figures{FigureX, FigureY, FigureZ, Figure_x, Figure_y, FigureCCT, FigureDuv};
     const UncertaintyResult a = GumPropagation::propagate(s, SpectralUncertainty({fromFile}), figures);
     const UncertaintyResult b = GumPropagation::propagate(c.lamp, SpectralUncertainty({byHand}), figures);
-    ASSERT_EQ(a.status(), UncertaintySuccess);
-    ASSERT_EQ(b.status(), UncertaintySuccess);
+    ASSERT_EQ(a.status(), MeasureOk);
+    ASSERT_EQ(b.status(), MeasureOk);
     for (UncertaintyFigure f : figures) {
         SCOPED_TRACE(int(f));
         EXPECT_NEAR(a.estimate(f), b.estimate(f), 1e-12 * std::fabs(b.estimate(f)) + 1e-15);
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, ReadUncertainty,
 TEST(ReadUncertaintyColumn, AbsoluteColumnGivesAnAbsoluteComponent)
 {
     const SpectrumReader r = read("nm,E,U (k=2)\n500,2,0.2\n505,4,0.4\n510,6,0.6\n");
-    ASSERT_EQ(r.status(), SpectrumReader::Status::Ok) << r.errorString().toStdString();
+    ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString();
     const Component c = Component::fromReader(r, 0);
     EXPECT_EQ(c.kind(), Component::Independent);
     EXPECT_FALSE(c.isRelative());
     EXPECT_EQ(c.uncertainties(), (QVector<double>{0.1, 0.2, 0.3}));
-    EXPECT_EQ(c.check(r.spectra().at(0).length()), UncertaintySuccess);
+    EXPECT_EQ(c.check(r.spectra().at(0).length()), MeasureOk);
     // Structures that take no uncertainties per sample give an independent one.
     EXPECT_EQ(Component::fromReader(r, 0, Component::WavelengthShift).kind(), Component::Independent);
 }
@@ -127,7 +127,7 @@ TEST(ReadUncertaintyColumn, AbsoluteColumnGivesAnAbsoluteComponent)
 TEST(ReadUncertaintyColumn, NoColumnGivesTheDefaultComponent)
 {
     const SpectrumReader r = read("nm,E\n500,2\n505,4\n");
-    ASSERT_EQ(r.status(), SpectrumReader::Status::Ok);
+    ASSERT_EQ(r.status(), MeasureOk);
     for (int index : {-1, 0, 1})
         EXPECT_EQ(Component::fromReader(r, index), Component()) << index;
 }

@@ -52,7 +52,7 @@ QVector<double> symmetricEntry(QVector<double> m, int n, int i, int j, double v)
 struct ModelCase {
     const char *name;
     Component component;
-    UncertaintyStatus expected;
+    MeasureStatus expected;
 };
 
 class ModelCheck : public testing::TestWithParam<ModelCase> {};
@@ -64,72 +64,72 @@ TEST_P(ModelCheck, RefusesWhatCannotBePropagated)
     model.add(GetParam().component);
     int component = -2;
     EXPECT_EQ(model.check(five(), &component), GetParam().expected);
-    EXPECT_EQ(component, GetParam().expected == UncertaintySuccess ? -1 : 1);
+    EXPECT_EQ(component, GetParam().expected == MeasureOk ? -1 : 1);
 }
 
 // The nearly singular correlation of neighbours 0.999 is valid; 1.001 makes
 // entries beyond ±1; 0.9 all round except one -0.9 corner is indefinite.
 INSTANTIATE_TEST_SUITE_P(Uncertainty, ModelCheck, testing::Values(
-    ModelCase{"independentOneValue", Component::independent({0.5}, false), UncertaintySuccess},
-    ModelCase{"independentPerSample", Component::independent({1, 2, 3, 4, 5}, false), UncertaintySuccess},
-    ModelCase{"negative", Component::independent({1, 2, -3, 4, 5}, false), UncertaintyNegative},
-    ModelCase{"notFinite", Component::fullyCorrelated({kNaN}, true), UncertaintyNotFinite},
-    ModelCase{"infinite", Component::independent({1, 2, HUGE_VAL, 4, 5}, false), UncertaintyNotFinite},
-    ModelCase{"tooFew", Component::independent({1, 2, 3}, false), UncertaintySizeMismatch},
-    ModelCase{"noValues", Component::independent({}, false), UncertaintySizeMismatch},
-    ModelCase{"identityCorrelation", Component::correlated({0.01}, identity(5), true), UncertaintySuccess},
-    ModelCase{"correlationWrongSize", Component::correlated({0.01}, identity(4), true), UncertaintySizeMismatch},
+    ModelCase{"independentOneValue", Component::independent({0.5}, false), MeasureOk},
+    ModelCase{"independentPerSample", Component::independent({1, 2, 3, 4, 5}, false), MeasureOk},
+    ModelCase{"negative", Component::independent({1, 2, -3, 4, 5}, false), MeasureNegativeValue},
+    ModelCase{"notFinite", Component::fullyCorrelated({kNaN}, true), MeasureNonFiniteValue},
+    ModelCase{"infinite", Component::independent({1, 2, HUGE_VAL, 4, 5}, false), MeasureNonFiniteValue},
+    ModelCase{"tooFew", Component::independent({1, 2, 3}, false), MeasureSizeMismatch},
+    ModelCase{"noValues", Component::independent({}, false), MeasureSizeMismatch},
+    ModelCase{"identityCorrelation", Component::correlated({0.01}, identity(5), true), MeasureOk},
+    ModelCase{"correlationWrongSize", Component::correlated({0.01}, identity(4), true), MeasureSizeMismatch},
     ModelCase{"correlationNotSymmetric", Component::correlated({0.01}, withEntry(identity(5), 5, 0, 1, 0.5), true),
-              UncertaintyNotSymmetric},
+              MeasureNotSymmetric},
     ModelCase{"correlationDiagonal", Component::correlated({0.01}, withEntry(identity(5), 5, 2, 2, 0.9), true),
-              UncertaintyNotSemidefinite},
+              MeasureNotSemidefinite},
     ModelCase{"correlationAboveOne", Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 1.001), true),
-              UncertaintyNotSemidefinite},
+              MeasureNotSemidefinite},
     ModelCase{"correlationNearlySingular",
-              Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 0.999), true), UncertaintySuccess},
+              Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 0.999), true), MeasureOk},
     ModelCase{"correlationIndefinite",
               Component::correlated({0.01},
                                     symmetricEntry(symmetricEntry(symmetricEntry(identity(5), 5, 0, 1, 0.9), 5, 1, 2, 0.9),
                                                    5, 0, 2, -0.9),
                                     true),
-              UncertaintyNotSemidefinite},
+              MeasureNotSemidefinite},
     ModelCase{"correlationNaN", Component::correlated({0.01}, withEntry(identity(5), 5, 3, 4, kNaN), true),
-              UncertaintyNotFinite},
+              MeasureNonFiniteValue},
     ModelCase{"covarianceNegativeVariance", Component::covariance(withEntry(identity(5), 5, 1, 1, -1.0)),
-              UncertaintyNegative},
+              MeasureNegativeValue},
     ModelCase{"covarianceIndefinite", Component::covariance(symmetricEntry(identity(5), 5, 1, 2, 2.0)),
-              UncertaintyNotSemidefinite},
+              MeasureNotSemidefinite},
     ModelCase{"lengthExponential", Component::correlationLength({0.01}, 20.0, Component::Exponential, true),
-              UncertaintySuccess},
+              MeasureOk},
     ModelCase{"lengthZero", Component::correlationLength({0.01}, 0.0, Component::Gaussian, true),
-              UncertaintyInvalidParameter},
+              MeasureInvalidParameter},
     ModelCase{"lengthNaN", Component::correlationLength({0.01}, kNaN, Component::Gaussian, true),
-              UncertaintyInvalidParameter},
-    ModelCase{"smoothOrderZero", Component::smoothDeviation({0.01}, 0, true), UncertaintyInvalidParameter},
-    ModelCase{"smoothOrderThree", Component::smoothDeviation({0.01}, 3, true), UncertaintySuccess},
-    ModelCase{"shiftNegative", Component::wavelengthShift(-0.1), UncertaintyNegative},
-    ModelCase{"shiftNaN", Component::wavelengthShift(kNaN), UncertaintyNotFinite}),
+              MeasureInvalidParameter},
+    ModelCase{"smoothOrderZero", Component::smoothDeviation({0.01}, 0, true), MeasureInvalidParameter},
+    ModelCase{"smoothOrderThree", Component::smoothDeviation({0.01}, 3, true), MeasureOk},
+    ModelCase{"shiftNegative", Component::wavelengthShift(-0.1), MeasureNegativeValue},
+    ModelCase{"shiftNaN", Component::wavelengthShift(kNaN), MeasureNonFiniteValue}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
 {
     const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true)});
     int component = 0;
-    EXPECT_EQ(model.check(Spectrum(), &component), UncertaintyInvalidSpectrum);
+    EXPECT_EQ(model.check(Spectrum(), &component), MeasureInvalidSpectrum);
     EXPECT_EQ(component, -1);
-    EXPECT_EQ(model.check(Spectrum(400.0, 420.0, 10.0, QVector<double>{1.0, kNaN, 1.0})), UncertaintyInvalidSpectrum);
-    EXPECT_EQ(SpectralUncertainty().check(five()), UncertaintySuccess);
+    EXPECT_EQ(model.check(Spectrum(400.0, 420.0, 10.0, QVector<double>{1.0, kNaN, 1.0})), MeasureInvalidSpectrum);
+    EXPECT_EQ(SpectralUncertainty().check(five()), MeasureOk);
     // A matrix structure over more samples than its n × n form may take.
     const Spectrum fine(380.0, 380.0 + 0.01 * Component::maximumMatrixSize, 0.01, 1.0);
     ASSERT_GT(fine.length(), Component::maximumMatrixSize);
     const SpectralUncertainty kernel(QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Gaussian, true)});
-    EXPECT_EQ(kernel.check(fine), UncertaintyTooLarge);
+    EXPECT_EQ(kernel.check(fine), MeasureTooManySamples);
     const SpectralUncertainty exponential(
         QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Exponential, true)});
-    EXPECT_EQ(exponential.check(fine), UncertaintySuccess); // its recursion needs no matrix
-    EXPECT_EQ(uncertaintyStatusText(UncertaintyNotSemidefinite),
+    EXPECT_EQ(exponential.check(fine), MeasureOk); // its recursion needs no matrix
+    EXPECT_EQ(measureStatusText(MeasureNotSemidefinite),
               QStringLiteral("the correlation or covariance matrix is not positive semidefinite"));
-    EXPECT_EQ(uncertaintyStatusText(UncertaintyStatus(42)), QStringLiteral("unknown uncertainty status"));
+    EXPECT_EQ(measureStatusText(MeasureStatus(42)), QStringLiteral("unknown status"));
 }
 
 TEST(SpectralUncertainty, RepairsToTheNearestCorrelationMatrixOfHigham2002)
@@ -137,9 +137,9 @@ TEST(SpectralUncertainty, RepairsToTheNearestCorrelationMatrixOfHigham2002)
     const QVector<double> a{1, 1, 0, 1, 1, 1, 0, 1, 1};
     const Spectrum three(400.0, 420.0, 10.0, QVector<double>{1.0, 1.0, 1.0});
     SpectralUncertainty model(QVector<Component>{Component::correlated({0.01}, a, true)});
-    EXPECT_EQ(model.check(three), UncertaintyNotSemidefinite);
+    EXPECT_EQ(model.check(three), MeasureNotSemidefinite);
     model.setRepairsMatrices(true);
-    EXPECT_EQ(model.check(three), UncertaintySuccess);
+    EXPECT_EQ(model.check(three), MeasureOk);
 
     double distance = -1.0;
     const Component fixed = model.components().front().repaired(&distance);
@@ -149,7 +149,7 @@ TEST(SpectralUncertainty, RepairsToTheNearestCorrelationMatrixOfHigham2002)
     EXPECT_NEAR(x[2], 0.1573, 5e-5);
     EXPECT_DOUBLE_EQ(x[4], 1.0);
     EXPECT_NEAR(distance, std::sqrt(4 * std::pow(1 - x[1], 2) + 2 * std::pow(x[2], 2)), 1e-9);
-    EXPECT_EQ(fixed.check(3), UncertaintySuccess);
+    EXPECT_EQ(fixed.check(3), MeasureOk);
 
     double unchanged = -1.0;
     Component::correlated({0.01}, identity(3), true).repaired(&unchanged);

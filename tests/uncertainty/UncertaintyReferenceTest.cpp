@@ -80,7 +80,7 @@ protected:
 TEST_F(UncertaintyReference, GumMatchesTheDenseNumpyPropagation)
 {
     const UncertaintyResult r = GumPropagation::propagate(spectrum, referenceModel(), figures);
-    ASSERT_EQ(r.status(), UncertaintySuccess);
+    ASSERT_EQ(r.status(), MeasureOk);
     for (const auto &f : kFigures) {
         const QVector<double> row = reference.rows.value(QString::fromUtf8(f.name));
         ASSERT_EQ(row.size(), 6) << f.name;
@@ -99,7 +99,7 @@ TEST_F(UncertaintyReference, MonteCarloMatchesTheNumpyMonteCarlo)
     options.setTrials(10000);
     options.setSeed(29);
     const UncertaintyResult r = MonteCarloPropagation::propagate(spectrum, referenceModel(), figures, options);
-    ASSERT_EQ(r.status(), UncertaintySuccess);
+    ASSERT_EQ(r.status(), MeasureOk);
     const double n = double(r.trials());
     for (const auto &f : kFigures) {
         const QVector<double> row = reference.rows.value(QString::fromUtf8(f.name));
@@ -144,7 +144,7 @@ TEST(UncertaintyReferenceMonteCarlo, CctAndDuvMatchTheNumpyMonteCarlo)
     options.setTrials(10000);
     options.setSeed(2029);
     const UncertaintyResult r = MonteCarloPropagation::propagate(Spectrum(380.0, 780.0, 1.0, led), model, wanted, options);
-    ASSERT_EQ(r.status(), UncertaintySuccess);
+    ASSERT_EQ(r.status(), MeasureOk);
     const double n = double(r.trials());
     const double m = 100000.0; // the NumPy trials
     for (const auto &f : figures) {

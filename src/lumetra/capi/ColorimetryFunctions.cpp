@@ -4,6 +4,7 @@
 // quantities.
 #include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
+#include "lumetra/capi/MeasureStatusCodes_p.h"
 
 #include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/AlphaOpic.h>
@@ -187,7 +188,11 @@ int32_t spectrumAlphaOpic(const Spectrum &spectrum, int32_t quantity, lm_alpha_o
 {
     const AlphaOpic a(spectrum, static_cast<RadiometricType>(quantity));
     std::memset(out, 0, sizeof *out);
-    out->flags = a.flags();
+    // The record keeps its one flags field: the failures of status() take
+    // the bits they always had beside the coverage flags.
+    const MeasureStatus status = a.status();
+    out->flags = a.flags() | (status == MeasureInvalidSpectrum ? LM_ALPHA_OPIC_EMPTY_SPECTRUM : 0)
+        | (status == MeasureNonFiniteValue ? LM_ALPHA_OPIC_NOT_FINITE : 0);
     out->quantity = quantity;
     out->illuminance = a.illuminance();
     for (int q = 0; q < AlphaOpic::quantityCount; ++q) {
@@ -198,11 +203,9 @@ int32_t spectrumAlphaOpic(const Spectrum &spectrum, int32_t quantity, lm_alpha_o
         out->edi[q] = quantity == LM_QUANTITY_RELATIVE ? 0.0 : a.equivalentDaylightIlluminance(which);
         out->der[q] = a.daylightEfficacyRatio(which);
     }
+    if (status != MeasureOk)
+        return measureStatusCode(status);
     const int flags = a.flags();
-    if (flags & AlphaOpic::EmptySpectrum)
-        return LM_ERR_INVALID_SPECTRUM;
-    if (flags & AlphaOpic::NotFinite)
-        return LM_ERR_NON_FINITE_VALUE;
     if (flags & AlphaOpic::RatioUndefined)
         return LM_ERR_NO_LIGHT;
     if (flags & (AlphaOpic::MissingShortWavelengths | AlphaOpic::MissingLongWavelengths))

@@ -3,6 +3,7 @@
 // a handle.
 #include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
+#include "lumetra/capi/MeasureStatusCodes_p.h"
 
 #include <lumetra/temporal/FlickerStandards.h>
 
@@ -10,56 +11,6 @@
 
 using namespace Lumetra;
 using namespace Lumetra::capi;
-
-namespace {
-
-int32_t standardsCode(FlickerStandards::Status status)
-{
-    switch (status) {
-    case FlickerStandards::StatusOk:
-        return 0;
-    case FlickerStandards::StatusNoSamples:
-        return LM_ERR_NO_SAMPLES;
-    case FlickerStandards::StatusNonFiniteSample:
-        return LM_ERR_NON_FINITE_VALUE;
-    case FlickerStandards::StatusNonPositiveMean:
-        return LM_ERR_NON_POSITIVE_MEAN;
-    case FlickerStandards::StatusNoCycle:
-        return LM_ERR_NO_CYCLE;
-    case FlickerStandards::StatusSamplingRateTooLow:
-        return LM_ERR_SAMPLING_RATE_TOO_LOW;
-    case FlickerStandards::StatusRecordTooShort:
-        return LM_ERR_RECORD_TOO_SHORT;
-    case FlickerStandards::StatusNoMemory:
-        return LM_ERR_OUT_OF_MEMORY;
-    }
-    return LM_ERR_NOT_COMPUTED;
-}
-
-int32_t meterCode(LightFlickermeter::Status status)
-{
-    switch (status) {
-    case LightFlickermeter::StatusOk:
-        return 0;
-    case LightFlickermeter::StatusNoSamples:
-        return LM_ERR_NO_SAMPLES;
-    case LightFlickermeter::StatusNonFiniteSample:
-        return LM_ERR_NON_FINITE_VALUE;
-    case LightFlickermeter::StatusNonPositiveMean:
-        return LM_ERR_NON_POSITIVE_MEAN;
-    case LightFlickermeter::StatusSamplingRateTooLow:
-        return LM_ERR_SAMPLING_RATE_TOO_LOW;
-    case LightFlickermeter::StatusRecordTooShort:
-        return LM_ERR_RECORD_TOO_SHORT;
-    case LightFlickermeter::StatusInvalidSettlingTime:
-        return LM_ERR_INVALID_SETTLING_TIME;
-    case LightFlickermeter::StatusNoMemory:
-        return LM_ERR_OUT_OF_MEMORY;
-    }
-    return LM_ERR_NOT_COMPUTED;
-}
-
-} // namespace
 
 int32_t lm_flicker_standards(double sampling_rate, const double *data, uint32_t count, double fundamental,
                              lm_flicker_standards_t *out)
@@ -75,10 +26,10 @@ int32_t lm_flicker_standards(double sampling_rate, const double *data, uint32_t 
         out->fundamental_frequency = f.fundamentalFrequency();
         out->mean_level = f.meanLevel();
         out->evaluated_samples = f.evaluatedSamples();
-        out->ies_code = standardsCode(f.iesStatus());
+        out->ies_code = measureStatusCode(f.iesStatus());
         out->percent_flicker = f.percentFlicker();
         out->flicker_index = f.flickerIndex();
-        out->ieee1789_code = standardsCode(f.ieee1789Status());
+        out->ieee1789_code = measureStatusCode(f.ieee1789Status());
         out->ieee1789_region = static_cast<int32_t>(f.ieee1789Region());
         out->ieee1789_low_risk_margin = f.ieee1789LowRiskMargin();
         out->ieee1789_no_effect_margin = f.ieee1789NoEffectMargin();
@@ -92,7 +43,7 @@ int32_t lm_flicker_standards(double sampling_rate, const double *data, uint32_t 
             out->ieee1789_frequency[i] = frequencies.at(i);
             out->ieee1789_modulation[i] = modulations.at(i);
         }
-        out->svm_code = standardsCode(f.svmStatus());
+        out->svm_code = measureStatusCode(f.svmStatus());
         out->svm = f.svm();
         out->svm_band_limit = f.svmBandLimit();
         for (int32_t code : {out->ies_code, out->ieee1789_code, out->svm_code}) {
@@ -124,7 +75,7 @@ int32_t lm_pst_data(const lm_pst_t *pst, lm_pst_data_t *out)
     std::memset(out, 0, sizeof *out);
     out->sampling_rate = m.samplingRate();
     out->samples = static_cast<uint32_t>(m.size());
-    out->code = meterCode(m.status());
+    out->code = measureStatusCode(m.status());
     out->settling_time = m.settlingTime();
     out->evaluated_duration = m.evaluatedDuration();
     out->mean_level = m.meanLevel();

@@ -108,9 +108,11 @@ typedef struct lm_pst lm_pst_t;
 
 /** Why a spectrum file was refused (264 bytes). */
 typedef struct lm_read_error_t {
-    int32_t status;    /**< the reader's status: 0 not read, 1 read, 2 cannot open, 3 empty,
-                            4 line too long, 5 binary data, 6 too many samples, 7 malformed,
-                            8 ambiguous, 9 no such column, 10 bad wavelengths, 11 bad grid */
+    int32_t status;    /**< the reader's status, a value of the class library's MeasureStatus:
+                            0 read, 5 not read, 6 no data rows, 24 too many samples,
+                            30 cannot open, 31 line too long, 32 binary data, 33 malformed,
+                            34 ambiguous, 35 no such column, 36 bad wavelengths, 37 bad grid,
+                            38 no memory */
     int32_t line;      /**< 1-based line to blame, 0 for none */
     char message[256]; /**< the reason in words (UTF-8, NUL-terminated, cut to fit) */
 } lm_read_error_t;
@@ -497,7 +499,8 @@ LM_EXTERN int32_t lm_delta_e_cmc(const lm_lab_t *reference, const lm_lab_t *samp
    the figures 0; LM_ERR_NO_LIGHT when the illuminance is not positive
    (efficacies and DERs 0, the rest written); LM_ERR_RANGE_NOT_COVERED with
    the figures of the part covered when the grid misses some of
-   380-780 nm. flags holds the detail in every case. */
+   380-780 nm; LM_ERR_OUT_OF_MEMORY with the figures 0. flags holds the
+   detail in every case. */
 LM_EXTERN int32_t lm_spectrum_alpha_opic(const lm_spectrum_t *spectrum, int32_t quantity, lm_alpha_opic_t *out);
 
 /* ---- Colour quality ----------------------------------------------------- */

@@ -3,6 +3,7 @@
 // figures.
 #include "lumetra/capi/ApiGuard_p.h"
 #include "lumetra/capi/Handles_p.h"
+#include "lumetra/capi/MeasureStatusCodes_p.h"
 
 #include <lumetra/colorimetry/CRI.h>
 #include <lumetra/colorimetry/ColorFidelity.h>
@@ -34,33 +35,6 @@ int32_t criCode(CRI::ErrorFlag flag)
         break;
     }
     return LM_ERR_DEGENERATE_CHROMATICITY;
-}
-
-int32_t fidelityCode(ColorFidelity::ErrorFlag flag)
-{
-    switch (flag) {
-    case ColorFidelity::Success:
-        return 0;
-    case ColorFidelity::NotCalculated:
-        return LM_ERR_NOT_COMPUTED;
-    case ColorFidelity::InvalidSpectrum:
-        return LM_ERR_INVALID_SPECTRUM;
-    case ColorFidelity::RangeNotCovered:
-        return LM_ERR_RANGE_NOT_COVERED;
-    case ColorFidelity::NonFiniteValue:
-        return LM_ERR_NON_FINITE_VALUE;
-    case ColorFidelity::NegativeValue:
-        return LM_ERR_NEGATIVE_VALUE;
-    case ColorFidelity::NoLight:
-        return LM_ERR_NO_LIGHT;
-    case ColorFidelity::TemperatureOutOfRange:
-        return LM_ERR_CCT_OUT_OF_RANGE;
-    case ColorFidelity::EmptyHueBin:
-        return LM_ERR_EMPTY_HUE_BIN;
-    case ColorFidelity::NoMemory:
-        return LM_ERR_OUT_OF_MEMORY;
-    }
-    return LM_ERR_NOT_COMPUTED;
 }
 
 // Copies up to capacity values; the rest of the array stays 0.
@@ -111,7 +85,7 @@ int32_t lm_spectrum_fidelity(const lm_spectrum_t *spectrum, lm_fidelity_t *out)
         std::memset(out, 0, sizeof *out);
         const ColorFidelity f(spectrum->spectrum);
         if (!f.isValid())
-            return fidelityCode(f.error());
+            return measureStatusCode(f.error());
         out->rf = f.Rf();
         out->rg = f.Rg();
         out->cct = f.cct();

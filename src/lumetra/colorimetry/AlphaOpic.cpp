@@ -303,13 +303,14 @@ class AlphaOpicPrivate
 {
 public:
     RadiometricType type = RadiometricTypeIrradiance;
-    int flags = AlphaOpic::EmptySpectrum | AlphaOpic::RatioUndefined;
+    MeasureStatus status = MeasureInvalidSpectrum;
+    int flags = AlphaOpic::RatioUndefined;
     double illuminance = 0.0;
     std::array<double, AlphaOpic::quantityCount> irradiance{};
 
     bool operator==(const AlphaOpicPrivate &o) const
     {
-        return type == o.type && flags == o.flags && illuminance == o.illuminance && irradiance == o.irradiance;
+        return type == o.type && status == o.status && flags == o.flags && illuminance == o.illuminance && irradiance == o.irradiance;
     }
 
     // The figures of spectrum (valid, n > 0 points, positive step) with the
@@ -358,7 +359,8 @@ inline double ratioOf(const AlphaOpicPrivate &d, int q)
 
 void AlphaOpicPrivate::compute(const Spectrum &spectrum, int n, const GridWeights *weights)
 {
-    flags = AlphaOpic::EmptySpectrum | AlphaOpic::RatioUndefined;
+    status = MeasureInvalidSpectrum;
+    flags = AlphaOpic::RatioUndefined;
     illuminance = 0.0;
     irradiance = {};
 
@@ -377,10 +379,12 @@ void AlphaOpicPrivate::compute(const Spectrum &spectrum, int n, const GridWeight
     for (int k = 0; k < AlphaOpic::quantityCount; ++k)
         finite = finite && std::isfinite(sums.value[k]) && std::isfinite(sums.value[k] / daylight.efficacy[k]);
     if (!finite) {
-        flags = AlphaOpic::NotFinite | AlphaOpic::RatioUndefined;
+        status = MeasureNonFiniteValue;
+        flags = AlphaOpic::RatioUndefined;
         return;
     }
 
+    status = MeasureOk;
     flags = coverageFlags(spectrum.start(), spectrum.delta(), n);
     illuminance = visual;
     for (int k = 0; k < AlphaOpic::quantityCount; ++k)
@@ -402,14 +406,15 @@ AlphaOpic::AlphaOpic(const Spectrum &spectrum, RadiometricType type)
     d->type = knownType(type);
     const int n = usableLength(spectrum);
     if (n <= 0)
-        return; // EmptySpectrum | RatioUndefined, zeros
+        return; // MeasureInvalidSpectrum, RatioUndefined, zeros
     try {
         d->compute(spectrum, n, nullptr);
     } catch (...) {
         // Out of memory (or a lock that could not be taken): no figures.
         *d = AlphaOpicPrivate();
         d->type = knownType(type);
-        d->flags = NoMemory | RatioUndefined;
+        d->status = MeasureNoMemory;
+        d->flags = RatioUndefined;
     }
 }
 
@@ -461,13 +466,14 @@ QVector<AlphaOpic> AlphaOpic::calculate(const QVector<Spectrum> &spectra, Radiom
         }
     } catch (...) {
         // Out of memory: the spectra from the one that failed on are
-        // NoMemory results, as far as there is room for them (the list was
+        // MeasureNoMemory results, as far as there is room for them (the list was
         // reserved, so appending needs only each result's small record).
         try {
             while (results.size() < spectra.size()) {
                 AlphaOpic result;
                 result.d->type = knownType(type);
-                result.d->flags = NoMemory | RatioUndefined;
+                result.d->status = MeasureNoMemory;
+                result.d->flags = RatioUndefined;
                 results.append(std::move(result));
             }
         } catch (...) {
@@ -481,6 +487,11 @@ RadiometricType AlphaOpic::radiometricType() const
     return d->type;
 }
 
+MeasureStatus AlphaOpic::status() const
+{
+    return d->status;
+}
+
 int AlphaOpic::flags() const
 {
     return d->flags;
@@ -488,7 +499,7 @@ int AlphaOpic::flags() const
 
 bool AlphaOpic::isValid() const
 {
-    return (d->flags & (EmptySpectrum | NotFinite | NoMemory)) == 0;
+    return d->status == MeasureOk;
 }
 
 bool AlphaOpic::isRatioDefined() const

@@ -2,6 +2,7 @@
 #define LUMETRA_COLORIMETRY_ALPHAOPIC_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/spectral/Spectrum.h>
 
@@ -50,16 +51,18 @@ class AlphaOpicPrivate;
 /// spectra on one grid costs the six sums each. All members, static ones
 /// included, may be called from several threads at once.
 ///
-/// Failures are flags beside zero figures (flags()): an empty or invalid
-/// spectrum gives zeros and EmptySpectrum; a NaN or infinite amplitude (or a
-/// figure that would overflow) gives zeros and NotFinite, as the library's
-/// other measures give 0 for such input; a grid that does not reach 380 nm or
-/// 780 nm is computed on what it covers and flagged with the side missing; an
-/// illuminance that is not positive leaves the efficacies and DERs undefined
-/// (RatioUndefined, reported as 0, never as NaN or an infinity).
+/// Failures are a status beside zero figures (status()): an empty or invalid
+/// spectrum gives zeros and MeasureInvalidSpectrum; a NaN or infinite
+/// amplitude (or a figure that would overflow) gives zeros and
+/// MeasureNonFiniteValue, as the library's other measures give 0 for such
+/// input. What a computed result lacks is flags(), several at once: a grid
+/// that does not reach 380 nm or 780 nm is computed on what it covers and
+/// flagged with the side missing; an illuminance that is not positive leaves
+/// the efficacies and DERs undefined (RatioUndefined, reported as 0, never as
+/// NaN or an infinity).
 ///
 /// Copies are independent values; a moved-from object is a default one (no
-/// spectrum: zeros, EmptySpectrum and RatioUndefined).
+/// spectrum: zeros, MeasureInvalidSpectrum and RatioUndefined).
 /// \ingroup colorimetry
 class LUMETRA_EXPORT AlphaOpic
 {
@@ -75,26 +78,22 @@ public:
     /// Number of α-opic quantities.
     static constexpr int quantityCount = 5;
 
-    /// Conditions of a computation, or-ed together in flags(); 0 is a
-    /// complete result.
+    /// What a computed result lacks, or-ed together in flags(); several may
+    /// hold at once. 0 is a complete result. Failures (no figures at all) are
+    /// status(), not flags.
     enum Flag : int {
-        Complete = 0,                ///< every figure computed over all of 380–780 nm
-        EmptySpectrum = 0x01,        ///< empty or invalid spectrum, or a grid without points: every figure 0
-        NotFinite = 0x02,            ///< a NaN or infinite amplitude, or a figure that would overflow:
-                                     ///< every figure 0
+        Complete = 0,                   ///< every figure computed over all of 380–780 nm
         MissingShortWavelengths = 0x04, ///< the grid starts above 380 nm (on a grid of up to 1 nm, by
                                         ///< more than half a step): the figures lack the part from
                                         ///< 380 nm to the grid's start
         MissingLongWavelengths = 0x08,  ///< the grid ends below 780 nm (likewise): the figures lack
                                         ///< the part from the grid's end to 780 nm
-        RatioUndefined = 0x10,       ///< the illuminance is not positive (or below the smallest normal
-                                     ///< double): efficacy() and daylightEfficacyRatio() are not
-                                     ///< defined and read 0
-        NoMemory = 0x20              ///< the memory for the weights on the spectrum's grid could not be
-                                     ///< had (a very long grid): every figure 0, with RatioUndefined
+        RatioUndefined = 0x10           ///< the illuminance is not positive (or below the smallest normal
+                                        ///< double), or there are no figures: efficacy() and
+                                        ///< daylightEfficacyRatio() are not defined and read 0
     };
 
-    /// No spectrum: zeros, EmptySpectrum | RatioUndefined, irradiance.
+    /// No spectrum: zeros, MeasureInvalidSpectrum with RatioUndefined, irradiance.
     AlphaOpic();
     /// The α-opic quantities of spectrum, which holds the radiometric quantity
     /// type (an unknown value is taken as RadiometricTypeNone, a relative
@@ -109,7 +108,7 @@ public:
     ~AlphaOpic();
     ///@}
 
-    /// Exact comparison of every figure, the flags and the radiometric type.
+    /// Exact comparison of every figure, the status, the flags and the radiometric type.
     ///@{
     bool operator==(const AlphaOpic &other) const;
     bool operator!=(const AlphaOpic &other) const;
@@ -123,9 +122,15 @@ public:
 
     /// The radiometric quantity the spectrum held (irradiance, radiance, ...).
     RadiometricType radiometricType() const;
+    /// MeasureOk when the figures are computed, else why there are none (every
+    /// figure 0, RatioUndefined set): MeasureInvalidSpectrum (empty or invalid
+    /// spectrum, or a grid without points), MeasureNonFiniteValue (a NaN or
+    /// infinite amplitude, or a figure that would overflow), MeasureNoMemory
+    /// (the weights on the spectrum's grid could not be had: a very long grid).
+    MeasureStatus status() const;
     /// The or-ed Flag values of the computation.
     int flags() const;
-    /// Figures were computed: none of EmptySpectrum, NotFinite and NoMemory is set.
+    /// Figures were computed: status() is MeasureOk.
     bool isValid() const;
     /// efficacy() and daylightEfficacyRatio() are defined (RatioUndefined is not set).
     bool isRatioDefined() const;

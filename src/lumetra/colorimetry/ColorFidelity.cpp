@@ -18,7 +18,7 @@ namespace Lumetra {
 class ColorFidelityPrivate
 {
 public:
-    ColorFidelity::ErrorFlag error = ColorFidelity::NotCalculated;
+    MeasureStatus error = MeasureNotComputed;
     double Rf = 0.0;
     double Rg = 0.0;
     double cct = 0.0;
@@ -119,20 +119,20 @@ std::vector<Vector3D> sampleCoordinates(const std::vector<double> &s, bool &ligh
     return result;
 }
 
-ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &source)
+MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
 {
     if (!source.isValid() || source.isEmpty() || source.length() < 2)
-        return ColorFidelity::InvalidSpectrum;
+        return MeasureInvalidSpectrum;
     // Half a step's worth of tolerance for grids written in rounded decimals.
     if (source.start() > kStart + 1e-9 || source.end() < kEnd - 1e-9)
-        return ColorFidelity::RangeNotCovered;
+        return MeasureRangeNotCovered;
     const int first = std::max(0, int(std::floor((kStart - source.start()) / source.delta())));
     const int last = std::min(source.length() - 1, int(std::ceil((kEnd - source.start()) / source.delta())));
     for (int i = first; i <= last; ++i) {
         if (!std::isfinite(source.at(i)))
-            return ColorFidelity::NonFiniteValue;
+            return MeasureNonFiniteValue;
         if (source.at(i) < 0.0)
-            return ColorFidelity::NegativeValue;
+            return MeasureNegativeValue;
     }
     const Spectrum grid = source.isSimilar(kStart, kEnd, 1.0)
         ? source
@@ -142,9 +142,9 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     // use: the one empty result it gives here is its memory failure (the
     // working copy of a long source).
     if (grid.isEmpty())
-        return ColorFidelity::NoMemory;
+        return MeasureNoMemory;
     if (grid.length() != kPoints)
-        return ColorFidelity::InvalidSpectrum;
+        return MeasureInvalidSpectrum;
     const std::vector<double> test = values(grid);
 
     // CCT on the CIE 1931 2° chromaticity.
@@ -158,12 +158,12 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
         Z += test[i] * z2[i];
     }
     if (!(Y > 0.0))
-        return ColorFidelity::NoLight;
+        return MeasureNoLight;
     const double D = X + 15.0 * Y + 3.0 * Z;
     double cct = 0.0, duv = 0.0;
     if (AccurateCCT::uv_to_CCT(4.0 * X / D, 6.0 * Y / D, AccurateCCT::Ohno2014, cct, duv) == CCT::OutOfRange
         || cct > kDaylightMaximum)
-        return ColorFidelity::TemperatureOutOfRange;
+        return MeasureTemperatureOutOfRange;
 
     std::vector<double> reference(kPoints, 0.0);
     if (cct < kMixEnd) {
@@ -176,7 +176,7 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     if (cct >= kMixStart) {
         const Spectrum daylight = Interpolation::linear(DaylightLocus::spectrum(cct), kStart, kEnd, 1.0);
         if (daylight.length() != kPoints)
-            return ColorFidelity::TemperatureOutOfRange;
+            return MeasureTemperatureOutOfRange;
         const std::vector<double> day = values(daylight);
         const double weight = cct > kMixEnd ? 1.0 : (cct - kMixStart) / (kMixEnd - kMixStart);
         const double norm = weight / sumY1931(day);
@@ -188,7 +188,7 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     const std::vector<Vector3D> t = sampleCoordinates(test, testLight);
     const std::vector<Vector3D> r = sampleCoordinates(reference, referenceLight);
     if (!testLight || !referenceLight)
-        return ColorFidelity::NoLight;
+        return MeasureNoLight;
 
     QVector<double> samples(ColorFidelity::sampleCount);
     std::array<double, ColorFidelity::binCount> binDeltaE{};
@@ -200,7 +200,7 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
         const double dJ = t[j].x() - r[j].x(), da = t[j].y() - r[j].y(), db = t[j].z() - r[j].z();
         const double dE = std::sqrt(dJ * dJ + da * da + db * db);
         if (!std::isfinite(dE))
-            return ColorFidelity::NonFiniteValue;
+            return MeasureNonFiniteValue;
         samples[j] = fidelity(dE);
         totalDeltaE += dE;
         double hue = std::atan2(r[j].z(), r[j].y());
@@ -220,7 +220,7 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     d.reference = Spectrum(kStart, kEnd, 1.0, QVector<double>(reference.begin(), reference.end()));
     for (int bin = 0; bin < ColorFidelity::binCount; ++bin)
         if (binSize[bin] == 0)
-            return ColorFidelity::EmptyHueBin;
+            return MeasureEmptyHueBin;
 
     QVector<QPointF> testAverage(ColorFidelity::binCount), referenceAverage(ColorFidelity::binCount);
     QVector<double> binFidelity(ColorFidelity::binCount), chroma(ColorFidelity::binCount), hue(ColorFidelity::binCount);
@@ -251,7 +251,7 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     d.binHue = hue;
     d.binTest = testAverage;
     d.binReference = referenceAverage;
-    return ColorFidelity::Success;
+    return MeasureOk;
 }
 
 } // namespace
@@ -261,14 +261,14 @@ ColorFidelity::ColorFidelity() = default;
 ColorFidelity::ColorFidelity(const Spectrum &source)
 {
     ColorFidelityPrivate result;
-    ErrorFlag error = NoMemory;
+    MeasureStatus error = MeasureNoMemory;
     try {
         error = calculate(result, source);
     } catch (...) {
         // std::bad_alloc for the working buffers: no figures.
     }
     // After a failure no partial figure stays; only the reason does.
-    if (error != Success)
+    if (error != MeasureOk)
         result = ColorFidelityPrivate{};
     result.error = error;
     *d = result;
@@ -292,14 +292,14 @@ ColorFidelity &ColorFidelity::operator=(ColorFidelity &&other) noexcept = defaul
 
 ColorFidelity::~ColorFidelity() = default;
 
-ColorFidelity::ErrorFlag ColorFidelity::error() const
+MeasureStatus ColorFidelity::error() const
 {
     return d->error;
 }
 
 bool ColorFidelity::isValid() const
 {
-    return d->error == Success;
+    return d->error == MeasureOk;
 }
 
 double ColorFidelity::Rf() const

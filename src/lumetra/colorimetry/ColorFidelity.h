@@ -2,6 +2,7 @@
 #define LUMETRA_COLORIMETRY_COLORFIDELITY_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/spectral/Spectrum.h>
 
@@ -41,30 +42,15 @@ class ColorFidelityPrivate;
 /// hue shift in radians); Rf,hj is the index of the mean ΔE′ of the bin.
 ///
 /// After a failure error() says why and every figure is 0 or empty. Copies
-/// are deep; a moved-from object is a default one (NotCalculated).
+/// are deep; a moved-from object is a default one (MeasureNotComputed).
 /// \ingroup colorimetry
 class LUMETRA_EXPORT ColorFidelity
 {
 public:
-    /// Outcome of the calculation.
-    enum ErrorFlag : int {
-        Success = 0,
-        NotCalculated = -1,        ///< default-constructed: no source given
-        InvalidSpectrum = -2,      ///< an invalid or empty spectrum
-        RangeNotCovered = -3,      ///< the grid does not reach from 380 nm to 780 nm
-        NonFiniteValue = -4,       ///< a NaN or infinite value between 380 and 780 nm
-        NegativeValue = -5,        ///< a negative value between 380 and 780 nm
-        NoLight = -6,              ///< black: no luminance under the CIE 1931 or 1964 observer
-        TemperatureOutOfRange = -7, ///< no CCT (AccurateCCT out of range) or one above 25000 K,
-                                    ///< where CIE daylight is not defined
-        EmptyHueBin = -8,          ///< a TM-30 hue bin holds no sample (no Rg, no bin figures)
-        NoMemory = -9              ///< the memory for the source on 380–780 nm at 1 nm could not be had
-    };
-
     static constexpr int sampleCount = 99; ///< colour evaluation samples CES01 … CES99
     static constexpr int binCount = 16;    ///< TM-30 hue-angle bins
 
-    /// NotCalculated, all figures 0.
+    /// MeasureNotComputed, all figures 0.
     ColorFidelity();
     /// Computes every figure of source (any radiometric unit: only the
     /// relative spectrum matters).
@@ -78,8 +64,18 @@ public:
     ~ColorFidelity();
     ///@}
 
-    ErrorFlag error() const;  ///< Success when the figures below are held
-    bool isValid() const;     ///< error() == Success
+    /// MeasureOk when the figures below are held, else why not:
+    /// MeasureNotComputed (default-constructed: no source given),
+    /// MeasureInvalidSpectrum (invalid or empty), MeasureRangeNotCovered (the
+    /// grid does not reach from 380 nm to 780 nm), MeasureNonFiniteValue or
+    /// MeasureNegativeValue (between 380 and 780 nm), MeasureNoLight (no
+    /// luminance under the CIE 1931 or 1964 observer),
+    /// MeasureTemperatureOutOfRange (no CCT by AccurateCCT, or one above
+    /// 25000 K, where CIE daylight is not defined), MeasureEmptyHueBin (a TM-30
+    /// hue bin holds no sample), MeasureNoMemory (the source on 380–780 nm at
+    /// 1 nm could not be had).
+    MeasureStatus error() const;
+    bool isValid() const; ///< error() == MeasureOk
 
     double Rf() const;                   ///< general fidelity index Rf
     QVector<double> sampleFidelity() const; ///< Rf,1 … Rf,99 (index 0 is CES01)

@@ -50,7 +50,7 @@ void InstrumentCalibration::setOutputGrid(double start, double end, double delta
 InstrumentCalibration::Bandpass InstrumentCalibration::bandpassCorrection() const { return d->bandpass; }
 void InstrumentCalibration::setBandpassCorrection(Bandpass correction) { d->bandpass = correction; }
 
-InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading, QVector<double> &out,
+MeasureStatus InstrumentCalibration::correctSignal(const RawReading &reading, QVector<double> &out,
                                                       QVector<bool> &saturated) const
 {
     const InstrumentCalibrationPrivate &p = *d;
@@ -58,17 +58,17 @@ InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading,
         const QVector<double> counts = reading.counts();
         const int n = counts.size();
         if (n == 0)
-            return InstrumentNoSamples;
+            return MeasureNoSamples;
         if (p.pixelCount > 0 && n != p.pixelCount)
-            return InstrumentSizeMismatch;
+            return MeasureSizeMismatch;
         for (double c : counts)
             if (!std::isfinite(c))
-                return InstrumentNonFiniteSample;
+                return MeasureNonFiniteValue;
         const double time = reading.integrationTime();
         if (!(time > 0.0) || !std::isfinite(time))
-            return InstrumentInvalidIntegrationTime;
+            return MeasureInvalidIntegrationTime;
         if (!p.linearity.isValid())
-            return InstrumentInvalidCalibration;
+            return MeasureInvalidCalibration;
 
         // The dark signal per pixel.
         std::vector<double> dark(size_t(n), 0.0);
@@ -78,17 +78,17 @@ InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading,
             darkPixels = p.darkPixels;
         if (!darkCounts.isEmpty()) {
             if (darkCounts.size() != n)
-                return InstrumentSizeMismatch;
+                return MeasureSizeMismatch;
             for (int i = 0; i < n; ++i) {
                 if (!std::isfinite(darkCounts[i]))
-                    return InstrumentNonFiniteSample;
+                    return MeasureNonFiniteValue;
                 dark[size_t(i)] = darkCounts[i];
             }
         } else if (!darkPixels.isEmpty()) {
             double sum = 0.0;
             for (int i : darkPixels) {
                 if (i < 0 || i >= n)
-                    return InstrumentInvalidParameter;
+                    return MeasureInvalidParameter;
                 sum += counts[i];
             }
             std::fill(dark.begin(), dark.end(), sum / darkPixels.size());
@@ -98,7 +98,7 @@ InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading,
         if (!(level < INFINITY))
             level = p.saturationLevel;
         if (std::isnan(level))
-            return InstrumentInvalidParameter;
+            return MeasureInvalidParameter;
         saturated = QVector<bool>(n, false);
         QVector<double> signal(n);
         bool anySaturated = false;
@@ -109,7 +109,7 @@ InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading,
             }
             const double corrected = p.linearity.correct(counts[i] - dark[size_t(i)]);
             if (!std::isfinite(corrected) && !saturated[i])
-                return InstrumentInvalidCalibration;
+                return MeasureInvalidCalibration;
             signal[i] = corrected / time;
         }
         if (anySaturated) {
@@ -124,18 +124,18 @@ InstrumentStatus InstrumentCalibration::correctSignal(const RawReading &reading,
         }
         if (!p.strayLight.isEmpty()) {
             if (p.strayLight.pixelCount() != n)
-                return InstrumentSizeMismatch;
+                return MeasureSizeMismatch;
             signal = p.strayLight.apply(signal);
             if (signal.size() != n)
-                return InstrumentNoMemory;
+                return MeasureNoMemory;
         }
         for (int i = 0; i < n; ++i)
             if (saturated[i])
                 signal[i] = NAN;
         out = signal;
-        return anySaturated ? InstrumentSaturated : InstrumentOk;
+        return anySaturated ? MeasureSaturated : MeasureOk;
     } catch (const std::bad_alloc &) {
-        return InstrumentNoMemory;
+        return MeasureNoMemory;
     }
 }
 
@@ -176,18 +176,18 @@ private:
 
 } // namespace
 
-InstrumentStatus InstrumentCalibration::calibrateResponsivity(const RawReading &lampReading,
+MeasureStatus InstrumentCalibration::calibrateResponsivity(const RawReading &lampReading,
                                                               const Spectrum &certificate, const QString &unit)
 {
     try {
         if (!d->wavelength.isValid())
-            return InstrumentNotCalibrated;
+            return MeasureNotCalibrated;
         if (!certificate.isValid())
-            return InstrumentInvalidParameter;
+            return MeasureInvalidParameter;
         QVector<double> signal;
         QVector<bool> saturated;
-        const InstrumentStatus status = correctSignal(lampReading, signal, saturated);
-        if (status != InstrumentOk)
+        const MeasureStatus status = correctSignal(lampReading, signal, saturated);
+        if (status != MeasureOk)
             return status;
         const int n = signal.size();
         const QVector<double> wavelengths = d->wavelength.wavelengths(n);
@@ -208,15 +208,15 @@ InstrumentStatus InstrumentCalibration::calibrateResponsivity(const RawReading &
         d->responsivity = r;
         if (!unit.isEmpty())
             d->responsivityUnit = unit;
-        return InstrumentOk;
+        return MeasureOk;
     } catch (const std::bad_alloc &) {
-        return InstrumentNoMemory;
+        return MeasureNoMemory;
     }
 }
 
-Spectrum InstrumentCalibration::process(const RawReading &reading, InstrumentStatus *status) const
+Spectrum InstrumentCalibration::process(const RawReading &reading, MeasureStatus *status) const
 {
-    auto fail = [status](InstrumentStatus s) {
+    auto fail = [status](MeasureStatus s) {
         if (status)
             *status = s;
         return Spectrum();
@@ -224,30 +224,30 @@ Spectrum InstrumentCalibration::process(const RawReading &reading, InstrumentSta
     const InstrumentCalibrationPrivate &p = *d;
     try {
         if (!p.wavelength.isValid() || p.responsivity.isEmpty())
-            return fail(InstrumentNotCalibrated);
+            return fail(MeasureNotCalibrated);
         const double start = p.outputStart, end = p.outputEnd, delta = p.outputDelta;
         if (!std::isfinite(start) || !std::isfinite(end) || !(delta > 0.0) || !std::isfinite(delta) || !(start < end))
-            return fail(InstrumentInvalidParameter);
+            return fail(MeasureInvalidParameter);
         const int points = Spectrum::length(start, end, delta);
         if (points < 2 || points > Spectrum::maximumSampleCount)
-            return fail(InstrumentInvalidParameter);
+            return fail(MeasureInvalidParameter);
         QVector<double> signal;
         QVector<bool> saturated;
-        const InstrumentStatus signalStatus = correctSignal(reading, signal, saturated);
-        if (signalStatus != InstrumentOk && signalStatus != InstrumentSaturated)
+        const MeasureStatus signalStatus = correctSignal(reading, signal, saturated);
+        if (signalStatus != MeasureOk && signalStatus != MeasureSaturated)
             return fail(signalStatus);
         const int n = signal.size();
         if (p.responsivity.size() != n)
-            return fail(InstrumentSizeMismatch);
+            return fail(MeasureSizeMismatch);
         QVector<double> values(n);
         for (int i = 0; i < n; ++i)
             values[i] = signal[i] / p.responsivity[i];
         std::vector<double> x, y;
         if (!ascendingPixels(p.wavelength.wavelengths(n), values, x, y))
-            return fail(InstrumentInvalidCalibration);
+            return fail(MeasureInvalidCalibration);
         const double last = start + (points - 1) * delta;
         if (start < x.front() || last > x.back())
-            return fail(InstrumentInvalidParameter);
+            return fail(MeasureInvalidParameter);
         PixelInterpolator interpolate(x, y);
         QVector<double> out(points);
         for (int k = 0; k < points; ++k)
@@ -256,12 +256,12 @@ Spectrum InstrumentCalibration::process(const RawReading &reading, InstrumentSta
         if (p.bandpass == StearnsBandpassCorrection)
             spectrum = BandpassCorrection::stearns(spectrum);
         if (!spectrum.isValid())
-            return fail(InstrumentNoMemory);
+            return fail(MeasureNoMemory);
         if (status)
             *status = signalStatus;
         return spectrum;
     } catch (const std::bad_alloc &) {
-        return fail(InstrumentNoMemory);
+        return fail(MeasureNoMemory);
     }
 }
 

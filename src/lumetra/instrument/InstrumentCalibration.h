@@ -3,7 +3,7 @@
 
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
-#include <lumetra/instrument/InstrumentStatus.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/instrument/LinearityCorrection.h>
 #include <lumetra/instrument/RawReading.h>
 #include <lumetra/instrument/StrayLightCorrection.h>
@@ -41,7 +41,7 @@ class InstrumentCalibrationPrivate;
 ///     are interpolated linearly in wavelength onto the output grid;
 ///  9. optionally Stearns and Stearns' bandpass correction on that grid.
 /// Saturated pixels are NaN from step 6 on, so the output grid points they
-/// touch are NaN and the status is InstrumentSaturated; no saturated value is
+/// touch are NaN and the status is MeasureSaturated; no saturated value is
 /// ever used as a measurement. Any other failure returns Spectrum() with its
 /// status.
 ///
@@ -120,7 +120,7 @@ public:
 
     /// Steps 1-6 of process(): counts per second per pixel, stray light
     /// corrected, saturated pixels NaN and flagged in saturated.
-    InstrumentStatus correctSignal(const RawReading &reading, QVector<double> &countsPerSecond,
+    MeasureStatus correctSignal(const RawReading &reading, QVector<double> &countsPerSecond,
                                    QVector<bool> &saturated) const;
     /// Sets the responsivity from a reading of a standard lamp and the
     /// lamp's certified spectrum (spectral irradiance or radiance, in the unit
@@ -128,21 +128,21 @@ public:
     /// interpolated linearly at each pixel's wavelength. Pixels outside the
     /// certificate's range, or where it is not positive, get NaN. Needs the
     /// wavelength scale; refuses a saturated lamp reading.
-    InstrumentStatus calibrateResponsivity(const RawReading &lampReading, const Spectrum &certificate,
+    MeasureStatus calibrateResponsivity(const RawReading &lampReading, const Spectrum &certificate,
                                            const QString &unit = QString());
-    /// The chain; status (when given) receives InstrumentOk,
-    /// InstrumentSaturated or the reason for Spectrum().
-    Spectrum process(const RawReading &reading, InstrumentStatus *status = nullptr) const;
+    /// The chain; status (when given) receives MeasureOk,
+    /// MeasureSaturated or the reason for Spectrum().
+    Spectrum process(const RawReading &reading, MeasureStatus *status = nullptr) const;
 
     /// The JSON text of the calibration.
     QByteArray toJson() const;
     /// A calibration from JSON text; on failure a default calibration with
     /// the status and, in reason, what was wrong (the field's name).
-    static InstrumentCalibration fromJson(const QByteArray &json, InstrumentStatus *status = nullptr,
+    static InstrumentCalibration fromJson(const QByteArray &json, MeasureStatus *status = nullptr,
                                           QString *reason = nullptr);
     bool save(const QString &path) const; ///< false when the file cannot be written
-    /// fromJson() of a file's contents; InstrumentFileError when it cannot be read.
-    static InstrumentCalibration load(const QString &path, InstrumentStatus *status = nullptr,
+    /// fromJson() of a file's contents; MeasureFileError when it cannot be read.
+    static InstrumentCalibration load(const QString &path, MeasureStatus *status = nullptr,
                                       QString *reason = nullptr);
 
 private:

@@ -48,9 +48,9 @@ class FieldReader
 {
 public:
     QString failed;
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
 
-    bool fail(const QString &field, InstrumentStatus s = InstrumentInvalidCalibration)
+    bool fail(const QString &field, MeasureStatus s = MeasureInvalidCalibration)
     {
         if (failed.isEmpty()) {
             failed = field;
@@ -197,7 +197,7 @@ QByteArray InstrumentCalibration::toJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, InstrumentStatus *status,
+InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, MeasureStatus *status,
                                                       QString *reason)
 {
     FieldReader r;
@@ -223,7 +223,7 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, In
         }
         const QJsonValue version = root.value(QStringLiteral("version"));
         if (!version.isDouble() || version.toDouble() != kVersion) {
-            r.fail(QStringLiteral("version"), InstrumentUnsupportedVersion);
+            r.fail(QStringLiteral("version"), MeasureUnsupportedVersion);
             return finish();
         }
         InstrumentCalibrationPrivate &p = *c.d;
@@ -297,21 +297,21 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, In
                 functions.append(f);
             }
             if (r.failed.isEmpty()) {
-                InstrumentStatus built = InstrumentOk;
+                MeasureStatus built = MeasureOk;
                 if (!(halfWidth >= 0 && halfWidth == std::floor(halfWidth) && halfWidth < p.pixelCount))
                     r.fail(QStringLiteral("strayLight.inBandHalfWidth"));
                 else
                     p.strayLight = StrayLightCorrection::fromLineSpreadFunctions(p.pixelCount, functions,
                                                                                  int(halfWidth), &built);
-                if (r.failed.isEmpty() && built != InstrumentOk)
-                    r.fail(QStringLiteral("strayLight"), built == InstrumentNoMemory ? InstrumentNoMemory
-                                                                                      : InstrumentInvalidCalibration);
+                if (r.failed.isEmpty() && built != MeasureOk)
+                    r.fail(QStringLiteral("strayLight"), built == MeasureNoMemory ? MeasureNoMemory
+                                                                                      : MeasureInvalidCalibration);
             }
         }
 
         p.responsivity = r.numberArray(root.value(QStringLiteral("responsivity")), QStringLiteral("responsivity"), true);
         if (r.failed.isEmpty() && p.responsivity.size() != p.pixelCount)
-            r.fail(QStringLiteral("responsivity"), InstrumentSizeMismatch);
+            r.fail(QStringLiteral("responsivity"), MeasureSizeMismatch);
         p.responsivityUnit = root.value(QStringLiteral("responsivityUnit")).toString();
         const QJsonObject output = root.value(QStringLiteral("output")).toObject();
         p.outputStart = r.number(output, QStringLiteral("start"), 380.0);
@@ -327,7 +327,7 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, In
             r.fail(QStringLiteral("output.bandpassCorrection"));
         return finish();
     } catch (const std::bad_alloc &) {
-        r.fail(QStringLiteral("memory"), InstrumentNoMemory);
+        r.fail(QStringLiteral("memory"), MeasureNoMemory);
         return finish();
     }
 }
@@ -343,7 +343,7 @@ bool InstrumentCalibration::save(const QString &path) const
     return file.commit();
 }
 
-InstrumentCalibration InstrumentCalibration::load(const QString &path, InstrumentStatus *status, QString *reason)
+InstrumentCalibration InstrumentCalibration::load(const QString &path, MeasureStatus *status, QString *reason)
 {
     QFile file(path);
     // Calibration files are small (a 2048-pixel file with stray-light data
@@ -351,7 +351,7 @@ InstrumentCalibration InstrumentCalibration::load(const QString &path, Instrumen
     constexpr qint64 kMaximumFileSize = qint64(1) << 30;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumFileSize) {
         if (status)
-            *status = InstrumentFileError;
+            *status = MeasureFileError;
         if (reason)
             *reason = file.errorString();
         return InstrumentCalibration();

@@ -88,36 +88,36 @@ StrayLightCorrection &StrayLightCorrection::operator=(StrayLightCorrection &&oth
 StrayLightCorrection::~StrayLightCorrection() = default;
 
 StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const QVector<LineSpreadFunction> &functions,
-                                                                  int halfWidth, InstrumentStatus *status)
+                                                                  int halfWidth, MeasureStatus *status)
 {
-    auto fail = [status](InstrumentStatus s) {
+    auto fail = [status](MeasureStatus s) {
         if (status)
             *status = s;
         return StrayLightCorrection();
     };
     if (n < 2 || functions.isEmpty())
-        return fail(InstrumentNoSamples);
+        return fail(MeasureNoSamples);
     if (halfWidth < 0 || halfWidth >= n || n > maximumPixelCount)
-        return fail(InstrumentInvalidParameter);
+        return fail(MeasureInvalidParameter);
     // Sorted copies of the measured distribution functions.
     std::vector<Sdf> sdfs;
     try {
         for (const LineSpreadFunction &lsf : functions) {
             if (lsf.values.size() != n)
-                return fail(InstrumentSizeMismatch);
+                return fail(MeasureSizeMismatch);
             if (!std::isfinite(lsf.centre) || lsf.centre < 0.0 || lsf.centre > n - 1)
-                return fail(InstrumentInvalidParameter);
+                return fail(MeasureInvalidParameter);
             const int c = int(std::lround(lsf.centre));
             double inBand = 0.0;
             for (int i = 0; i < n; ++i) {
                 const double v = lsf.values[i];
                 if (!std::isfinite(v))
-                    return fail(InstrumentNonFiniteSample);
+                    return fail(MeasureNonFiniteValue);
                 if (std::abs(i - c) <= halfWidth)
                     inBand += v;
             }
             if (!(inBand > 0.0))
-                return fail(InstrumentInvalidParameter);
+                return fail(MeasureInvalidParameter);
             Sdf sdf{lsf.centre, std::vector<double>(size_t(n), 0.0)};
             for (int i = 0; i < n; ++i)
                 sdf.f[size_t(i)] = std::abs(i - c) <= halfWidth ? 0.0 : lsf.values[i] / inBand;
@@ -136,7 +136,7 @@ StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const 
                 system[N * size_t(i) + size_t(j)] = (i == j ? 1.0 : 0.0) + distributionElement(*matrices, i, j);
         const double operations = 2.0 * double(n) * double(n) * double(n);
         if (!DenseSolver::invert(system, n, DenseSolver::workerThreads(operations)))
-            return fail(InstrumentIllConditioned);
+            return fail(MeasureIllConditioned);
         // C - I in single precision: its elements are the stray-light terms,
         // about 1e-2 of the signal in all, so their relative rounding of 6e-8
         // moves a corrected value by less than 1e-9 of itself, and the
@@ -151,10 +151,10 @@ StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const 
         correction.d->inBandHalfWidth = halfWidth;
         correction.d->functions = functions;
         if (status)
-            *status = InstrumentOk;
+            *status = MeasureOk;
         return correction;
     } catch (const std::bad_alloc &) {
-        return fail(InstrumentNoMemory);
+        return fail(MeasureNoMemory);
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
-#include <lumetra/instrument/InstrumentStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <QVector>
 
@@ -68,13 +68,13 @@ public:
 
     /// Builds the correction of a detector of pixelCount pixels. Refuses
     /// (an empty correction, and the reason in status) no or fewer than two
-    /// pixels, more than maximumPixelCount (InstrumentInvalidParameter), a line-spread function of another length, with
+    /// pixels, more than maximumPixelCount (MeasureInvalidParameter), a line-spread function of another length, with
     /// non-finite values, a centre outside the detector or no positive in-band signal
-    /// (negative values, noise of a dark-corrected tail, are kept) (InstrumentInvalidParameter, InstrumentSizeMismatch,
-    /// InstrumentNonFiniteSample), a negative in-band width, and a singular
-    /// I + D (InstrumentIllConditioned).
+    /// (negative values, noise of a dark-corrected tail, are kept) (MeasureInvalidParameter, MeasureSizeMismatch,
+    /// MeasureNonFiniteValue), a negative in-band width, and a singular
+    /// I + D (MeasureIllConditioned).
     static StrayLightCorrection fromLineSpreadFunctions(int pixelCount, const QVector<LineSpreadFunction> &functions,
-                                                        int inBandHalfWidth, InstrumentStatus *status = nullptr);
+                                                        int inBandHalfWidth, MeasureStatus *status = nullptr);
 
     bool isEmpty() const; ///< no correction (default, or a refused build)
     int pixelCount() const;      ///< 0 when empty

@@ -18,7 +18,7 @@ public:
     double scale = 1.0;
     Grating grating;
     bool hasGrating = false;
-    InstrumentStatus status = InstrumentOk;
+    MeasureStatus status = MeasureOk;
     QVector<LineMatch> lines;
     double rms = NAN;
 };
@@ -114,7 +114,7 @@ bool sameMatches(const QVector<LineMatch> &a, const QVector<LineMatch> &b)
     return true;
 }
 
-InstrumentStatus fitPolynomial(const QVector<LineMatch> &matches, int order, WavelengthCalibration &out)
+MeasureStatus fitPolynomial(const QVector<LineMatch> &matches, int order, WavelengthCalibration &out)
 {
     double lo = INFINITY, hi = -INFINITY;
     for (const LineMatch &m : matches) {
@@ -139,12 +139,12 @@ InstrumentStatus fitPolynomial(const QVector<LineMatch> &matches, int order, Wav
     // 1e-8: below it a coefficient moves by more than the lines' own
     // uncertainty for a change of the data in its last digits.
     if (!DenseSolver::leastSquares(a, b, m, n, x, ratio, 1e-8))
-        return InstrumentIllConditioned;
+        return MeasureIllConditioned;
     out = WavelengthCalibration::polynomial(QVector<double>(x.begin(), x.end()), centre, scale);
-    return InstrumentOk;
+    return MeasureOk;
 }
 
-InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &start, WavelengthCalibration &out)
+MeasureStatus fitGrating(const QVector<LineMatch> &matches, const Grating &start, WavelengthCalibration &out)
 {
     double theta[kGratingParameters] = {start.alignmentWavelength(), start.angleNormalToDetector(),
                                         start.gratingDistance()};
@@ -158,7 +158,7 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
     };
     std::vector<double> r;
     if (!residuals(theta, r))
-        return InstrumentIllConditioned;
+        return MeasureIllConditioned;
     auto cost = [](const std::vector<double> &v) {
         double s = 0.0;
         for (double e : v)
@@ -190,7 +190,7 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
     for (int iteration = 0; iteration < kGratingIterations; ++iteration) {
         std::vector<double> j;
         if (!jacobian(j))
-            return InstrumentIllConditioned;
+            return MeasureIllConditioned;
         bool improved = false;
         for (int attempt = 0; attempt < 20 && !improved; ++attempt) {
             // min |[J; sqrt(mu) D] delta + [r; 0]|, D the column norms of J.
@@ -208,7 +208,7 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
             std::vector<double> delta;
             double ratio = 0.0;
             if (!DenseSolver::leastSquares(a, b, m + kGratingParameters, kGratingParameters, delta, ratio, 1e-14))
-                return InstrumentIllConditioned;
+                return MeasureIllConditioned;
             double trial[kGratingParameters];
             double largestStep = 0.0;
             for (int k = 0; k < kGratingParameters; ++k) {
@@ -239,15 +239,15 @@ InstrumentStatus fitGrating(const QVector<LineMatch> &matches, const Grating &st
     {
         std::vector<double> jt;
         if (!jacobian(jt))
-            return InstrumentIllConditioned;
+            return MeasureIllConditioned;
         std::vector<double> x;
         double ratio = 0.0;
         std::vector<double> zero(size_t(m), 0.0);
         if (!DenseSolver::leastSquares(jt, zero, m, kGratingParameters, x, ratio, 1e-10))
-            return InstrumentIllConditioned;
+            return MeasureIllConditioned;
     }
     out = WavelengthCalibration::grating(withParameters(start, theta));
-    return InstrumentOk;
+    return MeasureOk;
 }
 
 } // namespace
@@ -284,7 +284,7 @@ QVector<double> WavelengthCalibration::coefficients() const { return d->coeffici
 double WavelengthCalibration::centre() const { return d->centre; }
 double WavelengthCalibration::scale() const { return d->scale; }
 Grating WavelengthCalibration::gratingModel() const { return d->grating; }
-InstrumentStatus WavelengthCalibration::status() const { return d->status; }
+MeasureStatus WavelengthCalibration::status() const { return d->status; }
 QVector<LineMatch> WavelengthCalibration::lines() const { return d->lines; }
 double WavelengthCalibration::rms() const { return d->rms; }
 
@@ -334,7 +334,7 @@ WavelengthCalibration WavelengthCalibration::fit(const QVector<double> &signal,
     for (double v : signal)
         if (!std::isfinite(v)) {
             WavelengthCalibration failed;
-            failed.d->status = InstrumentNonFiniteSample;
+            failed.d->status = MeasureNonFiniteValue;
             return failed;
         }
     return fitPeaks(LinePeakFinder::find(signal, options.minimumRelativeHeight, options.minimumPeakSeparation,
@@ -348,7 +348,7 @@ WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &p
                                                       const FitOptions &options)
 {
     WavelengthCalibration result;
-    auto fail = [&result](InstrumentStatus status) {
+    auto fail = [&result](MeasureStatus status) {
         result.d->status = status;
         return result;
     };
@@ -356,10 +356,10 @@ WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &p
         || options.maximumIterations < 1
         || (options.model == Polynomial && (options.order < 1 || options.order > kMaximumOrder))
         || (options.model == GratingModel && initial.model() != GratingModel))
-        return fail(InstrumentInvalidParameter);
+        return fail(MeasureInvalidParameter);
     for (double w : referenceWavelengths)
         if (!std::isfinite(w))
-            return fail(InstrumentInvalidParameter);
+            return fail(MeasureInvalidParameter);
     const int needed = (options.model == Polynomial ? options.order + 1 : kGratingParameters) + 1;
 
     WavelengthCalibration current = initial;
@@ -379,13 +379,13 @@ WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &p
         matches = matchLines(peaks, referenceWavelengths, current, round);
         if (matches.size() < needed) {
             result.d->lines = matches;
-            return fail(InstrumentTooFewLines);
+            return fail(MeasureTooFewLines);
         }
         WavelengthCalibration fitted;
-        const InstrumentStatus status = options.model == Polynomial
+        const MeasureStatus status = options.model == Polynomial
             ? fitPolynomial(matches, options.order, fitted)
             : fitGrating(matches, current.gratingModel(), fitted);
-        if (status != InstrumentOk) {
+        if (status != MeasureOk) {
             result.d->lines = matches;
             return fail(status);
         }
@@ -408,7 +408,7 @@ WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &p
     result = current;
     result.d->lines = matches;
     result.d->rms = std::sqrt(sum / matches.size());
-    result.d->status = InstrumentOk;
+    result.d->status = MeasureOk;
     return result;
 }
 

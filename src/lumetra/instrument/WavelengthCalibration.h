@@ -4,7 +4,7 @@
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/grating/Grating.h>
-#include <lumetra/instrument/InstrumentStatus.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/instrument/LinePeakFinder.h>
 
 #include <QVector>
@@ -41,8 +41,8 @@ struct LineMatch
 /// with the fitted scale (its reach narrowed to four times the residual RMS,
 /// but not below a quarter of the tolerance) until the set of matches no
 /// longer changes. It
-/// refuses (InstrumentTooFewLines) when fewer lines match than the model has
-/// parameters plus one, and (InstrumentIllConditioned) when the matched
+/// refuses (MeasureTooFewLines) when fewer lines match than the model has
+/// parameters plus one, and (MeasureIllConditioned) when the matched
 /// lines do not determine the model. Copies are independent; the const
 /// members may be called from several threads at once. \ingroup instrument
 class LUMETRA_EXPORT WavelengthCalibration
@@ -105,7 +105,7 @@ public:
     /// The wavelengths of pixels 0 ... pixelCount - 1.
     QVector<double> wavelengths(int pixelCount) const;
 
-    InstrumentStatus status() const;  ///< of the last fit (InstrumentOk for a scale made directly)
+    MeasureStatus status() const;  ///< of the last fit (MeasureOk for a scale made directly)
     QVector<LineMatch> lines() const; ///< the lines of the last fit
     double rms() const;               ///< root mean square of their residuals, nm (NaN without a fit)
 

@@ -21,7 +21,7 @@ bool readGuarded(SpectrumReaderPrivate &d, QIODevice *device)
         return d.read(device);
     } catch (...) {
         d.clearReport();
-        return d.fail(SpectrumReader::Status::NoMemory, 0, QStringLiteral("not enough memory"));
+        return d.fail(MeasureNoMemory, 0, QStringLiteral("not enough memory"));
     }
 }
 
@@ -31,12 +31,12 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
 {
     clearReport();
     if (!device)
-        return fail(SpectrumReader::Status::CannotOpen, 0, QStringLiteral("no device to read"));
+        return fail(MeasureFileError, 0, QStringLiteral("no device to read"));
     if (!device->isOpen() && !device->open(QIODevice::ReadOnly))
-        return fail(SpectrumReader::Status::CannotOpen, 0,
+        return fail(MeasureFileError, 0,
                     QStringLiteral("cannot open: %1").arg(device->errorString()));
     if (!device->isReadable())
-        return fail(SpectrumReader::Status::CannotOpen, 0, QStringLiteral("the device is not readable"));
+        return fail(MeasureFileError, 0, QStringLiteral("the device is not readable"));
 
     TextLineSource lines(device, maximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
     // Lines before the first data row, kept for the column names, the name
@@ -49,12 +49,12 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     for (;;) {
         const TextLineSource::Result r = lines.next(b, e);
         if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            return fail(MeasureLineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
         if (r == TextLineSource::End)
             break;
         if (isBinary(b, e))
-            return fail(SpectrumReader::Status::BinaryData, lines.line(),
+            return fail(MeasureBinaryData, lines.line(),
                         QStringLiteral("NUL or control bytes: not a text file"));
         if (isComment(b, e))
             continue;
@@ -65,7 +65,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
             && (format == SpectrumReader::Format::Automatic || format == SpectrumReader::Format::Tm27))
             return readXml(lines, b, e);
         if (format == SpectrumReader::Format::Tm27)
-            return fail(SpectrumReader::Status::Malformed, lines.line(), QStringLiteral("not an XML file"));
+            return fail(MeasureMalformed, lines.line(), QStringLiteral("not an XML file"));
         if (format != SpectrumReader::Format::Delimited && format != SpectrumReader::Format::SpectrumFile) {
             // CGATS.17 files start with "CGATS" and describe their fields
             // between BEGIN_DATA_FORMAT and END_DATA_FORMAT.
@@ -91,7 +91,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
             bool wide = false;
             const bool result = tryWide(lines, line.constData(), line.constData() + line.size(), wide);
             if (wide)
-                return result && status == SpectrumReader::Status::Ok;
+                return result && status == MeasureOk;
             b = line.constData();
             e = b + line.size();
         }
@@ -106,8 +106,8 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
             preamble.emplace_back(b, static_cast<int>(e - b));
     }
     if (format == SpectrumReader::Format::Cgats)
-        return fail(SpectrumReader::Status::Malformed, 0, QStringLiteral("no BEGIN_DATA_FORMAT: not a CGATS file"));
-    return fail(SpectrumReader::Status::Empty, 0,
+        return fail(MeasureMalformed, 0, QStringLiteral("no BEGIN_DATA_FORMAT: not a CGATS file"));
+    return fail(MeasureNoSamples, 0,
                 contentLines == 0 ? QStringLiteral("the file is empty")
                                   : QStringLiteral("no data rows: no line of two or more numbers"));
 }
@@ -157,7 +157,7 @@ bool SpectrumReader::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         d->clearReport();
-        return d->fail(Status::CannotOpen, 0, QStringLiteral("cannot open: %1").arg(file.errorString()));
+        return d->fail(MeasureFileError, 0, QStringLiteral("cannot open: %1").arg(file.errorString()));
     }
     return readGuarded(*d, &file);
 }
@@ -167,7 +167,7 @@ bool SpectrumReader::read(QIODevice *device)
     return readGuarded(*d, device);
 }
 
-SpectrumReader::Status SpectrumReader::status() const { return d->status; }
+MeasureStatus SpectrumReader::status() const { return d->status; }
 QString SpectrumReader::errorString() const { return d->error; }
 int SpectrumReader::errorLine() const { return d->errorLine; }
 SpectrumReader::Format SpectrumReader::detectedFormat() const { return d->detectedFormat; }

@@ -2,6 +2,7 @@
 #define LUMETRA_SPECTRAL_SPECTRUMREADER_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/spectral/Spectrum.h>
 
@@ -103,22 +104,6 @@ public:
         Percent,   ///< percent of the amplitude
         Fraction,  ///< fraction of the amplitude (0.005 for 0.5 %)
     };
-    /// The outcome of the last read().
-    enum class Status {
-        NotRead,          ///< nothing read yet
-        Ok,               ///< read: spectra() holds the result
-        CannotOpen,       ///< the file or device could not be opened
-        Empty,            ///< no data rows at all
-        LineTooLong,      ///< a line longer than maximumLineLength()
-        BinaryData,       ///< a NUL byte or other control bytes: not a text file
-        TooManySamples,   ///< more than Spectrum::maximumSampleCount samples
-        Malformed,        ///< a line that does not fit the format (see errorLine())
-        Ambiguous,        ///< readable in two ways (both named in errorString())
-        NoSuchColumn,     ///< a chosen column the file does not have
-        BadWavelengths,   ///< wavelengths not finite, repeated or out of order
-        BadGrid,          ///< an own-format grid that its samples do not fill
-        NoMemory,         ///< the memory for the samples could not be had
-    };
 
     SpectrumReader();
     ///@{
@@ -197,7 +182,7 @@ public:
     ///@}
 
     /// Reads a file (Format::Automatic by content) or a device (opened
-    /// read-only when it is not open). Returns status() == Status::Ok. The
+    /// read-only when it is not open). Returns status() == MeasureOk. The
     /// results of an earlier read are replaced.
     ///@{
     bool read(const QString &path);
@@ -205,7 +190,18 @@ public:
     ///@}
 
     /// The report of the last read.
-    Status status() const;
+    /// MeasureNotComputed (nothing read yet), MeasureOk (spectra() holds the
+    /// result), or why the file was refused: MeasureFileError (could not be
+    /// opened), MeasureNoSamples (no data rows at all), MeasureLineTooLong
+    /// (longer than maximumLineLength()), MeasureBinaryData (a NUL byte or
+    /// other control bytes), MeasureTooManySamples (more than
+    /// Spectrum::maximumSampleCount), MeasureMalformed (a line that does not
+    /// fit the format; see errorLine()), MeasureAmbiguous (readable in two
+    /// ways, both named in errorString()), MeasureNoSuchColumn,
+    /// MeasureBadWavelengths (not finite, repeated or out of order),
+    /// MeasureBadGrid (an own-format grid its samples do not fill),
+    /// MeasureNoMemory.
+    MeasureStatus status() const;
     /// Why the file was refused, in words, starting with "line N: " where a
     /// line is to blame; empty after a successful read.
     QString errorString() const;

@@ -83,13 +83,13 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
     while (state != Done) {
         const TextLineSource::Result r = lines.next(b, e);
         if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            return fail(MeasureLineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
         if (r == TextLineSource::End)
             break;
         const int current = lines.line();
         if (isBinary(b, e))
-            return fail(SpectrumReader::Status::BinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
+            return fail(MeasureBinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
         if (isComment(b, e))
             continue;
         split(b, e, SpectrumReader::Separator::WhiteSpace, tokens);
@@ -101,7 +101,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                 state = DataFormat;
             } else if (first == QStringLiteral("BEGIN_DATA")) {
                 if (fieldNames.isEmpty())
-                    return fail(SpectrumReader::Status::Malformed, current,
+                    return fail(MeasureMalformed, current,
                                 QStringLiteral("BEGIN_DATA before the data format"));
                 state = Data;
                 dataLine = current;
@@ -130,7 +130,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                     }
                 }
                 if (spectralFields.size() < 2)
-                    return fail(SpectrumReader::Status::NoSuchColumn, current,
+                    return fail(MeasureNoSuchColumn, current,
                                 QStringLiteral("the data format has %1 SPECTRAL_ fields; a spectrum needs two")
                                     .arg(spectralFields.size()));
             }
@@ -150,7 +150,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                         double v;
                         MarkSeen seen;
                         if (!parseNumber(Field{bytes.constData(), bytes.constData() + bytes.size()}, Mark::Point, v, seen))
-                            return fail(SpectrumReader::Status::Malformed, current,
+                            return fail(MeasureMalformed, current,
                                         QStringLiteral("%1 of %2, \"%3\", is not a number")
                                             .arg(fieldNames.at(i))
                                             .arg(sets.size() + 1)
@@ -158,7 +158,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                         set.push_back(v);
                     }
                     if ((sets.size() + 1) * spectralFields.size() > static_cast<size_t>(Spectrum::maximumSampleCount))
-                        return fail(SpectrumReader::Status::TooManySamples, current,
+                        return fail(MeasureTooManySamples, current,
                                     QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
                     sets.push_back(std::move(set));
                     setNames << (nameField >= 0 ? pending[nameField] : idField >= 0 ? pending[idField] : QString());
@@ -171,17 +171,17 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
         }
     }
     if (state != Done)
-        return fail(SpectrumReader::Status::Malformed, lines.line(),
+        return fail(MeasureMalformed, lines.line(),
                     fieldNames.isEmpty() ? QStringLiteral("the file ends before its data format")
                                          : QStringLiteral("the file ends before END_DATA"));
     if (!pending.empty())
-        return fail(SpectrumReader::Status::Malformed, lines.line(),
+        return fail(MeasureMalformed, lines.line(),
                     QStringLiteral("the last data set has %1 of the %2 fields").arg(pending.size()).arg(fieldNames.size()));
     if (declaredSets >= 0 && declaredSets != static_cast<int>(sets.size()))
-        return fail(SpectrumReader::Status::Malformed, lines.line(),
+        return fail(MeasureMalformed, lines.line(),
                     QStringLiteral("NUMBER_OF_SETS is %1, the data hold %2").arg(declaredSets).arg(sets.size()));
     if (sets.empty())
-        return fail(SpectrumReader::Status::Empty, lines.line(), QStringLiteral("no data sets"));
+        return fail(MeasureNoSamples, lines.line(), QStringLiteral("no data sets"));
     rows = static_cast<int>(sets.size());
 
     // Bring the fields into rising wavelength order.
@@ -196,7 +196,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
     if (gridBands > 0 || std::isfinite(gridStart) || std::isfinite(gridEnd)) {
         const size_t bands = wavelengths.size();
         if (gridBands != static_cast<int>(bands) || !(gridStart < gridEnd) || !std::isfinite(gridEnd))
-            return fail(SpectrumReader::Status::BadWavelengths, dataLine,
+            return fail(MeasureBadWavelengths, dataLine,
                         QStringLiteral("SPECTRAL_START_NM %1, SPECTRAL_END_NM %2 and SPECTRAL_BANDS %3 do not make a "
                                        "grid of the %4 spectral fields")
                             .arg(gridStart).arg(gridEnd).arg(gridBands).arg(bands));
@@ -205,7 +205,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
             const double exact = k + 1 == bands ? gridEnd : gridStart + static_cast<double>(k) * h;
             // The field names round the wavelengths; they must name the same band.
             if (!(std::fabs(wavelengths[k] - exact) <= std::max(1.0, 0.5 * h)))
-                return fail(SpectrumReader::Status::BadWavelengths, dataLine,
+                return fail(MeasureBadWavelengths, dataLine,
                             QStringLiteral("the field for %1 nm is not band %2 of SPECTRAL_START_NM %3 to "
                                            "SPECTRAL_END_NM %4 (%5 nm)")
                                 .arg(wavelengths[k]).arg(k + 1).arg(gridStart).arg(gridEnd).arg(exact));
@@ -214,7 +214,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
     }
     for (size_t i = 1; i < wavelengths.size(); ++i)
         if (wavelengths[i] == wavelengths[i - 1])
-            return fail(SpectrumReader::Status::BadWavelengths, dataLine,
+            return fail(MeasureBadWavelengths, dataLine,
                         QStringLiteral("two SPECTRAL_ fields for %1 nm").arg(wavelengths[i]));
     std::vector<std::vector<double>> values(sets.size());
     for (size_t s = 0; s < sets.size(); ++s)

@@ -102,7 +102,7 @@ bool SpectrumReaderPrivate::readDelimited(TextLineSource &lines, std::vector<QBy
     if (handed)
         return ownFormat;
     if (format == SpectrumReader::Format::SpectrumFile)
-        return fail(SpectrumReader::Status::Malformed, line,
+        return fail(MeasureMalformed, line,
                     QStringLiteral("not the library's spectrum format (a start,end,delta line then amplitudes)"));
     DelimitedColumns columns;
     if (!chooseColumns(preamble, layout, line, columns))
@@ -122,16 +122,16 @@ bool SpectrumReaderPrivate::detectLayout(const char *b, const char *e, int line,
     const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true, true);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
-            return fail(SpectrumReader::Status::Malformed, line,
+            return fail(MeasureMalformed, line,
                         QStringLiteral("a decimal comma cannot be read where commas separate the fields"));
-        return fail(SpectrumReader::Status::Malformed, line,
+        return fail(MeasureMalformed, line,
                     QStringLiteral("not a row of numbers with the separator chosen"));
     }
     if (readings.size() > 1) {
         auto describe = [](const Reading &r) {
             return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(TextFields::separatorName(r.separator));
         };
-        return fail(SpectrumReader::Status::Ambiguous, line,
+        return fail(MeasureAmbiguous, line,
                     QStringLiteral("reads as %1 or as %2; choose the separator")
                         .arg(describe(readings[0]), describe(readings[1])));
     }
@@ -158,10 +158,10 @@ bool SpectrumReaderPrivate::tryOwnFormat(TextLineSource &lines, const std::vecto
     const TextLineSource::Result r = nextContentLine(lines, nb, ne);
     handed = true;
     if (r == TextLineSource::Part)
-        return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+        return fail(MeasureLineTooLong, lines.line(),
                     QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
     if (r == TextLineSource::Line && isBinary(nb, ne))
-        return fail(SpectrumReader::Status::BinaryData, lines.line(),
+        return fail(MeasureBinaryData, lines.line(),
                     QStringLiteral("NUL or control bytes: not a text file"));
     std::vector<Field> next;
     if (r == TextLineSource::Line)
@@ -200,12 +200,12 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
     if (!wavelengthColumnName.isEmpty()) {
         wavelengthIndex = findName(wavelengthColumnName);
         if (wavelengthIndex < 0)
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("no wavelength column named \"%1\"; %2").arg(wavelengthColumnName, available));
     } else if (wavelengthColumn >= 0) {
         wavelengthIndex = wavelengthColumn;
         if (wavelengthIndex >= static_cast<int>(columns))
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex + 1).arg(columns));
     } else {
         QVector<int> named;
@@ -213,7 +213,7 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
             if (looksLikeWavelengthName(header.at(i)))
                 named << i;
         if (named.size() > 1)
-            return fail(SpectrumReader::Status::Ambiguous, line,
+            return fail(MeasureAmbiguous, line,
                         QStringLiteral("two columns name a wavelength (\"%1\" and \"%2\"); choose one")
                             .arg(header.at(named[0]), header.at(named[1])));
         if (named.size() == 1)
@@ -224,14 +224,14 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
         for (const QString &n : valueColumnNames) {
             const int i = findName(n);
             if (i < 0)
-                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                return fail(MeasureNoSuchColumn, line,
                             QStringLiteral("no value column named \"%1\"; %2").arg(n, available));
             valueIndexes.push_back(i);
         }
     } else if (!valueColumns.isEmpty()) {
         for (int i : valueColumns) {
             if (i < 0 || i >= static_cast<int>(columns))
-                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                return fail(MeasureNoSuchColumn, line,
                             QStringLiteral("no value column %1: the rows have %2 columns").arg(i + 1).arg(columns));
             valueIndexes.push_back(i);
         }
@@ -242,7 +242,7 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
     }
     for (int i : valueIndexes)
         if (i == wavelengthIndex)
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("value column %1 is the wavelength column").arg(i + 1));
     chosen.wavelength = wavelengthIndex;
     if (!chooseUncertaintyColumns(header, columns, line, chosen))
@@ -266,18 +266,18 @@ bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, 
         if (!uncertaintyColumnName.isEmpty()) {
             i = findColumn(header, uncertaintyColumnName);
             if (i < 0)
-                return fail(SpectrumReader::Status::NoSuchColumn, line,
+                return fail(MeasureNoSuchColumn, line,
                             QStringLiteral("no uncertainty column named \"%1\"; %2")
                                 .arg(uncertaintyColumnName, availableColumns(header)));
         } else if (i >= static_cast<int>(count)) {
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("no uncertainty column %1: the rows have %2 columns").arg(i + 1).arg(count));
         }
         if (i == chosen.wavelength)
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("the uncertainty column %1 is the wavelength column").arg(i + 1));
         if (valuesChosen && isValue(i))
-            return fail(SpectrumReader::Status::NoSuchColumn, line,
+            return fail(MeasureNoSuchColumn, line,
                         QStringLiteral("the uncertainty column %1 is a value column").arg(i + 1));
         found.push_back(i);
     } else {
@@ -296,7 +296,7 @@ bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, 
                                     [&found](int i) { return std::find(found.begin(), found.end(), i) != found.end(); }),
                      values.end());
     if (values.empty())
-        return fail(SpectrumReader::Status::NoSuchColumn, line,
+        return fail(MeasureNoSuchColumn, line,
                     QStringLiteral("no value column beside the uncertainty column %1").arg(found[0] + 1));
     chosen.uncertainty.assign(values.size(), -1);
     chosen.uncertaintyFactor.assign(values.size(), 1.0);
@@ -321,7 +321,7 @@ bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, 
             }
         }
         if (chosen.uncertainty[owner] >= 0)
-            return fail(SpectrumReader::Status::Ambiguous, line,
+            return fail(MeasureAmbiguous, line,
                         QStringLiteral("two uncertainty columns (%1 and %2) for the value column %3; choose one")
                             .arg(columnName(chosen.uncertainty[owner]), columnName(u), columnName(values[owner])));
         const QString name = header.isEmpty() ? QString() : header.at(u).trimmed();
@@ -381,39 +381,39 @@ bool SpectrumReaderPrivate::readRows(TextLineSource &lines, const DelimitedLayou
             for (size_t i = 0; all && i < columns; ++i)
                 all = isNumber(fields[i]);
             if (all)
-                return fail(SpectrumReader::Status::Malformed, current,
+                return fail(MeasureMalformed, current,
                             QStringLiteral("data after the end of the table at line %1").arg(footer));
         } else if (!hasDigit(lb, le) || startsWithWord) {
             // A line of words, or one that starts with a word ("CCT;2700 K"):
             // the table ends here.
             footer = current;
         } else if (fields.size() != columns) {
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("%1 fields where the data rows have %2").arg(fields.size()).arg(columns));
         } else if (!parseRow(fields, mark, current, table) || !addRow(fields, chosen, current, table)) {
             return false;
         }
         const TextLineSource::Result r = lines.next(lb, le);
         if (r == TextLineSource::Part)
-            return fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            return fail(MeasureLineTooLong, lines.line(),
                         QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
         if (r == TextLineSource::End)
             break;
         current = lines.line();
         if (isBinary(lb, le))
-            return fail(SpectrumReader::Status::BinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
+            return fail(MeasureBinaryData, current, QStringLiteral("NUL or control bytes: not a text file"));
         if (isComment(lb, le))
             continue;
     }
     rows = static_cast<int>(table.wavelengths.size());
     if (mark == Mark::Either && table.sawComma && !table.anyOtherComma
         && decimalMark == SpectrumReader::DecimalMark::Automatic)
-        return fail(SpectrumReader::Status::Ambiguous, table.commaThreeOnly,
+        return fail(MeasureAmbiguous, table.commaThreeOnly,
                     QStringLiteral("every comma has three digits after it: a decimal comma (1,250 as 1.25) or "
                                    "a thousands separator (1,250 as 1250); set the decimal mark"));
     detectedDecimalMark = table.sawComma ? SpectrumReader::DecimalMark::Comma : SpectrumReader::DecimalMark::Point;
     if (table.wavelengths.size() < 2)
-        return fail(SpectrumReader::Status::Empty, table.lastLine, QStringLiteral("one data row: a spectrum needs two"));
+        return fail(MeasureNoSamples, table.lastLine, QStringLiteral("one data row: a spectrum needs two"));
     return true;
 }
 
@@ -442,12 +442,12 @@ bool SpectrumReaderPrivate::parseRow(const std::vector<Field> &fields, Mark mark
             continue;
         }
         if (k >= 0 && table.blankFrom[k] != kNoBlank)
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("column %1 has a value after blank cells (only a measurement that "
                                        "ended early may leave its last cells blank)")
                             .arg(i + 1));
         if (!TextFields::parseNumberWithUnit(fields[i], mark, table.row[i], seen))
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
         if (seen == MarkSeen::Point && !table.sawPoint)
             table.sawPoint = current;
@@ -461,7 +461,7 @@ bool SpectrumReaderPrivate::parseRow(const std::vector<Field> &fields, Mark mark
         }
     }
     if (mark == Mark::Either && table.sawPoint && table.sawComma)
-        return fail(SpectrumReader::Status::Malformed, std::max(table.sawPoint, table.sawComma),
+        return fail(MeasureMalformed, std::max(table.sawPoint, table.sawComma),
                     QStringLiteral("a decimal point at line %1 and a decimal comma at line %2")
                         .arg(table.sawPoint).arg(table.sawComma));
     return true;
@@ -476,22 +476,22 @@ bool SpectrumReaderPrivate::addRow(const std::vector<Field> &fields, const Delim
     std::vector<double> &wavelengths = table.wavelengths;
     const std::vector<double> &row = table.row;
     if (wavelengths.size() >= table.maximumRows)
-        return fail(SpectrumReader::Status::TooManySamples, current,
+        return fail(MeasureTooManySamples, current,
                     QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
     const double w = row[static_cast<size_t>(chosen.wavelength)];
     if (!std::isfinite(w))
-        return fail(SpectrumReader::Status::BadWavelengths, current,
+        return fail(MeasureBadWavelengths, current,
                     QStringLiteral("the wavelength is not a finite number"));
     if (!wavelengths.empty()) {
         const double previous = wavelengths.back();
         const int d = w > previous ? 1 : (w < previous ? -1 : 0);
         if (d == 0)
-            return fail(SpectrumReader::Status::BadWavelengths, current,
+            return fail(MeasureBadWavelengths, current,
                         QStringLiteral("the wavelength %1 nm repeats the one before").arg(w));
         if (table.direction == 0)
             table.direction = d;
         else if (d != table.direction)
-            return fail(SpectrumReader::Status::BadWavelengths, current,
+            return fail(MeasureBadWavelengths, current,
                         QStringLiteral("the wavelength %1 nm %2 where the scale %3")
                             .arg(w)
                             .arg(d > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
@@ -505,13 +505,13 @@ bool SpectrumReaderPrivate::addRow(const std::vector<Field> &fields, const Delim
         const Field &f = fields[static_cast<size_t>(i)];
         const double u = row[static_cast<size_t>(i)];
         if (f.empty() && !fields[static_cast<size_t>(valueIndexes[k])].empty())
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
         if (!std::isfinite(u))
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("field %1, the uncertainty %2, is not finite").arg(i + 1).arg(quoted(f.begin, f.end)));
         if (u < 0.0)
-            return fail(SpectrumReader::Status::Malformed, current,
+            return fail(MeasureMalformed, current,
                         QStringLiteral("field %1, the uncertainty %2, is negative").arg(i + 1).arg(quoted(f.begin, f.end)));
         table.uncertainties[k].push_back(u * chosen.uncertaintyFactor[k]);
     }
@@ -563,7 +563,7 @@ bool SpectrumReaderPrivate::buildRows(DelimitedRows &table, const DelimitedColum
         const std::vector<double> &column = table.values[k];
         const size_t filled = std::min(table.blankFrom[k], column.size());
         if (filled < 2)
-            return fail(SpectrumReader::Status::Empty, table.blankCells,
+            return fail(MeasureNoSamples, table.blankCells,
                         QStringLiteral("column %1 has fewer than two values").arg(chosen.values[k] + 1));
         std::vector<double> w(table.wavelengths.begin(), table.wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
         std::vector<std::vector<double>> v{

@@ -37,7 +37,7 @@ bool SpectrumReaderPrivate::build(std::vector<double> &wavelengths, std::vector<
     const double last = wavelengths.back();
     const double mean = (last - first) / static_cast<double>(n - 1);
     if (!(mean > 0.0) || !std::isfinite(mean))
-        return fail(SpectrumReader::Status::BadWavelengths, lastLine, QStringLiteral("the wavelength scale has no extent"));
+        return fail(MeasureBadWavelengths, lastLine, QStringLiteral("the wavelength scale has no extent"));
     bool even = true;
     for (size_t i = 0; i < n && even; ++i)
         even = std::fabs(wavelengths[i] - (first + static_cast<double>(i) * mean)) <= kEvenGridTolerance * mean;
@@ -49,7 +49,7 @@ bool SpectrumReaderPrivate::build(std::vector<double> &wavelengths, std::vector<
             end = std::nextafter(end, HUGE_VAL);
         for (const auto &v : values)
             spectra << Spectrum(first, end, mean, QVector<double>(v.begin(), v.end()));
-        status = SpectrumReader::Status::Ok;
+        status = MeasureOk;
         return true;
     }
     if (h == 0.0) {
@@ -68,10 +68,10 @@ bool SpectrumReaderPrivate::build(std::vector<double> &wavelengths, std::vector<
     const double span = std::floor(last / h + 1e-9) * h - gridStart;
     const double count = std::floor(span / h + 0.5) + 1.0;
     if (!(count >= 2.0))
-        return fail(SpectrumReader::Status::BadWavelengths, lastLine,
+        return fail(MeasureBadWavelengths, lastLine,
                     QStringLiteral("the wavelengths %1-%2 nm span less than two steps of %3 nm").arg(first).arg(last).arg(h));
     if (count > Spectrum::maximumSampleCount)
-        return fail(SpectrumReader::Status::TooManySamples, lastLine,
+        return fail(MeasureTooManySamples, lastLine,
                     QStringLiteral("a step of %1 nm over %2-%3 nm gives more than %4 samples")
                         .arg(h).arg(first).arg(last).arg(Spectrum::maximumSampleCount));
     const int m = static_cast<int>(count);
@@ -93,7 +93,7 @@ bool SpectrumReaderPrivate::build(std::vector<double> &wavelengths, std::vector<
         spectra << Spectrum(gridStart, end, h, out);
     }
     resampled = true;
-    status = SpectrumReader::Status::Ok;
+    status = MeasureOk;
     return true;
 }
 

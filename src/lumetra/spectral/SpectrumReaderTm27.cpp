@@ -39,7 +39,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
             break;
         lineEnds = r == TextLineSource::Line;
         if (document.size() + (e - b) > kMaximumXmlBytes)
-            return fail(SpectrumReader::Status::TooManySamples, lines.line(),
+            return fail(MeasureTooManySamples, lines.line(),
                         QStringLiteral("an XML file longer than %1 bytes").arg(kMaximumXmlBytes));
         document.append(b, static_cast<int>(e - b));
     }
@@ -52,11 +52,11 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
     else
         xml.addData(document);
     if (!xml.readNextStartElement()) {
-        return fail(SpectrumReader::Status::Malformed, static_cast<int>(xml.lineNumber()),
+        return fail(MeasureMalformed, static_cast<int>(xml.lineNumber()),
                     QStringLiteral("XML: %1").arg(xml.errorString()));
     }
     if (xml.name() != QLatin1String("IESTM2714"))
-        return fail(SpectrumReader::Status::Malformed, static_cast<int>(xml.lineNumber()),
+        return fail(MeasureMalformed, static_cast<int>(xml.lineNumber()),
                     QStringLiteral("XML spectral file: only IES TM-27 is read (the root element is <%1>)")
                         .arg(xml.name().toString()));
     detectedFormat = SpectrumReader::Format::Tm27;
@@ -89,7 +89,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
             distributions.back().quantity = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (name == QStringLiteral("SpectralData")) {
             if (distributions.empty())
-                return fail(SpectrumReader::Status::Malformed, line,
+                return fail(MeasureMalformed, line,
                             QStringLiteral("SpectralData outside a SpectralDistribution"));
             const QByteArray w = xml.attributes().value(QStringLiteral("wavelength")).toString().trimmed().toUtf8();
             const QByteArray v = xml.readElementText().trimmed().toUtf8();
@@ -97,11 +97,11 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
             double value = 0.0;
             MarkSeen seen;
             if (!parseNumber(Field{w.constData(), w.constData() + w.size()}, Mark::Point, wavelength, seen))
-                return fail(SpectrumReader::Status::BadWavelengths, line,
+                return fail(MeasureBadWavelengths, line,
                             QStringLiteral("SpectralData without a wavelength number (\"%1\")")
                                 .arg(QString::fromUtf8(w.left(40))));
             if (!parseNumber(Field{v.constData(), v.constData() + v.size()}, Mark::Point, value, seen))
-                return fail(SpectrumReader::Status::Malformed, line,
+                return fail(MeasureMalformed, line,
                             QStringLiteral("SpectralData at %1 nm is not a number (\"%2\")")
                                 .arg(wavelength)
                                 .arg(QString::fromUtf8(v.left(40))));
@@ -109,7 +109,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
             for (const Distribution &d : distributions)
                 total += d.data.size();
             if (total >= static_cast<size_t>(Spectrum::maximumSampleCount))
-                return fail(SpectrumReader::Status::TooManySamples, line,
+                return fail(MeasureTooManySamples, line,
                             QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
             distributions.back().data.emplace_back(wavelength, value);
         } else {
@@ -117,7 +117,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
         }
     }
     if (xml.hasError())
-        return fail(SpectrumReader::Status::Malformed, static_cast<int>(xml.lineNumber()),
+        return fail(MeasureMalformed, static_cast<int>(xml.lineNumber()),
                     QStringLiteral("XML: %1").arg(xml.errorString()));
     const QString name = description.isEmpty() ? catalogNumber : description;
     QStringList setNames;
@@ -126,7 +126,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
         if (d.data.empty())
             continue;
         if (d.data.size() < 2)
-            return fail(SpectrumReader::Status::Empty, d.line,
+            return fail(MeasureNoSamples, d.line,
                         QStringLiteral("a SpectralDistribution with one value: a spectrum needs two"));
         std::stable_sort(d.data.begin(), d.data.end(),
                          [](const std::pair<double, double> &x, const std::pair<double, double> &y) {
@@ -136,10 +136,10 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
         std::vector<std::vector<double>> values(1);
         for (const auto &p : d.data) {
             if (!std::isfinite(p.first))
-                return fail(SpectrumReader::Status::BadWavelengths, d.line,
+                return fail(MeasureBadWavelengths, d.line,
                             QStringLiteral("a wavelength that is not a finite number"));
             if (!wavelengths.empty() && p.first == wavelengths.back())
-                return fail(SpectrumReader::Status::BadWavelengths, d.line,
+                return fail(MeasureBadWavelengths, d.line,
                             QStringLiteral("two SpectralData for %1 nm").arg(p.first));
             wavelengths.push_back(p.first);
             values[0].push_back(p.second);
@@ -153,7 +153,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
         setUnits << d.quantity;
     }
     if (spectra.isEmpty())
-        return fail(SpectrumReader::Status::Empty, 0, QStringLiteral("no SpectralData in the IES TM-27 file"));
+        return fail(MeasureNoSamples, 0, QStringLiteral("no SpectralData in the IES TM-27 file"));
     names = setNames;
     units = setUnits;
     return true;

@@ -114,7 +114,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
         r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part) {
             read = true;
-            fail(SpectrumReader::Status::LineTooLong, lines.line(),
+            fail(MeasureLineTooLong, lines.line(),
                  QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
             return true;
         }
@@ -138,7 +138,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
         bool sawComma = false;
         for (;;) {
             if (rowsRead.size() * wavelengths.size() >= static_cast<size_t>(Spectrum::maximumSampleCount)) {
-                fail(SpectrumReader::Status::TooManySamples, lines.line(),
+                fail(MeasureTooManySamples, lines.line(),
                      QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
                 return true;
             }
@@ -152,14 +152,14 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
                 sawComma = sawComma || std::memchr(f.begin, ',', static_cast<size_t>(f.end - f.begin));
             r = nextContentLine(lines, nb, ne);
             if (r == TextLineSource::Part) {
-                fail(SpectrumReader::Status::LineTooLong, lines.line(),
+                fail(MeasureLineTooLong, lines.line(),
                      QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
                 return true;
             }
             if (r == TextLineSource::End)
                 break;
             if (isBinary(nb, ne)) {
-                fail(SpectrumReader::Status::BinaryData, lines.line(), QStringLiteral("NUL or control bytes: not a text file"));
+                fail(MeasureBinaryData, lines.line(), QStringLiteral("NUL or control bytes: not a text file"));
                 return true;
             }
             split(nb, ne, s, rowFields);
@@ -173,7 +173,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
                         break;
                     split(nb, ne, s, rowFields);
                     if (wideRow(rowFields, labels, columns, mark, values, filled)) {
-                        fail(SpectrumReader::Status::Malformed, lines.line(),
+                        fail(MeasureMalformed, lines.line(),
                              QStringLiteral("data after the end of the table at line %1").arg(footer));
                         return true;
                     }

@@ -158,7 +158,7 @@ public:
     int maximumLineLength = SpectrumReading::kDefaultMaximumLineLength;
 
     // Report.
-    SpectrumReader::Status status = SpectrumReader::Status::NotRead;
+    MeasureStatus status = MeasureNotComputed;
     QString error;
     int errorLine = 0;
     SpectrumReader::Format detectedFormat = SpectrumReader::Format::Automatic;
@@ -182,7 +182,7 @@ public:
 
     void clearReport()
     {
-        status = SpectrumReader::Status::NotRead;
+        status = MeasureNotComputed;
         error.clear();
         errorLine = 0;
         detectedFormat = SpectrumReader::Format::Automatic;
@@ -199,7 +199,7 @@ public:
         firstDataLine = 0;
     }
 
-    bool fail(SpectrumReader::Status s, int line, const QString &message)
+    bool fail(MeasureStatus s, int line, const QString &message)
     {
         status = s;
         errorLine = line;

@@ -1,6 +1,7 @@
 #include "FlickerStandards.h"
 
 #include "FlickerTransform_p.h"
+#include "WaveformGuard_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,20 +140,20 @@ public:
 
     double percentFlicker = 0.0;
     double flickerIndex = 0.0;
-    FlickerStandards::Status iesStatus = FlickerStandards::StatusNoSamples;
+    MeasureStatus iesStatus = MeasureNoSamples;
 
     QVector<double> ieee1789Frequencies;
     QVector<double> ieee1789Modulations;
     FlickerStandards::Ieee1789Region ieee1789Region = FlickerStandards::Ieee1789NotAssessed;
     double ieee1789LowRiskMargin = 0.0;
     double ieee1789NoEffectMargin = 0.0;
-    FlickerStandards::Status ieee1789Status = FlickerStandards::StatusNoSamples;
+    MeasureStatus ieee1789Status = MeasureNoSamples;
 
     double svm = 0.0;
     double svmBandLimit = 0.0;
-    FlickerStandards::Status svmStatus = FlickerStandards::StatusNoSamples;
+    MeasureStatus svmStatus = MeasureNoSamples;
 
-    void failAll(FlickerStandards::Status status)
+    void failAll(MeasureStatus status)
     {
         iesStatus = status;
         ieee1789Status = status;
@@ -163,11 +164,11 @@ public:
 namespace {
 
 // The SVM's status for m samples at rate: its rate and duration requirements.
-FlickerStandards::Status svmRequirementStatus(double rate, int m)
+MeasureStatus svmRequirementStatus(double rate, int m)
 {
-    return rate < 2.0 * FlickerStandards::svmFrequencyLimit    ? FlickerStandards::StatusSamplingRateTooLow
-        : m / rate < FlickerStandards::svmMinimumDuration      ? FlickerStandards::StatusRecordTooShort
-                                                               : FlickerStandards::StatusOk;
+    return rate < 2.0 * FlickerStandards::svmFrequencyLimit    ? MeasureSamplingRateTooLow
+        : m / rate < FlickerStandards::svmMinimumDuration      ? MeasureRecordTooShort
+                                                               : MeasureOk;
 }
 
 // IES over the first m samples (the whole cycles): sums of the samples (the
@@ -188,13 +189,13 @@ bool analyseIes(FlickerStandardsPrivate &p, const double *x, int m)
         above += std::max(x[i] - mean, 0.0);
     p.meanLevel = mean;
     if (!(mean > 0.0)) {
-        p.failAll(FlickerStandards::StatusNonPositiveMean);
+        p.failAll(MeasureNonPositiveMean);
         return false;
     }
     if (p.cycleCount > 0) {
         p.percentFlicker = 100.0 * (hi - lo) / (hi + lo);
         p.flickerIndex = above / s;
-        p.iesStatus = FlickerStandards::StatusOk;
+        p.iesStatus = MeasureOk;
     }
     return true;
 }
@@ -258,7 +259,7 @@ void analyseIeee1789(FlickerStandardsPrivate &p, const RelativeAmplitudes &ampli
     p.ieee1789Region = noEffect > 0.0 ? FlickerStandards::Ieee1789NoObservableEffect
         : lowRisk > 0.0                 ? FlickerStandards::Ieee1789LowRisk
                                         : FlickerStandards::Ieee1789AboveLowRisk;
-    p.ieee1789Status = FlickerStandards::StatusOk;
+    p.ieee1789Status = MeasureOk;
 }
 
 // SVM over the bins up to the frequency limit (or the Nyquist frequency, when
@@ -321,32 +322,25 @@ void FlickerStandards::analyse(double givenFundamental)
     const int n = samples.size();
     p.size = n;
     const double rate = p.samplingRate;
-    if (n == 0 || !(rate > 0.0) || !std::isfinite(rate) || n > FlickerTransform::maximumLength) {
-        p.failAll(StatusNoSamples);
-        return;
-    }
     const double *x = samples.constData();
-    double sum = 0.0;
-    double top = x[0];
-    double bottom = x[0];
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i])) {
-            p.failAll(StatusNonFiniteSample);
-            return;
+    const WaveformCheck check = checkWaveform(x, n, rate);
+    if (check.status != MeasureOk) {
+        p.failAll(check.status);
+        if (check.status == MeasureNonPositiveMean) {
+            p.meanLevel = check.mean;
+            p.evaluatedSamples = n;
         }
-        sum += x[i];
-        top = std::max(top, x[i]);
-        bottom = std::min(bottom, x[i]);
-    }
-    p.meanLevel = sum / n;
-    p.evaluatedSamples = n;
-    if (!(p.meanLevel > 0.0) || !std::isfinite(p.meanLevel)) {
-        p.failAll(StatusNonPositiveMean);
         return;
     }
-    if (top == bottom) {
+    if (n > FlickerTransform::maximumLength) {
+        p.failAll(MeasureTooManySamples);
+        return;
+    }
+    p.meanLevel = check.mean;
+    p.evaluatedSamples = n;
+    if (check.maximum == check.minimum) {
         // Steady light: no modulation at any frequency.
-        p.iesStatus = p.ieee1789Status = p.svmStatus = StatusOk;
+        p.iesStatus = p.ieee1789Status = p.svmStatus = MeasureOk;
         p.ieee1789Region = Ieee1789NoObservableEffect;
         p.ieee1789LowRiskMargin = p.ieee1789NoEffectMargin = 1.0;
         p.svmBandLimit = std::min(svmFrequencyLimit, rate / 2.0);
@@ -356,7 +350,7 @@ void FlickerStandards::analyse(double givenFundamental)
 
     Spectrum full = guardedTransform(x, n);
     if (!full.ok) {
-        p.failAll(StatusNoMemory);
+        p.failAll(MeasureNoMemory);
         return;
     }
 
@@ -364,7 +358,7 @@ void FlickerStandards::analyse(double givenFundamental)
     if (givenFundamental > 0.0 && std::isfinite(givenFundamental))
         f0 = givenFundamental;
     else
-        f0 = strongestBin(full, sum) * rate / n;
+        f0 = strongestBin(full, check.sum) * rate / n;
     // Whole cycles: a record that falls short of one by less than
     // kCycleTolerance of a cycle (an estimate of the fundamental a hair too
     // low) still holds it.
@@ -375,7 +369,7 @@ void FlickerStandards::analyse(double givenFundamental)
         p.cycleCount = static_cast<int>(cycles);
         m = static_cast<int>(std::clamp<double>(std::round(cycles * rate / f0), 1.0, n));
     } else {
-        p.iesStatus = p.ieee1789Status = StatusNoCycle;
+        p.iesStatus = p.ieee1789Status = MeasureNoCycle;
     }
     p.evaluatedSamples = m;
 
@@ -385,7 +379,7 @@ void FlickerStandards::analyse(double givenFundamental)
 
     const Spectrum part = m == n ? std::move(full) : guardedTransform(x, m);
     if (!part.ok) {
-        p.failAll(StatusNoMemory);
+        p.failAll(MeasureNoMemory);
         return;
     }
     const RelativeAmplitudes amplitudes{part, m, 2.0 / (m * p.meanLevel)};
@@ -406,16 +400,16 @@ int FlickerStandards::evaluatedSamples() const { return d->evaluatedSamples; }
 double FlickerStandards::meanLevel() const { return d->meanLevel; }
 double FlickerStandards::percentFlicker() const { return d->percentFlicker; }
 double FlickerStandards::flickerIndex() const { return d->flickerIndex; }
-FlickerStandards::Status FlickerStandards::iesStatus() const { return d->iesStatus; }
+MeasureStatus FlickerStandards::iesStatus() const { return d->iesStatus; }
 QVector<double> FlickerStandards::ieee1789Frequencies() const { return d->ieee1789Frequencies; }
 QVector<double> FlickerStandards::ieee1789Modulations() const { return d->ieee1789Modulations; }
 FlickerStandards::Ieee1789Region FlickerStandards::ieee1789Region() const { return d->ieee1789Region; }
 double FlickerStandards::ieee1789LowRiskMargin() const { return d->ieee1789LowRiskMargin; }
 double FlickerStandards::ieee1789NoEffectMargin() const { return d->ieee1789NoEffectMargin; }
-FlickerStandards::Status FlickerStandards::ieee1789Status() const { return d->ieee1789Status; }
+MeasureStatus FlickerStandards::ieee1789Status() const { return d->ieee1789Status; }
 double FlickerStandards::svm() const { return d->svm; }
 double FlickerStandards::svmBandLimit() const { return d->svmBandLimit; }
-FlickerStandards::Status FlickerStandards::svmStatus() const { return d->svmStatus; }
+MeasureStatus FlickerStandards::svmStatus() const { return d->svmStatus; }
 
 double FlickerStandards::ieee1789LowRiskLimit(double f)
 {

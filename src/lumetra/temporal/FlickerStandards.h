@@ -2,6 +2,7 @@
 #define LUMETRA_TEMPORAL_FLICKERSTANDARDS_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/temporal/Temporal.h>
 
@@ -35,29 +36,23 @@ class FlickerStandardsPrivate;
 /// counted in its own cycles); a caller who knows it can give it.
 ///
 /// Bad input gives zeros and a reason, never an exception: each metric has its
-/// own status. Requirements a record misses that still allow a figure (SVM:
-/// a sampling rate below twice the frequency limit, a record shorter than
-/// one second) give the figure with the status saying so.
+/// own MeasureStatus. The waveform's failures are those of LightFlickermeter
+/// (MeasureNoSamples, MeasureInvalidSamplingRate, MeasureNonFiniteValue,
+/// MeasureNonPositiveMean, checked the same way); beside them
+/// MeasureTooManySamples (more than the spectrum's transform takes),
+/// MeasureNoCycle (no fundamental, or less than one cycle of it) and
+/// MeasureNoMemory. Requirements a record misses that still allow a figure
+/// (SVM: a sampling rate below twice the frequency limit,
+/// MeasureSamplingRateTooLow; a record shorter than one second,
+/// MeasureRecordTooShort) give the figure with the status saying so.
 ///
 /// Copies are deep and independent; a moved-from object is a default one (no
-/// samples, every status StatusNoSamples). Const members may be called from
+/// samples, every status MeasureNoSamples). Const members may be called from
 /// several threads at once.
 /// \ingroup temporal
 class LUMETRA_EXPORT FlickerStandards
 {
 public:
-    /// Why a figure is missing, or what requirement it misses.
-    enum Status : int {
-        StatusOk = 0,                 ///< the figure is computed and meets the metric's requirements
-        StatusNoSamples = 1,          ///< no samples, or no positive finite sampling rate
-        StatusNonFiniteSample = 2,    ///< a sample is NaN or infinite
-        StatusNonPositiveMean = 3,    ///< mean level zero or negative: no relative modulation
-        StatusNoCycle = 4,            ///< no fundamental, or the record holds less than one cycle of it
-        StatusSamplingRateTooLow = 5, ///< computed, but the rate misses the metric's requirement
-        StatusRecordTooShort = 6,     ///< computed, but the record is shorter than the metric asks
-        StatusNoMemory = 7            ///< the memory for the record's spectrum could not be had
-    };
-
     /// IEEE 1789-2015 regions of a modulation at a frequency (section 8,
     /// Recommended Practices 1 and 2).
     enum Ieee1789Region : int {
@@ -79,7 +74,7 @@ public:
     /// are not assessed against IEEE 1789.
     static constexpr double significantHarmonicFraction = 0.01;
 
-    /// No samples: every figure 0, every status StatusNoSamples.
+    /// No samples: every figure 0, every status MeasureNoSamples.
     FlickerStandards();
     /// The series' samples at its samplingRate(). fundamentalFrequency > 0
     /// (hertz) is taken as given; 0 or less (or NaN) finds it in the spectrum.
@@ -117,7 +112,7 @@ public:
     ///@{
     double percentFlicker() const;
     double flickerIndex() const;
-    Status iesStatus() const;
+    MeasureStatus iesStatus() const;
     ///@}
 
     /// 2. IEEE 1789-2015. Frequencies (hertz) and modulations (percent) of
@@ -139,7 +134,7 @@ public:
     Ieee1789Region ieee1789Region() const;
     double ieee1789LowRiskMargin() const;
     double ieee1789NoEffectMargin() const;
-    Status ieee1789Status() const;
+    MeasureStatus ieee1789Status() const;
     ///@}
 
     /// 3. SVM (0 for steady light), the highest frequency it took in
@@ -148,7 +143,7 @@ public:
     ///@{
     double svm() const;
     double svmBandLimit() const;
-    Status svmStatus() const;
+    MeasureStatus svmStatus() const;
     ///@}
 
     /// IEEE 1789-2015 limits of the modulation (percent) at frequency f in

@@ -4,6 +4,7 @@
 #include "lumetra/internal/Constants_p.h"
 
 #include "LightFlickerWeighting_p.h"
+#include "WaveformGuard_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,7 @@ public:
     int size = 0;
     double meanLevel = 0.0;
     double settlingTime = LightFlickermeter::defaultSettlingTime;
-    LightFlickermeter::Status status = LightFlickermeter::StatusNoSamples;
+    MeasureStatus status = MeasureNoSamples;
     bool computed = false;
     double evaluatedDuration = 0.0;
     double pst = 0.0;
@@ -183,36 +184,25 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
     const int n = samples.size();
     p.size = n;
     const double rate = p.samplingRate;
-    if (n == 0 || !(rate > 0.0) || !std::isfinite(rate)) {
-        p.status = StatusNoSamples;
-        return;
-    }
     const double *x = samples.constData();
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i])) {
-            p.status = StatusNonFiniteSample;
-            return;
-        }
-        sum += x[i];
-    }
-    const double mean = sum / n;
-    if (!(mean > 0.0) || !std::isfinite(mean)) {
-        p.status = StatusNonPositiveMean;
+    const WaveformCheck check = checkWaveform(x, n, rate);
+    if (check.status != MeasureOk) {
+        p.status = check.status;
         return;
     }
+    const double mean = check.mean;
     p.meanLevel = mean;
     if (rate < minimumSamplingRate) {
-        p.status = StatusSamplingRateTooLow;
+        p.status = MeasureSamplingRateTooLow;
         return;
     }
     const double settling = p.settlingTime;
     if (!(settling >= 0.0) || !std::isfinite(settling)) {
-        p.status = StatusInvalidSettlingTime;
+        p.status = MeasureInvalidSettlingTime;
         return;
     }
     const double duration = n / rate;
-    p.status = duration < observationTime ? StatusRecordTooShort : StatusOk;
+    p.status = duration < observationTime ? MeasureRecordTooShort : MeasureOk;
     // In double first: a huge rate gives more settling samples than an int.
     const double skipped = std::ceil(settling * rate);
     if (skipped >= n)
@@ -222,7 +212,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
     try {
         const std::optional<Chain> designed = designChain(rate);
         if (!designed) {
-            p.status = StatusSamplingRateTooLow;
+            p.status = MeasureSamplingRateTooLow;
             return;
         }
         const Chain &chain = *designed;
@@ -254,7 +244,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.evaluatedDuration = static_cast<double>(pinst.size()) / rate;
         p.computed = std::isfinite(p.pst);
         if (!p.computed) {
-            p.status = StatusNoSamples;
+            p.status = MeasureNoSamples;
             p.pst = p.p0_1 = p.p1s = p.p3s = p.p10s = p.p50s = p.maximumPinst = p.meanPinst = 0.0;
             p.evaluatedDuration = 0.0;
         }
@@ -264,7 +254,7 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.size = n;
         p.meanLevel = mean;
         p.settlingTime = settling;
-        p.status = StatusNoMemory;
+        p.status = MeasureNoMemory;
     }
 }
 
@@ -272,7 +262,7 @@ double LightFlickermeter::samplingRate() const { return d->samplingRate; }
 int LightFlickermeter::size() const { return d->size; }
 double LightFlickermeter::meanLevel() const { return d->meanLevel; }
 double LightFlickermeter::settlingTime() const { return d->settlingTime; }
-LightFlickermeter::Status LightFlickermeter::status() const { return d->status; }
+MeasureStatus LightFlickermeter::status() const { return d->status; }
 bool LightFlickermeter::isComputed() const { return d->computed; }
 double LightFlickermeter::evaluatedDuration() const { return d->evaluatedDuration; }
 double LightFlickermeter::pst() const { return d->pst; }

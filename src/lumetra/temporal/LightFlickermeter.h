@@ -2,6 +2,7 @@
 #define LUMETRA_TEMPORAL_LIGHTFLICKERMETER_H
 
 #include <lumetra/LumetraExport.h>
+#include <lumetra/MeasureStatus.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/temporal/Temporal.h>
 
@@ -58,32 +59,19 @@ class LightFlickermeterPrivate;
 /// reference implementation published with IEC TR 61547-1 discards (the
 /// 0.05 Hz high-pass has a 3.2 s time constant; after 2 s a slow rectangular
 /// modulation still reads 0.1 % low). A record not longer than the settling
-/// time is refused (StatusRecordTooShort, no figure). IEC 61000-4-15
+/// time is refused (MeasureRecordTooShort, no figure). IEC 61000-4-15
 /// evaluates Pst over 10 minutes (observationTime); a shorter record is
 /// evaluated over what it holds after the settling time and says so
-/// (StatusRecordTooShort, computed). Bad input gives zeros and a reason,
+/// (MeasureRecordTooShort, computed). Bad input gives zeros and a reason,
 /// never an exception.
 ///
 /// Copies are deep and independent; a moved-from object is a default one (no
-/// samples, StatusNoSamples). Const members may be called from several threads
+/// samples, MeasureNoSamples). Const members may be called from several threads
 /// at once.
 /// \ingroup temporal
 class LUMETRA_EXPORT LightFlickermeter
 {
 public:
-    /// Why the figure is missing, or what requirement it misses.
-    enum Status : int {
-        StatusOk = 0,                 ///< computed; the record spans at least observationTime
-        StatusNoSamples = 1,          ///< no samples, or no positive finite sampling rate
-        StatusNonFiniteSample = 2,    ///< a sample is NaN or infinite
-        StatusNonPositiveMean = 3,    ///< mean level zero or negative: no relative fluctuation
-        StatusSamplingRateTooLow = 4, ///< rate below minimumSamplingRate: no figure
-        StatusRecordTooShort = 5,     ///< shorter than observationTime: computed over the record
-                                      ///< when it is longer than settlingTime(), else no figure
-        StatusInvalidSettlingTime = 6, ///< the settling time is negative, infinite or NaN: no figure
-        StatusNoMemory = 7            ///< the memory for the filter chain's working record could not be had
-    };
-
     /// IEC 61000-4-15: the short-term observation time of Pst, in seconds.
     static constexpr double observationTime = 600.0;
     /// Seconds at the start of the record left out of the statistics while
@@ -104,12 +92,12 @@ public:
     /// analog one exactly: 8.8 Hz, near the peak of the eye's sensitivity.
     static constexpr double matchFrequency = 8.8;
 
-    /// No samples: every figure 0, StatusNoSamples.
+    /// No samples: every figure 0, MeasureNoSamples.
     LightFlickermeter();
     /// The series' samples at its samplingRate(), with defaultSettlingTime.
     explicit LightFlickermeter(const Temporal &temporal);
     /// The series' samples, the first settlingTime seconds (finite, 0 or
-    /// more; else StatusInvalidSettlingTime) left out of the statistics.
+    /// more; else MeasureInvalidSettlingTime) left out of the statistics.
     LightFlickermeter(const Temporal &temporal, double settlingTime);
     /// samples taken at samplingRate (hertz), with defaultSettlingTime or the
     /// given settlingTime in seconds. Copies are deep; a moved-from object is
@@ -134,10 +122,18 @@ public:
     /// Seconds of Pinst left out at the start (defaultSettlingTime unless the
     /// constructor was given another).
     double settlingTime() const;
-    /// Why a figure is missing or what it misses (see Status).
-    Status status() const;
-    /// True when pst() and the levels are computed (StatusOk, or
-    /// StatusRecordTooShort with more than settlingTime() seconds).
+    /// Why a figure is missing or what it misses: MeasureOk (computed; the
+    /// record spans at least observationTime); the waveform's failures shared
+    /// with FlickerStandards (MeasureNoSamples, MeasureInvalidSamplingRate,
+    /// MeasureNonFiniteValue, MeasureNonPositiveMean); MeasureSamplingRateTooLow
+    /// (below minimumSamplingRate: no figure); MeasureRecordTooShort (shorter
+    /// than observationTime: computed over the record when it is longer than
+    /// settlingTime(), else no figure; see isComputed());
+    /// MeasureInvalidSettlingTime; MeasureNoMemory (the filter chain's working
+    /// record could not be had).
+    MeasureStatus status() const;
+    /// True when pst() and the levels are computed (MeasureOk, or
+    /// MeasureRecordTooShort with more than settlingTime() seconds).
     bool isComputed() const;
     /// Seconds of Pinst that entered the statistics (0 without a figure).
     double evaluatedDuration() const;

@@ -134,7 +134,7 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
     }
     if (groups & GroupAlphaOpic) {
         const AlphaOpic a(spectrum, options.radiometricType());
-        const bool ok = !(a.flags() & (AlphaOpic::EmptySpectrum | AlphaOpic::NotFinite));
+        const bool ok = a.status() != MeasureInvalidSpectrum && a.status() != MeasureNonFiniteValue;
         for (int q = 0; q < AlphaOpic::quantityCount; ++q) {
             const AlphaOpic::Quantity quantity = AlphaOpic::Quantity(q);
             set(out, FigureAlphaOpicIrradiance + q, a.irradiance(quantity), ok, a.flags());
@@ -153,9 +153,9 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
     }
     if (groups & GroupFidelity) {
         const ColorFidelity fidelity(spectrum);
-        const ColorFidelity::ErrorFlag e = fidelity.error();
-        set(out, FigureRf, fidelity.Rf(), e == ColorFidelity::Success || e == ColorFidelity::EmptyHueBin, e);
-        set(out, FigureRg, fidelity.Rg(), e == ColorFidelity::Success, e);
+        const MeasureStatus e = fidelity.error();
+        set(out, FigureRf, fidelity.Rf(), e == MeasureOk || e == MeasureEmptyHueBin, e);
+        set(out, FigureRg, fidelity.Rg(), e == MeasureOk, e);
     }
 }
 

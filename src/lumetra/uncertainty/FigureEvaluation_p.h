@@ -31,7 +31,7 @@ int groupsOf(const std::vector<int> &figures);
 // the program reports them. defined is false where the figure's own
 // computation failed (flag then holds its error: CCT::WarningFlag,
 // DominantWavelength::Error, AlphaOpic flags, CRI::ErrorFlag,
-// ColorFidelity::ErrorFlag).
+// MeasureStatus).
 struct FigureValues {
     std::array<double, FigureCount> value{};
     std::array<int, FigureCount> flag{};

@@ -243,7 +243,7 @@ UncertaintyResult GumPropagation::propagate(const Spectrum &spectrum, const Spec
         return propagateChecked(spectrum, model, figures, options);
     } catch (...) {
         UncertaintyResult failed;
-        failed.d->status = UncertaintyNoMemory;
+        failed.d->status = MeasureNoMemory;
         return failed;
     }
 }
@@ -256,9 +256,9 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     UncertaintyResultPrivate &r = *result.d;
     std::vector<int> wanted = r.begin(UncertaintyResult::Gum, options, figures);
     r.status = options.check();
-    if (r.status == UncertaintySuccess)
+    if (r.status == MeasureOk)
         r.status = model.check(spectrum, &r.failedComponent);
-    if (r.status != UncertaintySuccess)
+    if (r.status != MeasureOk)
         return result;
     const SpectralUncertainty repaired = model.repaired(&r.repair);
     const PreparedUncertainty prepared(spectrum, repaired);

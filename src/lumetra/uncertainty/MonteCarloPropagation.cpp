@@ -283,7 +283,7 @@ UncertaintyResult MonteCarloPropagation::propagate(const Spectrum &spectrum, con
         return propagateChecked(spectrum, model, figures, options);
     } catch (...) {
         UncertaintyResult failed;
-        failed.d->status = UncertaintyNoMemory;
+        failed.d->status = MeasureNoMemory;
         failed.d->method = UncertaintyResult::MonteCarlo;
         return failed;
     }
@@ -298,9 +298,9 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
     std::vector<int> wanted = r.begin(UncertaintyResult::MonteCarlo, options, figures);
     std::sort(wanted.begin(), wanted.end());
     r.status = options.check();
-    if (r.status == UncertaintySuccess)
+    if (r.status == MeasureOk)
         r.status = model.check(spectrum, &r.failedComponent);
-    if (r.status != UncertaintySuccess)
+    if (r.status != MeasureOk)
         return result;
     const SpectralUncertainty repaired = model.repaired(&r.repair);
     const PreparedUncertainty prepared(spectrum, repaired);
@@ -492,7 +492,7 @@ UncertaintyResult MonteCarloPropagation::propagateChecked(const Spectrum &spectr
         }
     }
     if (!converged)
-        r.status = UncertaintyNotConverged;
+        r.status = MeasureNotConverged;
     return result;
 }
 

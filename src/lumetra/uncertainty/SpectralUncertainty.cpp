@@ -42,29 +42,29 @@ int SpectralUncertainty::count() const { return d->components.size(); }
 bool SpectralUncertainty::repairsMatrices() const { return d->repair; }
 void SpectralUncertainty::setRepairsMatrices(bool repair) { d->repair = repair; }
 
-UncertaintyStatus SpectralUncertainty::check(const Spectrum &spectrum, int *component) const
+MeasureStatus SpectralUncertainty::check(const Spectrum &spectrum, int *component) const
 {
     if (component)
         *component = -1;
     const int n = spectrum.length();
     if (!spectrum.isValid() || n <= 0)
-        return UncertaintyInvalidSpectrum;
+        return MeasureInvalidSpectrum;
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(spectrum.at(i)))
-            return UncertaintyInvalidSpectrum;
+            return MeasureInvalidSpectrum;
     for (int c = 0; c < d->components.size(); ++c) {
         const SpectralUncertaintyComponent &k = d->components[c];
-        UncertaintyStatus status = k.check(n);
-        if (d->repair && (status == UncertaintyNotSemidefinite || status == UncertaintyNotSymmetric
-                          || status == UncertaintyNegative))
+        MeasureStatus status = k.check(n);
+        if (d->repair && (status == MeasureNotSemidefinite || status == MeasureNotSymmetric
+                          || status == MeasureNegativeValue))
             status = k.repaired().check(n);
-        if (status != UncertaintySuccess) {
+        if (status != MeasureOk) {
             if (component)
                 *component = c;
             return status;
         }
     }
-    return UncertaintySuccess;
+    return MeasureOk;
 }
 
 SpectralUncertainty SpectralUncertainty::repaired(double *distance) const

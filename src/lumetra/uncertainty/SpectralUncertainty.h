@@ -4,7 +4,7 @@
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/uncertainty/SpectralUncertaintyComponent.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <QVector>
 
@@ -61,7 +61,7 @@ public:
     /// it (after the repair, when it is on); else the first failure, with the
     /// index of its component in component when not null (-1 for the
     /// spectrum itself).
-    UncertaintyStatus check(const Spectrum &spectrum, int *component = nullptr) const;
+    MeasureStatus check(const Spectrum &spectrum, int *component = nullptr) const;
     /// The model with every matrix repaired (when repairsMatrices() is on,
     /// else a copy); distance, when not null, receives the largest Frobenius
     /// distance a matrix moved.

@@ -23,31 +23,31 @@ constexpr int kMaximumOrder = 100;
 constexpr double kSymmetryTolerance = 1e-12;
 constexpr double kSemidefiniteTolerance = 1e-10;
 
-UncertaintyStatus checkMatrix(const QVector<double> &m, int n, bool correlation)
+MeasureStatus checkMatrix(const QVector<double> &m, int n, bool correlation)
 {
     if (m.size() != n * n)
-        return UncertaintySizeMismatch;
+        return MeasureSizeMismatch;
     for (double x : m)
         if (!std::isfinite(x))
-            return UncertaintyNotFinite;
+            return MeasureNonFiniteValue;
     for (int i = 0; i < n; ++i) {
         const double dii = m[i * n + i];
         if (dii < 0.0)
-            return UncertaintyNegative;
+            return MeasureNegativeValue;
         if (correlation && std::fabs(dii - 1.0) > kSymmetryTolerance)
-            return UncertaintyNotSemidefinite;
+            return MeasureNotSemidefinite;
         for (int j = i + 1; j < n; ++j) {
             const double a = m[i * n + j];
             const double b = m[j * n + i];
             if (std::fabs(a - b) > kSymmetryTolerance * std::max({1.0, std::fabs(a), std::fabs(b)}))
-                return UncertaintyNotSymmetric;
+                return MeasureNotSymmetric;
             if (correlation && std::fabs(a) > 1.0 + kSymmetryTolerance)
-                return UncertaintyNotSemidefinite;
+                return MeasureNotSemidefinite;
         }
     }
     const UncertaintyDetail::PivotedCholesky f =
         UncertaintyDetail::pivotedCholesky(std::vector<double>(m.begin(), m.end()), n, kSemidefiniteTolerance);
-    return f.semidefinite ? UncertaintySuccess : UncertaintyNotSemidefinite;
+    return f.semidefinite ? MeasureOk : MeasureNotSemidefinite;
 }
 
 } // namespace
@@ -181,17 +181,17 @@ void SpectralUncertaintyComponent::setWavelengthUncertainty(double u) { d->wavel
 QString SpectralUncertaintyComponent::name() const { return d->name; }
 void SpectralUncertaintyComponent::setName(const QString &name) { d->name = name; }
 
-UncertaintyStatus SpectralUncertaintyComponent::check(int n) const
+MeasureStatus SpectralUncertaintyComponent::check(int n) const
 {
     const bool dense = d->kind == CorrelationMatrix || d->kind == Covariance
         || (d->kind == CorrelationLength && d->kernel == Gaussian);
     if (dense && n > maximumMatrixSize)
-        return UncertaintyTooLarge;
+        return MeasureTooManySamples;
     switch (d->kind) {
     case WavelengthShift:
         if (!std::isfinite(d->wavelength))
-            return UncertaintyNotFinite;
-        return d->wavelength < 0.0 ? UncertaintyNegative : UncertaintySuccess;
+            return MeasureNonFiniteValue;
+        return d->wavelength < 0.0 ? MeasureNegativeValue : MeasureOk;
     case Covariance:
         return checkMatrix(d->matrix, n, false);
     case Independent:
@@ -201,26 +201,26 @@ UncertaintyStatus SpectralUncertaintyComponent::check(int n) const
     case SmoothDeviation:
         break;
     default:
-        return UncertaintyInvalidParameter;
+        return MeasureInvalidParameter;
     }
     const QVector<double> &u = d->uncertainties;
     if (u.size() != 1 && u.size() != n)
-        return UncertaintySizeMismatch;
+        return MeasureSizeMismatch;
     for (double x : u) {
         if (!std::isfinite(x))
-            return UncertaintyNotFinite;
+            return MeasureNonFiniteValue;
         if (x < 0.0)
-            return UncertaintyNegative;
+            return MeasureNegativeValue;
     }
     if (d->kind == CorrelationLength) {
         if (!(d->length > 0.0) || !std::isfinite(d->length) || (d->kernel != Exponential && d->kernel != Gaussian))
-            return UncertaintyInvalidParameter;
+            return MeasureInvalidParameter;
     }
     if (d->kind == SmoothDeviation && (d->order < 1 || d->order > kMaximumOrder))
-        return UncertaintyInvalidParameter;
+        return MeasureInvalidParameter;
     if (d->kind == CorrelationMatrix)
         return checkMatrix(d->matrix, n, true);
-    return UncertaintySuccess;
+    return MeasureOk;
 }
 
 QVector<double> SpectralUncertaintyComponent::absoluteUncertainties(const Spectrum &spectrum) const
@@ -252,8 +252,8 @@ SpectralUncertaintyComponent SpectralUncertaintyComponent::repaired(double *dist
     for (double x : m)
         if (!std::isfinite(x))
             return copy;
-    const UncertaintyStatus status = checkMatrix(m, n, d->kind == CorrelationMatrix);
-    if (status != UncertaintyNotSemidefinite && status != UncertaintyNotSymmetric && status != UncertaintyNegative)
+    const MeasureStatus status = checkMatrix(m, n, d->kind == CorrelationMatrix);
+    if (status != MeasureNotSemidefinite && status != MeasureNotSymmetric && status != MeasureNegativeValue)
         return copy;
     const std::vector<double> a(m.begin(), m.end());
     const std::vector<double> fixed = d->kind == CorrelationMatrix ? UncertaintyDetail::nearestCorrelation(a, n)

@@ -3,7 +3,7 @@
 
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <QString>
 #include <QVector>
@@ -159,9 +159,9 @@ public:
     /// Whether the component can be applied to a spectrum of sampleCount
     /// samples. A matrix that is not positive semidefinite (a pivoted
     /// Cholesky remainder beyond 1e-10 of its largest diagonal entry) gives
-    /// UncertaintyNotSemidefinite; a matrix structure over more than
-    /// maximumMatrixSize samples UncertaintyTooLarge.
-    UncertaintyStatus check(int sampleCount) const;
+    /// MeasureNotSemidefinite; a matrix structure over more than
+    /// maximumMatrixSize samples MeasureTooManySamples.
+    MeasureStatus check(int sampleCount) const;
     /// The absolute standard uncertainties at each sample of spectrum (the
     /// relative ones times |amplitude|); nothing for a WavelengthShift or
     /// Covariance component or sizes that do not match.

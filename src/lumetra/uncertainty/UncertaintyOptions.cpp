@@ -68,15 +68,15 @@ void UncertaintyOptions::setThreads(int threads) { d->threads = threads; }
 bool UncertaintyOptions::keepsDraws() const { return d->keep; }
 void UncertaintyOptions::setKeepsDraws(bool keep) { d->keep = keep; }
 
-UncertaintyStatus UncertaintyOptions::check() const
+MeasureStatus UncertaintyOptions::check() const
 {
     if (!(d->k > 0.0) || !std::isfinite(d->k) || !(d->p > 0.0 && d->p < 1.0))
-        return UncertaintyInvalidSettings;
+        return MeasureInvalidSettings;
     if (d->trials < 2 || d->batch < 2 || d->digits < 0 || d->digits > 5 || d->threads < 0)
-        return UncertaintyInvalidSettings;
+        return MeasureInvalidSettings;
     if (d->digits > 0 && (d->batch < 100.0 / (1.0 - d->p) || d->maximumTrials / 2 < d->batch))
-        return UncertaintyInvalidSettings;
-    return UncertaintySuccess;
+        return MeasureInvalidSettings;
+    return MeasureOk;
 }
 
 } // namespace Lumetra

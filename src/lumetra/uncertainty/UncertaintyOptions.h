@@ -5,7 +5,7 @@
 #include <lumetra/ValueRecord.h>
 #include <lumetra/spectral/ColorMatchingFunctionType.h>
 #include <lumetra/spectral/Spectrum.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <cstdint>
 
@@ -105,11 +105,11 @@ public:
     void setKeepsDraws(bool keep);
     ///@}
 
-    /// UncertaintySuccess, or UncertaintyInvalidSettings for k ≤ 0 or not
+    /// MeasureOk, or MeasureInvalidSettings for k ≤ 0 or not
     /// finite, p outside (0, 1), trials or batch size below 2 (or a batch
     /// size below 100 / (1 - p) with adaptation), digits outside 0 ... 5,
     /// fewer maximum trials than two batches, negative threads.
-    UncertaintyStatus check() const;
+    MeasureStatus check() const;
 
 private:
     ValueRecord<UncertaintyOptionsPrivate> d;

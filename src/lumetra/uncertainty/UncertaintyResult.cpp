@@ -22,7 +22,7 @@ UncertaintyResult &UncertaintyResult::operator=(const UncertaintyResult &other) 
 UncertaintyResult &UncertaintyResult::operator=(UncertaintyResult &&other) noexcept = default;
 UncertaintyResult::~UncertaintyResult() = default;
 
-UncertaintyStatus UncertaintyResult::status() const { return d->status; }
+MeasureStatus UncertaintyResult::status() const { return d->status; }
 int UncertaintyResult::failedComponent() const { return d->failedComponent; }
 UncertaintyResult::Method UncertaintyResult::method() const { return d->method; }
 double UncertaintyResult::repairDistance() const { return d->repair; }

@@ -4,7 +4,7 @@
 #include <lumetra/LumetraExport.h>
 #include <lumetra/ValueRecord.h>
 #include <lumetra/uncertainty/UncertaintyFigure.h>
-#include <lumetra/uncertainty/UncertaintyStatus.h>
+#include <lumetra/MeasureStatus.h>
 
 #include <QVector>
 
@@ -41,7 +41,7 @@ public:
         MonteCarlo = 1
     };
 
-    UncertaintyResult(); ///< no figures, status UncertaintyInvalidSpectrum
+    UncertaintyResult(); ///< no figures, status MeasureInvalidSpectrum
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     UncertaintyResult(const UncertaintyResult &other);
@@ -51,7 +51,7 @@ public:
     ~UncertaintyResult();
     ///@}
 
-    UncertaintyStatus status() const; ///< UncertaintySuccess, or why nothing (or, NotConverged, not all) was computed
+    MeasureStatus status() const; ///< MeasureOk, or why nothing (or, NotConverged, not all) was computed
     int failedComponent() const; ///< index of the refused component, -1 for none or the spectrum
     Method method() const; ///< Gum or MonteCarlo
     double repairDistance() const; ///< largest Frobenius distance a repaired matrix moved, 0 without repair

@@ -20,7 +20,7 @@ class UncertaintyResultPrivate
 public:
     static constexpr double nan() { return std::numeric_limits<double>::quiet_NaN(); }
 
-    UncertaintyStatus status = UncertaintyInvalidSpectrum;
+    MeasureStatus status = MeasureInvalidSpectrum;
     int failedComponent = -1;
     UncertaintyResult::Method method = UncertaintyResult::Gum;
     double repair = 0.0;
