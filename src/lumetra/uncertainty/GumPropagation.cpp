@@ -1,6 +1,10 @@
 #include <lumetra/uncertainty/GumPropagation.h>
 
+#include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/Spectrum.h>
+
+#include "lumetra/colorimetry/RobertsonGradient_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
@@ -51,8 +55,10 @@ bool chromaticityGradient(double p, double q, int f1, int f2, Evaluate evaluate,
 void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &prepared,
                           const UncertaintyOptions &options, UncertaintyResultPrivate &r)
 {
-    int m = 0;
-    const std::vector<double> w = groupWeights(GroupTristimulus, spectrum, options, m);
+    // The radiometric rows only when one of their figures is asked for.
+    const int m = r.present[FigureRadiantEnergy] || r.present[FigurePhotonRate] ? kTristimulusRows : 3;
+    std::shared_ptr<const Internal::GridTables> hold;
+    const double *w = tristimulusWeights(spectrum, options.observer(), hold);
     // Jacobian of the figures X ... photon rate in the intermediates.
     constexpr int kFigures = FigurePhotonRate + 1;
     double j[kFigures][kTristimulusRows] = {};
@@ -76,9 +82,13 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
             j[Figure_vp][k] = 1.5 * dv[k];
         }
         double g[2][2];
-        if (r.defined[FigureCCT]
-            && chromaticityGradient(r.estimate[Figure_u], r.estimate[Figure_v], FigureCCT, FigureDuv,
-                                    [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, g)) {
+        // CCT and Duv: the derivatives of Robertson's interpolation itself;
+        // central differences only on the locus, where |Duv| has a kink.
+        const bool cct = (r.present[FigureCCT] || r.present[FigureDuv]) && r.defined[FigureCCT];
+        if (cct
+            && (CCTDetail::uvGradient(r.estimate[Figure_u], r.estimate[Figure_v], g)
+                || chromaticityGradient(r.estimate[Figure_u], r.estimate[Figure_v], FigureCCT, FigureDuv,
+                                        [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, g))) {
             for (int k = 0; k < 3; ++k) {
                 j[FigureCCT][k] = g[0][0] * du[k] + g[0][1] * dv[k];
                 j[FigureDuv][k] = g[1][0] * du[k] + g[1][1] * dv[k];
@@ -102,28 +112,20 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
             r.defined[FigureDominantWavelength] = r.defined[FigurePurity] = false;
         }
     }
-    // The figures' sensitivities to the amplitudes, G = J W, then their
-    // covariance from each component's own structure: sums of squares
-    // instead of the quadratic form Jᵀ C J, whose cancellation would leave
-    // √ε-sized uncertainties where a common factor moves nothing.
-    // Only the requested figures' rows.
-    const int n = prepared.size();
-    std::vector<int> rows;
+    // The requested figures' rows of J, then their covariance from each
+    // component's own structure in one pass over the grid.
+    double rowsJ[kFigures * kTristimulusRows];
+    int rows[kFigures];
+    int k = 0;
     for (int a = 0; a < kFigures; ++a)
-        if (r.present[a])
-            rows.push_back(a);
-    const int k = int(rows.size());
-    std::vector<double> g(std::size_t(k) * n, 0.0);
-    for (int q = 0; q < k; ++q)
-        for (int p = 0; p < m; ++p) {
-            const double jap = j[rows[q]][p];
-            if (jap == 0.0)
-                continue;
-            for (int i = 0; i < n; ++i)
-                g[std::size_t(q) * n + i] += jap * w[std::size_t(p) * n + i];
+        if (r.present[a]) {
+            rows[k] = a;
+            for (int c = 0; c < m; ++c)
+                rowsJ[k * m + c] = j[a][c];
+            ++k;
         }
     std::vector<double> cov;
-    prepared.covarianceOf(g, k, cov);
+    prepared.covarianceThrough(w, m, rowsJ, k, cov);
     for (int a = 0; a < k; ++a)
         for (int b = 0; b < k; ++b)
             r.cov(rows[a], rows[b]) = cov[std::size_t(a) * k + b];
@@ -260,12 +262,33 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
         r.status = model.check(spectrum, &r.failedComponent);
     if (r.status != UncertaintySuccess)
         return result;
-    const SpectralUncertainty repaired = model.repaired(&r.repair);
-    const PreparedUncertainty prepared(spectrum, repaired);
+    // A model that repairs nothing is used as it is, not copied.
+    SpectralUncertainty fixed;
+    if (model.repairsMatrices())
+        fixed = model.repaired(&r.repair);
+    const SpectralUncertainty &used = model.repairsMatrices() ? fixed : model;
 
     const int groups = groupsOf(wanted);
+    // Only the groups differentiated along spectral directions draw on the
+    // full factors; the rest needs their projections alone.
+    const bool directions = (groups & (GroupAlphaOpic | GroupRendering | GroupFidelity)) != 0;
+    const PreparedUncertainty prepared(spectrum, used, directions);
     FigureValues base;
-    evaluateFigures(spectrum, groups, options, base);
+    // The tristimulus group's figures from X, Y, Z as evaluateFigures gives
+    // them; the radiometric sums only when asked for.
+    if (groups & GroupTristimulus) {
+        const Tristimulus t = spectrum.toTristimulus(options.observer());
+        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, base);
+        if (r.present[FigureRadiantEnergy] || r.present[FigurePhotonRate]) {
+            double energy = 0.0, photons = 0.0;
+            const bool ok = spectrum.radiometricEnergy(energy, photons);
+            base.value[FigureRadiantEnergy] = energy;
+            base.value[FigurePhotonRate] = photons;
+            base.defined[FigureRadiantEnergy] = ok && std::isfinite(energy);
+            base.defined[FigurePhotonRate] = ok && std::isfinite(photons);
+        }
+    }
+    evaluateFigures(spectrum, groups & ~(GroupTristimulus | GroupDominant), options, base);
     for (int f : wanted) {
         r.estimate[f] = base.value[f];
         r.defined[f] = base.defined[f];
@@ -294,10 +317,8 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
         r.symmetricLow[f] = r.shortestLow[f] = r.estimate[f] - kp * u;
         r.symmetricHigh[f] = r.shortestHigh[f] = r.estimate[f] + kp * u;
     }
-    for (int a = 0; a < FigureCount; ++a)
-        for (int b = 0; b < FigureCount; ++b)
-            if (!r.present[a] || !r.present[b])
-                r.cov(a, b) = UncertaintyResultPrivate::nan();
+    // The covariances of figures not asked for stay NaN: every propagation
+    // above writes the asked-for figures' entries alone.
     return result;
 }
 

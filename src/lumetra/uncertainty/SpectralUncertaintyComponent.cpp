@@ -215,11 +215,19 @@ QVector<double> SpectralUncertaintyComponent::absoluteUncertainties(const Spectr
     const QVector<double> &u = d->uncertainties;
     if (d->kind == WavelengthShift || d->kind == Covariance || n <= 0 || (u.size() != 1 && u.size() != n))
         return {};
-    const QVector<double> a = d->relative ? spectrum.data() : QVector<double>();
+    const bool relative = d->relative;
+    const QVector<double> a = relative ? spectrum.data() : QVector<double>();
     QVector<double> out(n);
+    // Raw pointers: the loop runs on every propagation, and QVector's
+    // element access checks for sharing at each step.
+    double *o = out.data();
+    const double *ua = u.constData();
+    const double *aa = a.constData();
+    const int stored = a.size();
+    const bool single = u.size() == 1;
     for (int i = 0; i < n; ++i) {
-        const double ui = u.size() == 1 ? u[0] : u[i];
-        out[i] = d->relative ? ui * std::fabs(i < a.size() ? a[i] : 0.0) : ui;
+        const double ui = single ? ua[0] : ua[i];
+        o[i] = relative ? ui * std::fabs(i < stored ? aa[i] : 0.0) : ui;
     }
     return out;
 }
