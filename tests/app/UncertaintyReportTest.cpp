@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ra of a Planckian source sits at its maximum: the GUM does not hold
         // there, and the Monte Carlo interval lies below 100.
         UncertaintyCase{"bothMethods", "--u-noise 0.5% --u-method both " + kLampA, 0,
-                        {"x 95 %", "Ra                  100.000 ± 0.031 (k = 2; the GUM does not hold, see the Monte Carlo interval)",
+                        {"x 95 %", "Ra                  100.000 ± 0.044 (k = 2; the GUM does not hold, see the Monte Carlo interval)",
                          "run until stable to one significant digit"},
                         {"x                   0.44757 ± 0.00014 (k = 2; the GUM"}},
         UncertaintyCase{"monteCarlo", "--u-noise 0.5% --u-method monte-carlo --u-trials 2000 " + kLampA, 0,

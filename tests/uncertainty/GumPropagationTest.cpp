@@ -277,6 +277,15 @@ std::vector<double> cctDuv(const Spectrum &s)
     return {cct, duv};
 }
 
+std::vector<double> rendering(const Spectrum &s)
+{
+    const CRI cri(s, Spectrum());
+    return {cri.average(), cri.at(0), cri.at(8), cri.at(12)};
+}
+
+const QVector<UncertaintyFigure> kRendering{FigureRa, FigureR1, UncertaintyFigure(FigureR1 + 8),
+                                            UncertaintyFigure(FigureR1 + 12)};
+
 struct ChainCase {
     const char *name;
     Spectrum (*spectrum)();
@@ -339,7 +348,9 @@ Spectrum fluorescentF11() { return lamp("cie_illuminant_f11.spd"); }
 INSTANTIATE_TEST_SUITE_P(Uncertainty, WholeChain, testing::Values(
     ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
     ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
-    ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6}),
+    ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+    ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
+    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)

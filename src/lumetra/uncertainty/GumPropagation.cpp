@@ -1,9 +1,13 @@
 #include <lumetra/uncertainty/GumPropagation.h>
 
+#include <lumetra/colorimetry/CIE.h>
+#include <lumetra/colorimetry/CRI.h>
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/Spectrum.h>
 
+#include "lumetra/colorimetry/CRIStages_p.h"
 #include "lumetra/colorimetry/RobertsonGradient_p.h"
+#include "lumetra/internal/Constants_p.h"
 #include "lumetra/internal/GridTableCache_p.h"
 
 #include "lumetra/uncertainty/Dot_p.h"
@@ -32,6 +36,25 @@ constexpr double kSpectralStep = 1e-5;
 // are rounding: no direction is spent on them.
 constexpr double kDirectionTolerance = 1e-13;
 constexpr int kTristimulusRows = 5; // X, Y, Z, radiant energy, photon rate
+// Steps of the non-linear stages' central differences: as a fraction of
+// each tristimulus value (of an illuminant scaled to Y = 1 and of the samples
+// under it, some of them 1e-3 and less, where an index curves on that scale)
+// and of the correlated colour temperature.
+constexpr double kStageStep = 1e-6;
+constexpr double kTemperatureStep = 1e-5;
+
+// Derivatives of u and v (CIE 1960) with respect to X, Y, Z.
+void uvSensitivities(double X, double Y, double Z, double du[3], double dv[3])
+{
+    const double den = X + 15.0 * Y + 3.0 * Z;
+    const double d2 = den * den;
+    du[0] = 4.0 * (den - X) / d2;
+    du[1] = -60.0 * X / d2;
+    du[2] = -12.0 * X / d2;
+    dv[0] = -6.0 * Y / d2;
+    dv[1] = 6.0 * (den - 15.0 * Y) / d2;
+    dv[2] = -18.0 * Y / d2;
+}
 
 // Derivatives of two figures with respect to two chromaticity coordinates,
 // by central differences through evaluate(p, q, values); false when a
@@ -129,6 +152,180 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
     for (int a = 0; a < k; ++a)
         for (int b = 0; b < k; ++b)
             r.cov(rows[a], rows[b]) = cov[std::size_t(a) * k + b];
+}
+
+// Ra and R1 ... R14 through the two stages of the colour rendering index
+// (CRI::calculate's own): exact in the linear one, the 45 tristimulus
+// values of the source scaled to Y = 1 and of the test colour samples under
+// it; the non-linear one differentiated with respect to those values, each
+// sample's index depending on its own three and the source's, and the
+// reference on the source only through its CCT (differentiated once, by
+// two references at T ± h). The estimates are those of the evaluation.
+void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &prepared, UncertaintyResultPrivate &r)
+{
+    using namespace CRIDetail;
+    Evaluation e;
+    evaluate(spectrum, CRI::defaultReferenceColorTemperature(), e);
+    const bool ok = e.error == CRI::Success;
+    for (int f = FigureRa; f < FigureRf; ++f) {
+        if (!r.present[f])
+            continue;
+        const double value = !ok ? 0.0 : f == FigureRa ? e.average : e.indices[std::size_t(f - FigureR1)];
+        r.estimate[f] = value;
+        r.defined[f] = ok && std::isfinite(value);
+        r.flag[f] = e.error;
+    }
+    std::vector<int> members;
+    for (int f = FigureRa; f < FigureRf; ++f)
+        if (r.present[f] && r.defined[f])
+            members.push_back(f);
+    if (members.empty())
+        return;
+    const auto fail = [&] {
+        for (int f : members)
+            r.defined[f] = false;
+    };
+
+    // The reference side at T ± h: the source's whites against each.
+    const double T = e.cct;
+    const double hT = kTemperatureStep * T;
+    IlluminantSums side[2];
+    Whites sideWhites[2];
+    for (int k = 0; k < 2; ++k) {
+        const Spectrum R = referenceIlluminant(spectrum.start(), spectrum.end(), spectrum.delta(),
+                                               k == 0 ? T + hT : T - hT, CRI::defaultReferenceColorTemperature());
+        if (R.isEmpty())
+            return fail();
+        std::vector<double> values = Internal::storedValues(R, e.grid.size());
+        illuminantSums(e.grid, values, side[k]);
+        double distance = 0.0;
+        if (!whitesOf(e.source.white, side[k].white, sideWhites[k], distance))
+            return fail();
+    }
+    // dT / d(X, Y, Z) of the source, through u, v.
+    double du[3], dv[3], gT[2][2];
+    const Xyz &w = e.source.white;
+    uvSensitivities(w.X, w.Y, w.Z, du, dv);
+    const QPointF uv = CIE::XYZ_to_uv(w.X, w.Y, w.Z);
+    if (!CCTDetail::uvGradient(uv.x(), uv.y(), gT)
+        && !chromaticityGradient(uv.x(), uv.y(), FigureCCT, FigureDuv,
+                                 [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, gT))
+        return fail();
+    double dT[3];
+    for (int c = 0; c < 3; ++c)
+        dT[c] = gT[0][0] * du[c] + gT[0][1] * dv[c];
+
+    Whites whites;
+    double distance = 0.0;
+    if (!whitesOf(e.source.white, e.reference.white, whites, distance))
+        return fail();
+    const auto component = [](Xyz &t, int c) -> double & { return c == 0 ? t.X : c == 1 ? t.Y : t.Z; };
+    const auto stepOf = [&component](Xyz t, int c) {
+        const double v = std::fabs(component(t, c));
+        return kStageStep * (v > 0.0 ? v : 1.0);
+    };
+    // J[i][c]: Ri by the source's X, Y, Z (c < 3) and by its sample's (3 + c).
+    double J[kSampleCount][6];
+    for (int c = 0; c < 3; ++c) {
+        const double h = stepOf(e.source.white, c);
+        // The source's white moved: everything scaled to its new Y = 1, T held.
+        double moved[2][kSampleCount];
+        for (int k = 0; k < 2; ++k) {
+            Xyz white = e.source.white;
+            component(white, c) += k == 0 ? h : -h;
+            const double scale = 1.0 / white.Y;
+            white.X *= scale;
+            white.Y *= scale;
+            white.Z *= scale;
+            Whites wk;
+            double dk = 0.0;
+            if (!whitesOf(white, e.reference.white, wk, dk))
+                return fail();
+            for (int i = 0; i < kSampleCount; ++i) {
+                Xyz sample = e.source.samples[std::size_t(i)];
+                sample.X *= scale;
+                sample.Y *= scale;
+                sample.Z *= scale;
+                moved[k][i] = sampleIndex(wk, sample, e.reference.samples[std::size_t(i)]);
+            }
+        }
+        for (int i = 0; i < kSampleCount; ++i)
+            J[i][c] = (moved[0][i] - moved[1][i]) / (2.0 * h);
+    }
+    for (int i = 0; i < kSampleCount; ++i) {
+        const std::size_t si = std::size_t(i);
+        // Through the CCT: the reference's two sides.
+        const double dRdT = (sampleIndex(sideWhites[0], e.source.samples[si], side[0].samples[si])
+                             - sampleIndex(sideWhites[1], e.source.samples[si], side[1].samples[si]))
+            / (2.0 * hT);
+        for (int c = 0; c < 3; ++c)
+            J[i][c] += dRdT * dT[c];
+        for (int c = 0; c < 3; ++c) {
+            const double h = stepOf(e.source.samples[si], c);
+            Xyz plus = e.source.samples[si], minus = e.source.samples[si];
+            component(plus, c) += h;
+            component(minus, c) -= h;
+            J[i][3 + c] = (sampleIndex(whites, plus, e.reference.samples[si])
+                           - sampleIndex(whites, minus, e.reference.samples[si]))
+                / (2.0 * h);
+        }
+    }
+    // Each index is unchanged when the source's sums and its sample's are
+    // scaled together (Euler: J · (white, sample) = 0 exactly); the part of
+    // the differences' rounding along that direction is taken out, so that a
+    // common factor of the spectrum moves no index.
+    for (int i = 0; i < kSampleCount; ++i) {
+        const Xyz &si = e.source.samples[std::size_t(i)];
+        const double v[6] = {w.X, w.Y, w.Z, si.X, si.Y, si.Z};
+        double jv = 0.0, vv = 0.0;
+        for (int c = 0; c < 6; ++c) {
+            jv += J[i][c] * v[c];
+            vv += v[c] * v[c];
+        }
+        for (int c = 0; c < 6; ++c)
+            J[i][c] -= jv / vv * v[c];
+    }
+    // The values were of the source scaled by 1 / Y: per unit of the
+    // unscaled sums the derivatives are 1 / Y of these. G = J W on the grid,
+    // W the rows Km Δλ x̄ (source) and Km Δλ x̄ rᵢ (sample i).
+    const int n = prepared.size();
+    const std::vector<double> a = Internal::storedValues(spectrum, n);
+    const double Y = e.grid.observer().of(a).Y;
+    if (!(Y > 0.0) || !std::isfinite(Y))
+        return fail();
+    const double scale = Internal::kMaximumLuminousEfficacy * e.grid.delta() / Y;
+    const double *bar[3] = {e.grid.row(0), e.grid.row(1), e.grid.row(2)};
+    const int k = int(members.size());
+    std::vector<double> g(std::size_t(k) * n, 0.0);
+    std::vector<double> sample(std::size_t(kSampleCount) * n);
+    for (int i = 0; i < kSampleCount; ++i) {
+        // Ri's row: (Σ J_c x̄_c) + rᵢ (Σ J_3+c x̄_c), then into Ri's and Ra's.
+        const double *reflectance = e.grid.row(3 + i);
+        double *row = sample.data() + std::size_t(i) * n;
+        for (int p = 0; p < n; ++p)
+            row[p] = scale
+                * ((J[i][0] * bar[0][p] + J[i][1] * bar[1][p] + J[i][2] * bar[2][p])
+                   + reflectance[p] * (J[i][3] * bar[0][p] + J[i][4] * bar[1][p] + J[i][5] * bar[2][p]));
+    }
+    for (int q = 0; q < k; ++q) {
+        double *out = g.data() + std::size_t(q) * n;
+        if (members[q] == FigureRa) {
+            for (int i = 0; i < CRI::averageIndices(); ++i)
+                for (int p = 0; p < n; ++p)
+                    out[p] += 0.125 * sample[std::size_t(i) * n + p];
+        } else {
+            const double *row = sample.data() + std::size_t(members[q] - FigureR1) * n;
+            std::copy(row, row + n, out);
+        }
+    }
+    std::vector<double> cov;
+    prepared.covarianceOf(g, k, cov);
+    for (int p = 0; p < k; ++p)
+        for (int q = 0; q < k; ++q)
+            r.cov(members[p], members[q]) = cov[std::size_t(p) * k + q];
+    for (int f : members)
+        if (!std::isfinite(r.cov(f, f)))
+            r.defined[f] = false;
 }
 
 // A group whose figures only the library's classes compute: differences
@@ -271,7 +468,7 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     const int groups = groupsOf(wanted);
     // Only the groups differentiated along spectral directions draw on the
     // full factors; the rest needs their projections alone.
-    const bool directions = (groups & (GroupAlphaOpic | GroupRendering | GroupFidelity)) != 0;
+    const bool directions = (groups & (GroupAlphaOpic | GroupFidelity)) != 0;
     const PreparedUncertainty prepared(spectrum, used, directions);
     FigureValues base;
     // The tristimulus group's figures from X, Y, Z as evaluateFigures gives
@@ -288,7 +485,8 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
             base.defined[FigurePhotonRate] = ok && std::isfinite(photons);
         }
     }
-    evaluateFigures(spectrum, groups & ~(GroupTristimulus | GroupDominant), options, base);
+    // The rendering group's estimates come with its propagation below.
+    evaluateFigures(spectrum, groups & ~(GroupTristimulus | GroupDominant | GroupRendering), options, base);
     for (int f : wanted) {
         r.estimate[f] = base.value[f];
         r.defined[f] = base.defined[f];
@@ -307,7 +505,9 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
                 r.estimate[f] = 0.0;
             }
     }
-    for (int group : {GroupAlphaOpic, GroupRendering, GroupFidelity})
+    if (groups & GroupRendering)
+        propagateRendering(spectrum, prepared, r);
+    for (int group : {GroupAlphaOpic, GroupFidelity})
         if (groups & group)
             propagateByDirections(group, spectrum, prepared, options, r);
 
