@@ -22,6 +22,7 @@
 #include <lumetra/colorimetry/CRI.h>
 #include <lumetra/colorimetry/ColorFidelity.h>
 #include <lumetra/colorimetry/Tristimulus.h>
+#include <lumetra/spectral/Interpolation.h>
 #include <lumetra/uncertainty/GumPropagation.h>
 #include <lumetra/uncertainty/MonteCarloPropagation.h>
 
@@ -283,6 +284,25 @@ std::vector<double> rendering(const Spectrum &s)
     return {cri.average(), cri.at(0), cri.at(8), cri.at(12)};
 }
 
+std::vector<double> fidelity(const Spectrum &s)
+{
+    const ColorFidelity f(s);
+    return {f.Rf(), f.Rg()};
+}
+
+// On the fidelity index's own grid, 380-780 nm at 1 nm.
+Spectrum whiteLedOneNanometre()
+{
+    QVector<double> v(401);
+    for (int i = 0; i < 401; ++i) {
+        const double l = 380.0 + i;
+        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+    }
+    return Spectrum(380.0, 780.0, 1.0, v);
+}
+
+Spectrum f11OneNanometre() { return Interpolation::linear(lamp("cie_illuminant_f11.spd"), 380.0, 780.0, 1.0); }
+
 const QVector<UncertaintyFigure> kRendering{FigureRa, FigureR1, UncertaintyFigure(FigureR1 + 8),
                                             UncertaintyFigure(FigureR1 + 12)};
 
@@ -350,7 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, WholeChain, testing::Values(
     ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
     ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
     ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
-    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5}),
+    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5},
+    ChainCase{"fidelityOfAWhiteLed", &whiteLedOneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5},
+    ChainCase{"fidelityOfF11", &f11OneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)

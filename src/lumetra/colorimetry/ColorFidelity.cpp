@@ -56,8 +56,7 @@ static_assert(ColorFidelity::sampleCount == StandardTables::colorEvaluationSampl
 // Scale of the fidelity index (CIE 224:2017, equation 6).
 constexpr double kFidelityScale = 6.73;
 
-// The white of each illuminant is scaled to Y = 100 before CIECAM02.
-constexpr double kWhiteY = 100.0;
+constexpr double kWhiteY = ColorFidelityDetail::kWhiteScale;
 
 double fidelity(double deltaE)
 {

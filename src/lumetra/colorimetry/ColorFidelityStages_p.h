@@ -26,6 +26,8 @@ constexpr double kStart = 380.0;
 constexpr double kEnd = 780.0;
 constexpr int kPoints = 401;
 constexpr int kSamples = ColorFidelity::sampleCount;
+// The white of each illuminant is scaled to Y = 100 before CIECAM02.
+constexpr double kWhiteScale = 100.0;
 
 // The table's values on the evaluation grid.
 const double *onGrid(const Spectrum &table);

@@ -1,11 +1,16 @@
 #include <lumetra/uncertainty/GumPropagation.h>
 
+#include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/CIE.h>
+#include <lumetra/colorimetry/ColorFidelity.h>
+#include <lumetra/spectral/StandardTables.h>
 #include <lumetra/colorimetry/CRI.h>
 #include <lumetra/colorimetry/Tristimulus.h>
 #include <lumetra/spectral/Spectrum.h>
 
 #include "lumetra/colorimetry/CRIStages_p.h"
+#include "lumetra/colorimetry/Cam02Ucs_p.h"
+#include "lumetra/colorimetry/ColorFidelityStages_p.h"
 #include "lumetra/colorimetry/RobertsonGradient_p.h"
 #include "lumetra/internal/Constants_p.h"
 #include "lumetra/internal/GridTableCache_p.h"
@@ -328,6 +333,243 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
             r.defined[f] = false;
 }
 
+// Rf and Rg through the stages of the colour fidelity index, for a source on
+// the evaluation grid (380-780 nm at 1 nm, where the stages' sums are
+// linear functionals of the amplitudes themselves): exact in the linear
+// stage (the CIE 1931 sums the CCT is taken from, the CIE 1964 sums of the
+// white and of the 99 samples under it); the non-linear stage with
+// respect to those 303 values: each sample's CAM02-UCS coordinates by
+// differences in its own three sums, the indices analytically in the
+// coordinates, the white's three by differences of every coordinate, the
+// reference once through the CCT. False where this path does not apply
+// (the caller then differentiates the whole computation).
+bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prepared, UncertaintyResultPrivate &r)
+{
+    using namespace ColorFidelityDetail;
+    std::vector<int> members;
+    for (int f : {int(FigureRf), int(FigureRg)})
+        if (r.present[f] && r.defined[f])
+            members.push_back(f);
+    if (members.empty())
+        return true;
+    if (!spectrum.isSimilar(kStart, kEnd, 1.0) || r.flag[FigureRf] != ColorFidelity::Success)
+        return false;
+    const auto fail = [&] {
+        for (int f : members)
+            r.defined[f] = false;
+        return true;
+    };
+    const std::vector<double> a = Internal::storedValues(spectrum, kPoints);
+    const double *bar31[3] = {onGrid(StandardTables::xBar(CIE1931)), onGrid(StandardTables::yBar(CIE1931)),
+                              onGrid(StandardTables::zBar(CIE1931))};
+    const double *bar64[3] = {onGrid(StandardTables::xBar(CIE1964)), onGrid(StandardTables::yBar(CIE1964)),
+                              onGrid(StandardTables::zBar(CIE1964))};
+    double S[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < kPoints; ++i)
+        for (int c = 0; c < 3; ++c)
+            S[c] += a[std::size_t(i)] * bar31[c][i];
+    const double D = S[0] + 15.0 * S[1] + 3.0 * S[2];
+    double T = 0.0, duv = 0.0;
+    if (AccurateCCT::uv_to_CCT(4.0 * S[0] / D, 6.0 * S[1] / D, AccurateCCT::Ohno2014, T, duv) == CCT::OutOfRange)
+        return fail();
+
+    IlluminantSums test;
+    illuminantSums(a, test);
+    std::vector<Vector3D> t, ref;
+    const std::vector<double> reference = referenceIlluminant(T);
+    IlluminantSums referenceSums;
+    if (reference.empty())
+        return fail();
+    illuminantSums(reference, referenceSums);
+    if (!sampleCoordinates(test, t) || !sampleCoordinates(referenceSums, ref))
+        return fail();
+
+    // J[f][·]: the figure by the 1931 sums (0 ... 2), the 1964 white's
+    // (3 ... 5) and sample j's (6 + 3 j ...).
+    constexpr int kValues = 6 + 3 * kSamples;
+    std::vector<std::array<double, kValues>> J(2);
+    for (auto &row : J)
+        row.fill(0.0);
+    const auto store = [&](int index, double dRf, double dRg) {
+        J[0][std::size_t(index)] += dRf;
+        J[1][std::size_t(index)] += dRg;
+    };
+
+    // Through the CCT: the reference at T ± h, and dT by the 1931 sums.
+    {
+        const double hT = kTemperatureStep * T;
+        double Rf[2], Rg[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::vector<double> side = referenceIlluminant(k == 0 ? T + hT : T - hT);
+            IlluminantSums sums;
+            std::vector<Vector3D> coordinates;
+            if (side.empty())
+                return fail();
+            illuminantSums(side, sums);
+            if (!sampleCoordinates(sums, coordinates))
+                return fail();
+            indices(t, coordinates, Rf[k], Rg[k]);
+        }
+        const double dRfdT = (Rf[0] - Rf[1]) / (2.0 * hT), dRgdT = (Rg[0] - Rg[1]) / (2.0 * hT);
+        double du[3], dv[3];
+        uvSensitivities(S[0], S[1], S[2], du, dv);
+        const double u = 4.0 * S[0] / D, v = 6.0 * S[1] / D;
+        const double h = kChromaticityStep;
+        double slope[2];
+        for (int axis = 0; axis < 2; ++axis) {
+            double tp = 0.0, tm = 0.0, dp = 0.0, dm = 0.0;
+            if (AccurateCCT::uv_to_CCT(u + (axis == 0 ? h : 0.0), v + (axis == 1 ? h : 0.0), AccurateCCT::Ohno2014, tp,
+                                       dp)
+                    == CCT::OutOfRange
+                || AccurateCCT::uv_to_CCT(u - (axis == 0 ? h : 0.0), v - (axis == 1 ? h : 0.0),
+                                          AccurateCCT::Ohno2014, tm, dm)
+                    == CCT::OutOfRange)
+                return fail();
+            slope[axis] = (tp - tm) / (2.0 * h);
+        }
+        for (int c = 0; c < 3; ++c) {
+            const double dT = slope[0] * du[c] + slope[1] * dv[c];
+            store(c, dRfdT * dT, dRgdT * dT);
+        }
+    }
+    // The white's sums: every coordinate moves.
+    for (unsigned c = 0; c < 3; ++c) {
+        const double h = kStageStep * std::max(std::fabs(test.white[c]), 1e-300);
+        double Rf[2], Rg[2];
+        for (int k = 0; k < 2; ++k) {
+            IlluminantSums moved = test;
+            moved.white[c] += k == 0 ? h : -h;
+            std::vector<Vector3D> coordinates;
+            if (!sampleCoordinates(moved, coordinates))
+                return fail();
+            indices(coordinates, ref, Rf[k], Rg[k]);
+        }
+        store(3 + int(c), (Rf[0] - Rf[1]) / (2.0 * h), (Rg[0] - Rg[1]) / (2.0 * h));
+    }
+    // Each sample's own sums: its coordinates by differences (the white
+    // held), the indices analytically in the coordinates.
+    {
+        constexpr int kBins = ColorFidelity::binCount;
+        std::array<int, kBins> count{};
+        std::array<double, kBins> ta{}, tb{}, ra{}, rb{};
+        std::vector<int> bin(kSamples);
+        double total = 0.0;
+        for (int j = 0; j < kSamples; ++j) {
+            const Vector3D &tj = t[std::size_t(j)], &rj = ref[std::size_t(j)];
+            const double dJ = tj.x() - rj.x(), da = tj.y() - rj.y(), db = tj.z() - rj.z();
+            total += std::sqrt(dJ * dJ + da * da + db * db);
+            const int b = hueBin(ref[std::size_t(j)]);
+            bin[std::size_t(j)] = b;
+            ++count[std::size_t(b)];
+            ta[std::size_t(b)] += t[std::size_t(j)].y();
+            tb[std::size_t(b)] += t[std::size_t(j)].z();
+            ra[std::size_t(b)] += ref[std::size_t(j)].y();
+            rb[std::size_t(b)] += ref[std::size_t(j)].z();
+        }
+        double shoelaceTest = 0.0, shoelaceReference = 0.0;
+        for (int b = 0; b < kBins; ++b) {
+            if (count[std::size_t(b)] == 0)
+                return fail();
+            const std::size_t i = std::size_t(b), next = std::size_t((b + 1) % kBins);
+            const double ni = count[i], nn = count[next];
+            shoelaceTest += ta[i] / ni * (tb[next] / nn) - ta[next] / nn * (tb[i] / ni);
+            shoelaceReference += ra[i] / ni * (rb[next] / nn) - ra[next] / nn * (rb[i] / ni);
+        }
+        const double areaReference = 0.5 * std::fabs(shoelaceReference);
+        // Rf = 10 ln(exp(x) + 1), x = (100 − 6.73 ΔE̅) / 10 (CIE 224:2017, equations 6-7).
+        const double x = (100.0 - 6.73 * total / kSamples) / 10.0;
+        const double dRfdMean = -6.73 / (1.0 + std::exp(-x));
+        const double sign = shoelaceTest < 0.0 ? -1.0 : 1.0;
+        const double kScale = ColorFidelityDetail::kWhiteScale / test.white.y();
+        const Cam02Ucs model(Vector3D(test.white.x() * kScale, ColorFidelityDetail::kWhiteScale,
+                                      test.white.z() * kScale));
+        for (int j = 0; j < kSamples; ++j) {
+            const std::size_t sj = std::size_t(j);
+            const double d[3] = {t[sj].x() - ref[sj].x(), t[sj].y() - ref[sj].y(), t[sj].z() - ref[sj].z()};
+            const double dE = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            // ∂Rf/∂t and ∂Rg/∂t of this sample's J', a', b'.
+            double gf[3] = {0.0, 0.0, 0.0};
+            if (dE > 0.0)
+                for (int q = 0; q < 3; ++q)
+                    gf[q] = dRfdMean * d[q] / (dE * kSamples);
+            const int b = bin[sj];
+            const std::size_t prev = std::size_t((b + kBins - 1) % kBins), next = std::size_t((b + 1) % kBins);
+            const double n = count[std::size_t(b)];
+            const double gScale = 100.0 / areaReference * 0.5 * sign / n;
+            const double gg[3] = {0.0, gScale * (tb[next] / count[next] - tb[prev] / count[prev]),
+                                  gScale * (ta[prev] / count[prev] - ta[next] / count[next])};
+            const Vector3D &sums = test.samples[sj];
+            for (unsigned c = 0; c < 3; ++c) {
+                const double h = kStageStep * std::max(std::fabs(sums[c]), 1e-300);
+                Vector3D plus(sums.x() * kScale, sums.y() * kScale, sums.z() * kScale), minus = plus;
+                plus[c] += h * kScale;
+                minus[c] -= h * kScale;
+                const Vector3D up = model.ucs(plus), down = model.ucs(minus);
+                double dRf = 0.0, dRg = 0.0;
+                for (unsigned q = 0; q < 3; ++q) {
+                    const double dt = (up[q] - down[q]) / (2.0 * h);
+                    dRf += gf[q] * dt;
+                    dRg += gg[q] * dt;
+                }
+                store(6 + 3 * j + int(c), dRf, dRg);
+            }
+        }
+    }
+    // Both figures are unchanged when every sum is scaled together (Euler:
+    // J · values = 0 exactly); the differences' part along it is taken out.
+    std::array<double, kValues> values{};
+    for (unsigned c = 0; c < 3; ++c) {
+        values[std::size_t(c)] = S[c];
+        values[std::size_t(3 + c)] = test.white[c];
+        for (int j = 0; j < kSamples; ++j)
+            values[std::size_t(6 + 3 * j + c)] = test.samples[std::size_t(j)][c];
+    }
+    double vv = 0.0;
+    for (double v : values)
+        vv += v * v;
+    for (auto &row : J) {
+        double jv = 0.0;
+        for (std::size_t q = 0; q < values.size(); ++q)
+            jv += row[q] * values[q];
+        for (std::size_t q = 0; q < values.size(); ++q)
+            row[q] -= jv / vv * values[q];
+    }
+    // G = J W on the grid: the rows x̄ (1931), x̄ (1964) and rⱼ x̄ (1964).
+    const int n = prepared.size();
+    const int k = int(members.size());
+    std::vector<double> g(std::size_t(k) * n, 0.0);
+    for (int q = 0; q < k; ++q) {
+        const auto &row = J[members[q] == FigureRf ? 0 : 1];
+        std::vector<double> sampleSum(std::size_t(3) * kPoints, 0.0);
+        for (int j = 0; j < kSamples; ++j) {
+            const double *reflectance = &StandardTables::colorEvaluationSample(j).at(0);
+            for (int c = 0; c < 3; ++c) {
+                const double jc = row[std::size_t(6 + 3 * j + c)];
+                double *out = sampleSum.data() + std::size_t(c) * kPoints;
+                for (int i = 0; i < kPoints; ++i)
+                    out[i] += jc * reflectance[i];
+            }
+        }
+        double *out = g.data() + std::size_t(q) * n;
+        for (int i = 0; i < kPoints; ++i) {
+            double v = 0.0;
+            for (int c = 0; c < 3; ++c)
+                v += row[std::size_t(c)] * bar31[c][i]
+                    + (row[std::size_t(3 + c)] + sampleSum[std::size_t(c) * kPoints + i]) * bar64[c][i];
+            out[i] = v;
+        }
+    }
+    std::vector<double> cov;
+    prepared.covarianceOf(g, k, cov);
+    for (int p = 0; p < k; ++p)
+        for (int q = 0; q < k; ++q)
+            r.cov(members[p], members[q]) = cov[std::size_t(p) * k + q];
+    for (int f : members)
+        if (!std::isfinite(r.cov(f, f)))
+            r.defined[f] = false;
+    return true;
+}
+
 // A group whose figures only the library's classes compute: differences
 // along the spectral directions D with W D = F, F Fᵀ = C.
 void propagateByDirections(int group, const Spectrum &spectrum, const PreparedUncertainty &prepared,
@@ -468,7 +710,8 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     const int groups = groupsOf(wanted);
     // Only the groups differentiated along spectral directions draw on the
     // full factors; the rest needs their projections alone.
-    const bool directions = (groups & (GroupAlphaOpic | GroupFidelity)) != 0;
+    const bool directions = (groups & GroupAlphaOpic) != 0
+        || ((groups & GroupFidelity) && !spectrum.isSimilar(ColorFidelityDetail::kStart, ColorFidelityDetail::kEnd, 1.0));
     const PreparedUncertainty prepared(spectrum, used, directions);
     FigureValues base;
     // The tristimulus group's figures from X, Y, Z as evaluateFigures gives
@@ -507,9 +750,10 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     }
     if (groups & GroupRendering)
         propagateRendering(spectrum, prepared, r);
-    for (int group : {GroupAlphaOpic, GroupFidelity})
-        if (groups & group)
-            propagateByDirections(group, spectrum, prepared, options, r);
+    if (groups & GroupAlphaOpic)
+        propagateByDirections(GroupAlphaOpic, spectrum, prepared, options, r);
+    if ((groups & GroupFidelity) && !propagateFidelity(spectrum, prepared, r))
+        propagateByDirections(GroupFidelity, spectrum, prepared, options, r);
 
     const double kp = normalCoverageFactor(r.p);
     for (int f : wanted) {
