@@ -80,7 +80,9 @@ std::vector<double> values(const Spectrum &s)
     return v;
 }
 
-ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &source)
+// The figures of source into d; the stages' values into keep when given.
+ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &source,
+                                   ColorFidelityDetail::Evaluation *keep)
 {
     if (!source.isValid() || source.isEmpty() || source.length() < 2)
         return ColorFidelity::InvalidSpectrum;
@@ -136,6 +138,14 @@ ColorFidelity::ErrorFlag calculate(ColorFidelityPrivate &d, const Spectrum &sour
     std::vector<Vector3D> t, r;
     if (!ColorFidelityDetail::sampleCoordinates(testSums, t) || !ColorFidelityDetail::sampleCoordinates(referenceSums, r))
         return ColorFidelity::NoLight;
+    if (keep) {
+        keep->cct = cct;
+        keep->sums1931 = Vector3D(X, Y, Z);
+        keep->test = test;
+        keep->testSums = testSums;
+        keep->t = t;
+        keep->r = r;
+    }
 
     ColorFidelityDetail::Figures f;
     const ColorFidelity::ErrorFlag error = ColorFidelityDetail::figuresFromCoordinates(t, r, f);
@@ -328,6 +338,24 @@ double polygonArea(const QVector<QPointF> &p)
 }
 } // namespace ColorFidelityDetail
 
+namespace ColorFidelityDetail {
+
+void evaluate(const Spectrum &source, Evaluation &out)
+{
+    ColorFidelityPrivate result;
+    out.error = ColorFidelity::NoMemory;
+    try {
+        out.error = calculate(result, source, &out);
+    } catch (...) {
+        // std::bad_alloc for the working buffers: no figures.
+    }
+    // As the class keeps them: no figure after a failure.
+    out.Rf = out.error == ColorFidelity::Success ? result.Rf : 0.0;
+    out.Rg = out.error == ColorFidelity::Success ? result.Rg : 0.0;
+}
+
+} // namespace ColorFidelityDetail
+
 ColorFidelity::ColorFidelity() = default;
 
 ColorFidelity::ColorFidelity(const Spectrum &source)
@@ -335,7 +363,7 @@ ColorFidelity::ColorFidelity(const Spectrum &source)
     ColorFidelityPrivate result;
     ErrorFlag error = NoMemory;
     try {
-        error = calculate(result, source);
+        error = calculate(result, source, nullptr);
     } catch (...) {
         // std::bad_alloc for the working buffers: no figures.
     }

@@ -69,6 +69,22 @@ ColorFidelity::ErrorFlag figuresFromCoordinates(const std::vector<Vector3D> &tes
 // a hue bin is empty).
 void indices(const std::vector<Vector3D> &test, const std::vector<Vector3D> &reference, double &Rf, double &Rg);
 
+// Every stage of ColorFidelity(source), with the intermediate values (set
+// once the coordinates of both illuminants are known); error, Rf and Rg are
+// the class's own, bit for bit.
+struct Evaluation {
+    ColorFidelity::ErrorFlag error = ColorFidelity::NotCalculated;
+    double Rf = 0.0;
+    double Rg = 0.0;
+    double cct = 0.0;
+    Vector3D sums1931;             // Σ a x̄, Σ a ȳ, Σ a z̄ (CIE 1931), of the CCT
+    std::vector<double> test;      // the source on the evaluation grid
+    IlluminantSums testSums;
+    std::vector<Vector3D> t;       // the samples' coordinates under the source
+    std::vector<Vector3D> r;       // and under the reference
+};
+void evaluate(const Spectrum &source, Evaluation &out);
+
 // The hue bin (0 ... 15) of a sample's reference coordinates J', a', b'.
 int hueBin(const Vector3D &reference);
 

@@ -230,8 +230,9 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
         return kStageStep * (v > 0.0 ? v : 1.0);
     };
     // J[i][c]: Ri by the source's X, Y, Z (c < 3) and by its sample's (3 + c).
-    double J[kSampleCount][6];
-    for (int c = 0; c < 3; ++c) {
+    double J[kSampleCount][6] = {};
+    // The white's X and Z (its Y follows from Euler's identity below).
+    for (int c = 0; c < 3; c += 2) {
         const double h = stepOf(e.source.white, c);
         // The source's white moved: everything scaled to its new Y = 1, T held.
         double moved[2][kSampleCount];
@@ -276,19 +277,18 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
         }
     }
     // Each index is unchanged when the source's sums and its sample's are
-    // scaled together (Euler: J · (white, sample) = 0 exactly); the part of
-    // the differences' rounding along that direction is taken out, so that a
-    // common factor of the spectrum moves no index.
+    // scaled together (Euler: J · (white, sample) = 0 exactly): the white's
+    // Y is what makes it so, exact where a difference would leave rounding
+    // along that direction (a common factor of the spectrum then moves no
+    // index).
     for (int i = 0; i < kSampleCount; ++i) {
         const Xyz &si = e.source.samples[std::size_t(i)];
         const double v[6] = {w.X, w.Y, w.Z, si.X, si.Y, si.Z};
-        double jv = 0.0, vv = 0.0;
-        for (int c = 0; c < 6; ++c) {
-            jv += J[i][c] * v[c];
-            vv += v[c] * v[c];
-        }
+        double rest = 0.0;
         for (int c = 0; c < 6; ++c)
-            J[i][c] -= jv / vv * v[c];
+            if (c != 1)
+                rest += J[i][c] * v[c];
+        J[i][1] = -rest / v[1];
     }
     // The values were of the source scaled by 1 / Y: per unit of the
     // unscaled sums the derivatives are 1 / Y of these. G = J W on the grid,
@@ -346,43 +346,42 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
 bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prepared, UncertaintyResultPrivate &r)
 {
     using namespace ColorFidelityDetail;
+    Evaluation e;
+    evaluate(spectrum, e);
+    // The estimates as evaluateFigures gives them.
+    const bool ok = e.error == ColorFidelity::Success;
+    const double values[2] = {e.Rf, e.Rg};
+    const bool defined[2] = {ok || e.error == ColorFidelity::EmptyHueBin, ok};
+    for (int q = 0; q < 2; ++q) {
+        const int f = FigureRf + q;
+        if (!r.present[f])
+            continue;
+        r.estimate[f] = values[q];
+        r.defined[f] = defined[q] && std::isfinite(values[q]);
+        r.flag[f] = e.error;
+    }
     std::vector<int> members;
     for (int f : {int(FigureRf), int(FigureRg)})
         if (r.present[f] && r.defined[f])
             members.push_back(f);
     if (members.empty())
         return true;
-    if (!spectrum.isSimilar(kStart, kEnd, 1.0) || r.flag[FigureRf] != ColorFidelity::Success)
+    if (!ok)
         return false;
     const auto fail = [&] {
         for (int f : members)
             r.defined[f] = false;
         return true;
     };
-    const std::vector<double> a = Internal::storedValues(spectrum, kPoints);
     const double *bar31[3] = {onGrid(StandardTables::xBar(CIE1931)), onGrid(StandardTables::yBar(CIE1931)),
                               onGrid(StandardTables::zBar(CIE1931))};
     const double *bar64[3] = {onGrid(StandardTables::xBar(CIE1964)), onGrid(StandardTables::yBar(CIE1964)),
                               onGrid(StandardTables::zBar(CIE1964))};
-    double S[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < kPoints; ++i)
-        for (int c = 0; c < 3; ++c)
-            S[c] += a[std::size_t(i)] * bar31[c][i];
+    const double S[3] = {e.sums1931.x(), e.sums1931.y(), e.sums1931.z()};
     const double D = S[0] + 15.0 * S[1] + 3.0 * S[2];
-    double T = 0.0, duv = 0.0;
-    if (AccurateCCT::uv_to_CCT(4.0 * S[0] / D, 6.0 * S[1] / D, AccurateCCT::Ohno2014, T, duv) == CCT::OutOfRange)
-        return fail();
-
-    IlluminantSums test;
-    illuminantSums(a, test);
-    std::vector<Vector3D> t, ref;
-    const std::vector<double> reference = referenceIlluminant(T);
-    IlluminantSums referenceSums;
-    if (reference.empty())
-        return fail();
-    illuminantSums(reference, referenceSums);
-    if (!sampleCoordinates(test, t) || !sampleCoordinates(referenceSums, ref))
-        return fail();
+    const double T = e.cct;
+    const IlluminantSums &test = e.testSums;
+    const std::vector<Vector3D> &t = e.t, &ref = e.r;
 
     // J[f][·]: the figure by the 1931 sums (0 ... 2), the 1964 white's
     // (3 ... 5) and sample j's (6 + 3 j ...).
@@ -432,8 +431,9 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
             store(c, dRfdT * dT, dRgdT * dT);
         }
     }
-    // The white's sums: every coordinate moves.
-    for (unsigned c = 0; c < 3; ++c) {
+    // The white's X and Z: every coordinate moves (its Y follows from
+    // Euler's identity below).
+    for (unsigned c = 0; c < 3; c += 2) {
         const double h = kStageStep * std::max(std::fabs(test.white[c]), 1e-300);
         double Rf[2], Rg[2];
         for (int k = 0; k < 2; ++k) {
@@ -516,23 +516,23 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
         }
     }
     // Both figures are unchanged when every sum is scaled together (Euler:
-    // J · values = 0 exactly); the differences' part along it is taken out.
-    std::array<double, kValues> values{};
+    // J · sums = 0 exactly): the white's Y is what makes it so, exact where
+    // a difference would leave rounding along that direction (a common
+    // factor of the spectrum then moves neither index).
+    std::array<double, kValues> sums{};
     for (unsigned c = 0; c < 3; ++c) {
-        values[std::size_t(c)] = S[c];
-        values[std::size_t(3 + c)] = test.white[c];
+        sums[std::size_t(c)] = S[c];
+        sums[std::size_t(3 + c)] = test.white[c];
         for (int j = 0; j < kSamples; ++j)
-            values[std::size_t(6 + 3 * j + c)] = test.samples[std::size_t(j)][c];
+            sums[std::size_t(6 + 3 * j + c)] = test.samples[std::size_t(j)][c];
     }
-    double vv = 0.0;
-    for (double v : values)
-        vv += v * v;
+    constexpr std::size_t kWhiteY = 4;
     for (auto &row : J) {
-        double jv = 0.0;
-        for (std::size_t q = 0; q < values.size(); ++q)
-            jv += row[q] * values[q];
-        for (std::size_t q = 0; q < values.size(); ++q)
-            row[q] -= jv / vv * values[q];
+        double rest = 0.0;
+        for (std::size_t q = 0; q < sums.size(); ++q)
+            if (q != kWhiteY)
+                rest += row[q] * sums[q];
+        row[kWhiteY] = -rest / sums[kWhiteY];
     }
     // G = J W on the grid: the rows x̄ (1931), x̄ (1964) and rⱼ x̄ (1964).
     const int n = prepared.size();
@@ -710,8 +710,10 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     const int groups = groupsOf(wanted);
     // Only the groups differentiated along spectral directions draw on the
     // full factors; the rest needs their projections alone.
-    const bool directions = (groups & GroupAlphaOpic) != 0
-        || ((groups & GroupFidelity) && !spectrum.isSimilar(ColorFidelityDetail::kStart, ColorFidelityDetail::kEnd, 1.0));
+    // The fidelity index through its stages for a source on its own grid
+    // (where the stages' sums are linear in the amplitudes themselves).
+    const bool stagedFidelity = spectrum.isSimilar(ColorFidelityDetail::kStart, ColorFidelityDetail::kEnd, 1.0);
+    const bool directions = (groups & GroupAlphaOpic) != 0 || ((groups & GroupFidelity) && !stagedFidelity);
     const PreparedUncertainty prepared(spectrum, used, directions);
     FigureValues base;
     // The tristimulus group's figures from X, Y, Z as evaluateFigures gives
@@ -728,8 +730,11 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
             base.defined[FigurePhotonRate] = ok && std::isfinite(photons);
         }
     }
-    // The rendering group's estimates come with its propagation below.
-    evaluateFigures(spectrum, groups & ~(GroupTristimulus | GroupDominant | GroupRendering), options, base);
+    // The rendering group's estimates (and the fidelity index's on its own
+    // grid) come with their propagation below.
+    evaluateFigures(spectrum,
+                    groups & ~(GroupTristimulus | GroupDominant | GroupRendering | (stagedFidelity ? GroupFidelity : 0)),
+                    options, base);
     for (int f : wanted) {
         r.estimate[f] = base.value[f];
         r.defined[f] = base.defined[f];
@@ -752,7 +757,7 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
         propagateRendering(spectrum, prepared, r);
     if (groups & GroupAlphaOpic)
         propagateByDirections(GroupAlphaOpic, spectrum, prepared, options, r);
-    if ((groups & GroupFidelity) && !propagateFidelity(spectrum, prepared, r))
+    if ((groups & GroupFidelity) && !(stagedFidelity && propagateFidelity(spectrum, prepared, r)))
         propagateByDirections(GroupFidelity, spectrum, prepared, options, r);
 
     const double kp = normalCoverageFactor(r.p);
