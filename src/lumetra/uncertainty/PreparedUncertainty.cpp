@@ -145,12 +145,38 @@ inline __attribute__((always_inline)) void rowProducts(const double *w, const do
         }
 }
 
+// s[a] = Σᵢ w[a · n + i] uᵢ for a < M, four points of the grid per step.
+template <int M>
+inline __attribute__((always_inline)) void rowSums(const double *w, const double *u, int n, double *s)
+{
+    Lanes sum[M] = {};
+    int i = 0;
+    for (; i + 3 < n; i += 4) {
+        Lanes ui;
+        std::memcpy(&ui, u + i, sizeof ui);
+#pragma GCC unroll 8
+        for (int a = 0; a < M; ++a) {
+            Lanes x;
+            std::memcpy(&x, w + std::size_t(a) * n + i, sizeof x);
+            sum[a] += x * ui;
+        }
+    }
+    for (int a = 0; a < M; ++a) {
+        double t = 0.0;
+        for (int k = i; k < n; ++k)
+            t += w[std::size_t(a) * n + k] * u[k];
+        s[a] = ((sum[a][0] + sum[a][1]) + (sum[a][2] + sum[a][3])) + t;
+    }
+}
+
 template <int M>
 inline __attribute__((always_inline)) void passBody(const double *w, const double *u, int n, const double *base,
                                                      int stride, int r, double *out)
 {
     if (base)
         projectRows<M>(w, u, n, base, stride, r, out);
+    else if (r == 1)
+        rowSums<M>(w, u, n, out);
     else
         rowProducts<M>(w, u, n, out);
 }
@@ -183,7 +209,8 @@ __attribute__((target("avx2,fma"))) void passAvx2(const double *w, const double 
 
 // One pass over the grid for m ≤ kThroughRows weight rows w and the
 // uncertainties u: with a base (stride values a row), the projections
-// (out m × r); without, the products of the rows (out m × m, upper triangle).
+// (out m × r); without, for r = 1 the sums Σ wₐ u (out m), otherwise the
+// products of the rows wₐ u (out m × m, upper triangle).
 void pass(const double *w, const double *u, int m, int n, const double *base, int stride, int r, double *out)
 {
 #ifdef LUMETRA_GUM_AVX2
@@ -493,8 +520,11 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
         case Column:
         case Shift:
             projection.assign(m, 0.0);
-            for (int a = 0; a < m; ++a)
-                projection[a] = dot(w + std::size_t(a) * n, part.u.data(), n);
+            if (m <= kThroughRows)
+                pass(w, part.u.data(), m, n, nullptr, 0, 1, projection.data());
+            else
+                for (int a = 0; a < m; ++a)
+                    projection[a] = dot(w + std::size_t(a) * n, part.u.data(), n);
             addSquares(1);
             break;
         case Factor: {

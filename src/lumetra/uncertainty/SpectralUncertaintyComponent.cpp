@@ -223,11 +223,23 @@ QVector<double> SpectralUncertaintyComponent::absoluteUncertainties(const Spectr
     double *o = out.data();
     const double *ua = u.constData();
     const double *aa = a.constData();
-    const int stored = a.size();
+    const int stored = std::min(n, int(a.size()));
     const bool single = u.size() == 1;
-    for (int i = 0; i < n; ++i) {
-        const double ui = single ? ua[0] : ua[i];
-        o[i] = relative ? ui * std::fabs(i < stored ? aa[i] : 0.0) : ui;
+    // One plain loop per case, which the compiler vectorises.
+    if (!relative) {
+        for (int i = 0; i < n; ++i)
+            o[i] = single ? ua[0] : ua[i];
+    } else if (single) {
+        const double u0 = ua[0];
+        for (int i = 0; i < stored; ++i)
+            o[i] = u0 * std::fabs(aa[i]);
+        for (int i = stored; i < n; ++i)
+            o[i] = u0 * std::fabs(0.0);
+    } else {
+        for (int i = 0; i < stored; ++i)
+            o[i] = ua[i] * std::fabs(aa[i]);
+        for (int i = stored; i < n; ++i)
+            o[i] = ua[i] * std::fabs(0.0);
     }
     return out;
 }
