@@ -427,11 +427,21 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             // P = W F (m × rank), then C += P Pᵀ.
             const int r = part.structure == Factor ? part.rank : 1;
             p.assign(std::size_t(m) * r, 0.0);
-            std::vector<double> scratch;
-            for (int k = 0; k < r; ++k) {
-                const double *column = part.structure == Factor ? factorColumn(part, k, n, scratch) : part.u.data();
-                for (int a = 0; a < m; ++a)
-                    p[std::size_t(a) * r + k] = dot(row(a), column, n);
+            if (part.base) {
+                // The shared base in one pass per kThroughRows rows.
+                for (int a = 0; a < m; a += kThroughRows)
+                    pass(row(a), part.u.data(), std::min(kThroughRows, m - a), n, part.base->values.data(),
+                         baseStride(r), r, p.data() + std::size_t(a) * r);
+                for (double &x : p)
+                    x *= part.scale;
+            } else {
+                std::vector<double> scratch;
+                for (int k = 0; k < r; ++k) {
+                    const double *column =
+                        part.structure == Factor ? factorColumn(part, k, n, scratch) : part.u.data();
+                    for (int a = 0; a < m; ++a)
+                        p[std::size_t(a) * r + k] = dot(row(a), column, n);
+                }
             }
             for (int a = 0; a < m; ++a)
                 for (int bb = a; bb < m; ++bb) {
