@@ -375,6 +375,21 @@ INSTANTIATE_TEST_SUITE_P(Uncertainty, WholeChain, testing::Values(
     ChainCase{"fidelityOfF11", &f11OneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5}),
     [](const auto &i) { return std::string(i.param.name); });
 
+TEST(GumPropagation, CommonFactorMovesNoIndexOnTheFidelityGrid)
+{
+    // On 380-780 nm at 1 nm Rf and Rg go through the index's own stages;
+    // a fully correlated relative component must still move neither.
+    const SpectralUncertainty model(QVector<Component>{Component::fullyCorrelated({0.02}, true)});
+    for (const Spectrum &s : {whiteLedOneNanometre(), f11OneNanometre()}) {
+        const UncertaintyResult r = GumPropagation::propagate(s, model, {FigureRa, FigureR1, FigureRf, FigureRg});
+        ASSERT_EQ(r.status(), UncertaintySuccess);
+        for (UncertaintyFigure f : {FigureRa, FigureR1, FigureRf, FigureRg}) {
+            ASSERT_TRUE(r.isDefined(f)) << qPrintable(uncertaintyFigureName(f));
+            EXPECT_LE(r.standardUncertainty(f), 1e-9 * std::fabs(r.estimate(f))) << qPrintable(uncertaintyFigureName(f));
+        }
+    }
+}
+
 TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)
 {
     // Higham's indefinite [[1 1 0] [1 1 1] [0 1 1]] as the correlation of
