@@ -19,6 +19,12 @@ public:
     // J', a', b' of a sample's X, Y, Z on the white's scale.
     Vector3D ucs(const Vector3D &xyz) const;
 
+    // The same coordinates and their derivatives, jacobian[i][c] = ∂(J', a',
+    // b')ᵢ / ∂(X, Y, Z)_c, analytic through every step of the model; false
+    // (jacobian unset) where a step has no derivative (a cone response of 0,
+    // no chroma, no lightness).
+    bool ucsJacobian(const Vector3D &xyz, double jacobian[3][3]) const;
+
 private:
     // Post-adaptation cone responses R'a, G'a, B'a.
     Vector3D adapted(const Vector3D &xyz) const;

@@ -338,8 +338,8 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
 // linear functionals of the amplitudes themselves): exact in the linear
 // stage (the CIE 1931 sums the CCT is taken from, the CIE 1964 sums of the
 // white and of the 99 samples under it); the non-linear stage with
-// respect to those 303 values: each sample's CAM02-UCS coordinates by
-// differences in its own three sums, the indices analytically in the
+// respect to those 303 values: each sample's CAM02-UCS coordinates
+// analytically in its own three sums, the indices analytically in the
 // coordinates, the white's three by differences of every coordinate, the
 // reference once through the CCT. False where this path does not apply
 // (the caller then differentiates the whole computation).
@@ -446,8 +446,8 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
         }
         store(3 + int(c), (Rf[0] - Rf[1]) / (2.0 * h), (Rg[0] - Rg[1]) / (2.0 * h));
     }
-    // Each sample's own sums: its coordinates by differences (the white
-    // held), the indices analytically in the coordinates.
+    // Each sample's own sums: its coordinates and the indices analytically
+    // (the white held).
     {
         constexpr int kBins = ColorFidelity::binCount;
         std::array<int, kBins> count{};
@@ -499,19 +499,32 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
             const double gg[3] = {0.0, gScale * (tb[next] / count[next] - tb[prev] / count[prev]),
                                   gScale * (ta[prev] / count[prev] - ta[next] / count[next])};
             const Vector3D &sums = test.samples[sj];
-            for (unsigned c = 0; c < 3; ++c) {
-                const double h = kStageStep * std::max(std::fabs(sums[c]), 1e-300);
-                Vector3D plus(sums.x() * kScale, sums.y() * kScale, sums.z() * kScale), minus = plus;
-                plus[c] += h * kScale;
-                minus[c] -= h * kScale;
-                const Vector3D up = model.ucs(plus), down = model.ucs(minus);
-                double dRf = 0.0, dRg = 0.0;
-                for (unsigned q = 0; q < 3; ++q) {
-                    const double dt = (up[q] - down[q]) / (2.0 * h);
-                    dRf += gf[q] * dt;
-                    dRg += gg[q] * dt;
+            const Vector3D scaled(sums.x() * kScale, sums.y() * kScale, sums.z() * kScale);
+            // dt[q][c] = ∂(J', a', b')_q / ∂ sum_c: the model's own derivatives,
+            // by differences where a step of it has none.
+            double dt[3][3];
+            if (model.ucsJacobian(scaled, dt)) {
+                for (auto &rowDt : dt)
+                    for (double &x : rowDt)
+                        x *= kScale;
+            } else {
+                for (unsigned c = 0; c < 3; ++c) {
+                    const double h = kStageStep * std::max(std::fabs(sums[c]), 1e-300);
+                    Vector3D plus = scaled, minus = scaled;
+                    plus[c] += h * kScale;
+                    minus[c] -= h * kScale;
+                    const Vector3D up = model.ucs(plus), down = model.ucs(minus);
+                    for (unsigned q = 0; q < 3; ++q)
+                        dt[q][c] = (up[q] - down[q]) / (2.0 * h);
                 }
-                store(6 + 3 * j + int(c), dRf, dRg);
+            }
+            for (int c = 0; c < 3; ++c) {
+                double dRf = 0.0, dRg = 0.0;
+                for (int q = 0; q < 3; ++q) {
+                    dRf += gf[q] * dt[q][c];
+                    dRg += gg[q] * dt[q][c];
+                }
+                store(6 + 3 * j + c, dRf, dRg);
             }
         }
     }
