@@ -82,6 +82,39 @@ bool Cam02Ucs::ucsJacobian(const Vector3D &xyz, double jacobian[3][3]) const
         dv[1][c] = col.y();
         dv[2][c] = col.z();
     }
+    return derivatives(v, dv, jacobian);
+}
+
+bool Cam02Ucs::ucsWhiteJacobian(const Vector3D &xyz, double jacobian[3][3]) const
+{
+    // The white moves the gains alone, gainₖ = Yw / (CAT02 W)ₖ, with Yw
+    // held: ∂gainₖ/∂W_c = −gainₖ² CAT02ₖc / Yw; its achromatic response
+    // stays (gain ∘ CAT02 W = Yw in every channel), and so do n, Nbb, z.
+    const double Yw = kYb / n;
+    const Vector3D rgb = cat02() * xyz;
+    const Vector3D v = hpeFromCat02() * Vector3D(rgb.x() * gain.x(), rgb.y() * gain.y(), rgb.z() * gain.z());
+    double dv[3][3];
+    for (int c = 0; c < 3; ++c) {
+        if (c == 1) {
+            // Y is held: the column is not asked for.
+            dv[0][c] = dv[1][c] = dv[2][c] = 0.0;
+            continue;
+        }
+        const Vector3D e(c == 0 ? 1.0 : 0.0, 0.0, c == 2 ? 1.0 : 0.0);
+        const Vector3D column = cat02() * e; // CAT02ₖc
+        const Vector3D moved(-rgb.x() * gain.x() * gain.x() * column.x() / Yw,
+                             -rgb.y() * gain.y() * gain.y() * column.y() / Yw,
+                             -rgb.z() * gain.z() * gain.z() * column.z() / Yw);
+        const Vector3D col = hpeFromCat02() * moved;
+        dv[0][c] = col.x();
+        dv[1][c] = col.y();
+        dv[2][c] = col.z();
+    }
+    return derivatives(v, dv, jacobian);
+}
+
+bool Cam02Ucs::derivatives(const Vector3D &v, const double dv[3][3], double jacobian[3][3]) const
+{
     // p = sign(v) 400 f / (27.13 + f) + 0.1, f = (FL |v| / 100)^0.42.
     const double vs[3] = {v.x(), v.y(), v.z()};
     double p[3], dp[3][3];

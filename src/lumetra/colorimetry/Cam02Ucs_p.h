@@ -25,7 +25,15 @@ public:
     // no chroma, no lightness).
     bool ucsJacobian(const Vector3D &xyz, double jacobian[3][3]) const;
 
+    // The derivatives of a sample's J', a', b' with respect to the white's X
+    // and Z (columns 0 and 2; Y = 100 held, column 1 zero), the sample's X,
+    // Y, Z held; false as ucsJacobian.
+    bool ucsWhiteJacobian(const Vector3D &xyz, double jacobian[3][3]) const;
+
 private:
+    // The derivatives of J', a', b' in three inputs, from the cone signals v
+    // before the compression and their derivatives dv[k][c] in those inputs.
+    bool derivatives(const Vector3D &v, const double dv[3][3], double jacobian[3][3]) const;
     // Post-adaptation cone responses R'a, G'a, B'a.
     Vector3D adapted(const Vector3D &xyz) const;
     double response(double value) const;

@@ -431,23 +431,11 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
             store(c, dRfdT * dT, dRgdT * dT);
         }
     }
-    // The white's X and Z: every coordinate moves (its Y follows from
-    // Euler's identity below).
-    for (unsigned c = 0; c < 3; c += 2) {
-        const double h = kStageStep * std::max(std::fabs(test.white[c]), 1e-300);
-        double Rf[2], Rg[2];
-        for (int k = 0; k < 2; ++k) {
-            IlluminantSums moved = test;
-            moved.white[c] += k == 0 ? h : -h;
-            std::vector<Vector3D> coordinates;
-            if (!sampleCoordinates(moved, coordinates))
-                return fail();
-            indices(coordinates, ref, Rf[k], Rg[k]);
-        }
-        store(3 + int(c), (Rf[0] - Rf[1]) / (2.0 * h), (Rg[0] - Rg[1]) / (2.0 * h));
-    }
     // Each sample's own sums: its coordinates and the indices analytically
-    // (the white held).
+    // (the white held); the white's X and Z likewise where every sample's
+    // model derivatives exist, by differences otherwise.
+    bool whiteAnalytic = true;
+    double whiteRf[3] = {0.0, 0.0, 0.0}, whiteRg[3] = {0.0, 0.0, 0.0};
     {
         constexpr int kBins = ColorFidelity::binCount;
         std::array<int, kBins> count{};
@@ -526,6 +514,36 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
                 }
                 store(6 + 3 * j + c, dRf, dRg);
             }
+            double dw[3][3];
+            if (whiteAnalytic && model.ucsWhiteJacobian(scaled, dw)) {
+                for (int c = 0; c < 3; c += 2)
+                    for (int q = 0; q < 3; ++q) {
+                        whiteRf[c] += gf[q] * dw[q][c] * kScale;
+                        whiteRg[c] += gg[q] * dw[q][c] * kScale;
+                    }
+            } else {
+                whiteAnalytic = false;
+            }
+        }
+    }
+    if (whiteAnalytic) {
+        for (int c = 0; c < 3; c += 2)
+            store(3 + c, whiteRf[c], whiteRg[c]);
+    } else {
+        // The white's X and Z: every coordinate moves (its Y follows from
+        // Euler's identity below).
+        for (unsigned c = 0; c < 3; c += 2) {
+            const double h = kStageStep * std::max(std::fabs(test.white[c]), 1e-300);
+            double Rf[2], Rg[2];
+            for (int k = 0; k < 2; ++k) {
+                IlluminantSums moved = test;
+                moved.white[c] += k == 0 ? h : -h;
+                std::vector<Vector3D> coordinates;
+                if (!sampleCoordinates(moved, coordinates))
+                    return fail();
+                indices(coordinates, ref, Rf[k], Rg[k]);
+            }
+            store(3 + int(c), (Rf[0] - Rf[1]) / (2.0 * h), (Rg[0] - Rg[1]) / (2.0 * h));
         }
     }
     // Both figures are unchanged when every sum is scaled together (Euler:
