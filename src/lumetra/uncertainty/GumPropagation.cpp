@@ -302,25 +302,34 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
     const double *bar[3] = {e.grid.row(0), e.grid.row(1), e.grid.row(2)};
     const int k = int(members.size());
     std::vector<double> g(std::size_t(k) * n, 0.0);
-    std::vector<double> sample(std::size_t(kSampleCount) * n);
+    // Each sample's row once, into Ri's row and Ra's (one row at a time:
+    // the memory of a propagation stays small, and so its cost of taking it).
+    int raRow = -1;
+    std::array<int, kSampleCount> sampleRow;
+    sampleRow.fill(-1);
+    for (int q = 0; q < k; ++q) {
+        if (members[q] == FigureRa)
+            raRow = q;
+        else
+            sampleRow[std::size_t(members[q] - FigureR1)] = q;
+    }
+    std::vector<double> row(n);
     for (int i = 0; i < kSampleCount; ++i) {
-        // Ri's row: (Σ J_c x̄_c) + rᵢ (Σ J_3+c x̄_c), then into Ri's and Ra's.
+        const bool inRa = raRow >= 0 && i < CRI::averageIndices();
+        if (sampleRow[std::size_t(i)] < 0 && !inRa)
+            continue;
+        // Ri's row: (Σ J_c x̄_c) + rᵢ (Σ J_3+c x̄_c).
         const double *reflectance = e.grid.row(3 + i);
-        double *row = sample.data() + std::size_t(i) * n;
         for (int p = 0; p < n; ++p)
             row[p] = scale
                 * ((J[i][0] * bar[0][p] + J[i][1] * bar[1][p] + J[i][2] * bar[2][p])
                    + reflectance[p] * (J[i][3] * bar[0][p] + J[i][4] * bar[1][p] + J[i][5] * bar[2][p]));
-    }
-    for (int q = 0; q < k; ++q) {
-        double *out = g.data() + std::size_t(q) * n;
-        if (members[q] == FigureRa) {
-            for (int i = 0; i < CRI::averageIndices(); ++i)
-                for (int p = 0; p < n; ++p)
-                    out[p] += 0.125 * sample[std::size_t(i) * n + p];
-        } else {
-            const double *row = sample.data() + std::size_t(members[q] - FigureR1) * n;
-            std::copy(row, row + n, out);
+        if (sampleRow[std::size_t(i)] >= 0)
+            std::copy(row.begin(), row.end(), g.begin() + std::ptrdiff_t(sampleRow[std::size_t(i)]) * n);
+        if (inRa) {
+            double *out = g.data() + std::size_t(raRow) * n;
+            for (int p = 0; p < n; ++p)
+                out[p] += 0.125 * row[p];
         }
     }
     std::vector<double> cov;

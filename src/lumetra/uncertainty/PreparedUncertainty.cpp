@@ -401,7 +401,7 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
 {
     const int n = m_n;
     c.assign(std::size_t(m) * m, 0.0);
-    std::vector<double> y(n), f(n), b(n), p;
+    std::vector<double> y, f, b, p; // y, f, b for the exponential kernel alone
     auto row = [&](int j) { return w.data() + std::size_t(j) * n; };
     for (const Part &part : m_parts) {
         switch (part.structure) {
@@ -453,6 +453,9 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             break;
         }
         case Exponential:
+            y.resize(n);
+            f.resize(n);
+            b.resize(n);
             for (int a = 0; a < m; ++a) {
                 const double *wa = row(a);
                 for (int i = 0; i < n; ++i)
