@@ -48,6 +48,13 @@ Cam02Ucs::Cam02Ucs(const Vector3D &white)
     gain = Vector3D(white.y() / rgbW.x(), white.y() / rgbW.y(), white.y() / rgbW.z());
     Aw = achromatic(adapted(white));
     chromaFactor = std::pow(1.64 - std::pow(0.29, n), 0.73);
+    for (int c = 0; c < 3; ++c) {
+        const Vector3D r = cat02() * Vector3D(c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0);
+        const Vector3D column = hpeFromCat02() * Vector3D(r.x() * gain.x(), r.y() * gain.y(), r.z() * gain.z());
+        linear[0][c] = column.x();
+        linear[1][c] = column.y();
+        linear[2][c] = column.z();
+    }
 }
 
 Vector3D Cam02Ucs::ucs(const Vector3D &xyz) const
@@ -73,16 +80,7 @@ bool Cam02Ucs::ucsJacobian(const Vector3D &xyz, double jacobian[3][3]) const
     // columns are those of the unit vectors.
     const Vector3D rgb = cat02() * xyz;
     const Vector3D v = hpeFromCat02() * Vector3D(rgb.x() * gain.x(), rgb.y() * gain.y(), rgb.z() * gain.z());
-    double dv[3][3]; // dv[k][c] = ∂v_k / ∂xyz_c
-    for (int c = 0; c < 3; ++c) {
-        const Vector3D e(c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0);
-        const Vector3D r = cat02() * e;
-        const Vector3D col = hpeFromCat02() * Vector3D(r.x() * gain.x(), r.y() * gain.y(), r.z() * gain.z());
-        dv[0][c] = col.x();
-        dv[1][c] = col.y();
-        dv[2][c] = col.z();
-    }
-    return derivatives(v, dv, jacobian);
+    return derivatives(v, linear, jacobian); // ∂v_k / ∂xyz_c
 }
 
 bool Cam02Ucs::ucsWhiteJacobian(const Vector3D &xyz, double jacobian[3][3]) const

@@ -41,6 +41,9 @@ private:
 
     double FL = 0.0, n = 0.0, Nbb = 0.0, z = 0.0, Aw = 0.0, chromaFactor = 0.0;
     Vector3D gain;
+    // The cone signals before the compression as a matrix of X, Y, Z
+    // (Hunt-Pointer-Estévez · CAT02⁻¹ · gains · CAT02), for the derivatives.
+    double linear[3][3] = {};
 };
 
 } // namespace Lumetra
