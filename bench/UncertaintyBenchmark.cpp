@@ -5,7 +5,9 @@
 // x, y, u′, v′, CCT and Duv by the GUM law; its baseline is toTristimulus
 // and the CCT of the same spectrum, computed once.
 // BM_GumRendering propagates the same model into Ra, R1 ... R14, Rf and Rg;
-// its baseline computes CRI and ColorFidelity once.
+// its baseline computes CRI and ColorFidelity once. BM_GumColorRendering
+// (Ra, R1 ... R14 beside CRI once) and BM_GumFidelity (Rf, Rg beside
+// ColorFidelity once) are its two halves.
 // BM_MonteCarloTristimulus runs 10⁵ Monte Carlo trials of X, Y, Z, x, y,
 // CCT and Duv on 1, 2, 4 and 8 threads in one run (the argument), for the
 // scaling; BM_MonteCarloRendering runs 10⁴ trials of Ra and Rf on 1 and 8.
@@ -104,6 +106,54 @@ void BM_GumRendering_Baseline(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GumRendering_Baseline)->Unit(benchmark::kMillisecond);
+
+// The two halves of BM_GumRendering, each beside its own computation once.
+QVector<UncertaintyFigure> colorRenderingFigures()
+{
+    QVector<UncertaintyFigure> out{FigureRa};
+    for (int i = 0; i < 14; ++i)
+        out << UncertaintyFigure(FigureR1 + i);
+    return out;
+}
+
+void BM_GumColorRendering(benchmark::State &state)
+{
+    const Spectrum s = led();
+    const SpectralUncertainty m = model();
+    const QVector<UncertaintyFigure> figures = colorRenderingFigures();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GumPropagation::propagate(s, m, figures));
+}
+BENCHMARK(BM_GumColorRendering)->Unit(benchmark::kMicrosecond);
+
+void BM_GumColorRendering_Baseline(benchmark::State &state)
+{
+    const Spectrum s = led();
+    for (auto _ : state) {
+        const CRI cri(s, Spectrum());
+        benchmark::DoNotOptimize(cri.average());
+    }
+}
+BENCHMARK(BM_GumColorRendering_Baseline)->Unit(benchmark::kMicrosecond);
+
+void BM_GumFidelity(benchmark::State &state)
+{
+    const Spectrum s = led();
+    const SpectralUncertainty m = model();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GumPropagation::propagate(s, m, {FigureRf, FigureRg}));
+}
+BENCHMARK(BM_GumFidelity)->Unit(benchmark::kMicrosecond);
+
+void BM_GumFidelity_Baseline(benchmark::State &state)
+{
+    const Spectrum s = led();
+    for (auto _ : state) {
+        const ColorFidelity fidelity(s);
+        benchmark::DoNotOptimize(fidelity.Rf());
+    }
+}
+BENCHMARK(BM_GumFidelity_Baseline)->Unit(benchmark::kMicrosecond);
 
 void monteCarlo(benchmark::State &state, const QVector<UncertaintyFigure> &figures, int trials, int threads)
 {

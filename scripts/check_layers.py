@@ -28,8 +28,18 @@ LOWER = {
     "instrument": {"grating", "spectral", "linalg", "internal"},
     "capi": {"spectral", "colorimetry", "rgb", "filters", "temporal", "linalg", "internal"},
 }
-# Private headers another folder may include: (including folder, header).
-PRIVATE_EXCEPTIONS = {("temporal", "filters/AnalogStage_p.h")}
+# Private headers another folder may include: (including folder, header). The
+# flickermeter realises its fixed analog stage through the filters' chain; the
+# GUM propagation differentiates the colour rendering and fidelity indices and
+# Robertson's CCT through their own non-linear stages, which stay beside the
+# classes they belong to.
+PRIVATE_EXCEPTIONS = {
+    ("temporal", "filters/AnalogStage_p.h"),
+    ("uncertainty", "colorimetry/CRIStages_p.h"),
+    ("uncertainty", "colorimetry/ColorFidelityStages_p.h"),
+    ("uncertainty", "colorimetry/Cam02Ucs_p.h"),
+    ("uncertainty", "colorimetry/RobertsonGradient_p.h"),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]lumetra/(\w+)/(\w+\.h)[>"]')
 # internal/'s sources compute on a Spectrum (the observer integral, the daylight
 # locus, the mismatch sum); its headers only declare one.

@@ -64,9 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"json", "--format json --u-noise 0.5% " + kLampA, 0, {"\"uncertainty\"", "\"u_cct\""}, {}},
         UncertaintyCase{"csv", "--format csv --u-noise 0.5% " + kLampA, 0, {",spectrum,uncertainty,cct,", ",uncertainty,u_cct,"}, {}},
         // Ra of a Planckian source sits at its maximum: the GUM does not hold
-        // there, and the Monte Carlo interval lies below 100.
+        // there (its figure, a derivative at a kink, depends on the step the
+        // differences take, so only its first digit is pinned), and the
+        // Monte Carlo interval lies below 100.
         UncertaintyCase{"bothMethods", "--u-noise 0.5% --u-method both " + kLampA, 0,
-                        {"x 95 %", "Ra                  100.000 ± 0.031 (k = 2; the GUM does not hold, see the Monte Carlo interval)",
+                        {"x 95 %", "Ra                  100.000 ± 0.0",
+                         "(k = 2; the GUM does not hold, see the Monte Carlo interval)\n  u(Ra)",
+                         "Ra 95 %             99.9",
                          "run until stable to one significant digit"},
                         {"x                   0.44757 ± 0.00014 (k = 2; the GUM"}},
         UncertaintyCase{"monteCarlo", "--u-noise 0.5% --u-method monte-carlo --u-trials 2000 " + kLampA, 0,

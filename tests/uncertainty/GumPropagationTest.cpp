@@ -8,11 +8,21 @@
 //    give the same u(X) without forming it.
 //  * The standard normal quantile 1.959963984540054 of p = 0.95 (and
 //    2.5758293035489 of 0.99), NIST/SEMATECH e-Handbook 1.3.6.7.1.
+//  * GUM 5.1.2 written out through the whole chain: each figure's
+//    sensitivity to every amplitude by central differences of the library's
+//    own classes on the perturbed spectrum, then Σ cᵢ cⱼ uᵢ² (GUM 5.1.3 with
+//    the covariance of GUM Supplement 2, 6.2.1.3). The propagation
+//    differentiates only the last stage, analytically or from a few
+//    intermediate values, and must agree.
 
 #include "UncertaintyTestSupport.h"
 
 #include <lumetra/colorimetry/CCT.h>
+#include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/CRI.h>
+#include <lumetra/colorimetry/ColorFidelity.h>
+#include <lumetra/colorimetry/Tristimulus.h>
+#include <lumetra/spectral/Interpolation.h>
 #include <lumetra/uncertainty/GumPropagation.h>
 #include <lumetra/uncertainty/MonteCarloPropagation.h>
 
@@ -255,6 +265,130 @@ TEST_P(FigureFailure, RefusedModelGivesOnlyItsStatus)
 INSTANTIATE_TEST_SUITE_P(Uncertainty, FigureFailure, testing::Values(
     MethodCase{"gum", &GumPropagation::propagate}, MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// The figures of one spectrum as the library's classes give them.
+using ChainFigures = std::function<std::vector<double>(const Spectrum &)>;
+
+std::vector<double> cctDuv(const Spectrum &s)
+{
+    const Tristimulus t = s.toTristimulus(CIE1931);
+    const QPointF uv = CIE::XYZ_to_uv(t.X(), t.Y(), t.Z());
+    double cct = 0, mired = 0, duv = 0;
+    CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
+    return {cct, duv};
+}
+
+std::vector<double> rendering(const Spectrum &s)
+{
+    const CRI cri(s, Spectrum());
+    return {cri.average(), cri.at(0), cri.at(8), cri.at(12)};
+}
+
+std::vector<double> fidelity(const Spectrum &s)
+{
+    const ColorFidelity f(s);
+    return {f.Rf(), f.Rg()};
+}
+
+// On the fidelity index's own grid, 380-780 nm at 1 nm.
+Spectrum whiteLedOneNanometre()
+{
+    QVector<double> v(401);
+    for (int i = 0; i < 401; ++i) {
+        const double l = 380.0 + i;
+        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+    }
+    return Spectrum(380.0, 780.0, 1.0, v);
+}
+
+Spectrum f11OneNanometre() { return Interpolation::linear(lamp("cie_illuminant_f11.spd"), 380.0, 780.0, 1.0); }
+
+const QVector<UncertaintyFigure> kRendering{FigureRa, FigureR1, UncertaintyFigure(FigureR1 + 8),
+                                            UncertaintyFigure(FigureR1 + 12)};
+
+struct ChainCase {
+    const char *name;
+    Spectrum (*spectrum)();
+    QVector<UncertaintyFigure> figures;
+    ChainFigures evaluate;
+    double tolerance; // relative, of the central differences through the chain
+};
+
+class WholeChain : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(WholeChain, AgreesWithDifferencesThroughEveryStage)
+{
+    const Spectrum s = GetParam().spectrum();
+    const int n = s.length();
+    const SpectralUncertainty model(QVector<Component>{Component::independent(perSampleVector(n), false)});
+    const UncertaintyResult r = GumPropagation::propagate(s, model, GetParam().figures);
+    ASSERT_EQ(r.status(), MeasureOk);
+    const int k = GetParam().figures.size();
+    const QVector<double> a = s.data();
+    double peak = 0.0;
+    for (double x : a)
+        peak = std::max(peak, std::fabs(x));
+    const double h = 1e-6 * peak;
+    // c[f][i]: sensitivity of figure f to amplitude i.
+    std::vector<std::vector<double>> c(k, std::vector<double>(n));
+    for (int i = 0; i < n; ++i) {
+        QVector<double> up = a, down = a;
+        up[i] += h;
+        down[i] -= h;
+        const std::vector<double> fp = GetParam().evaluate(Spectrum(s.start(), s.end(), s.delta(), up));
+        const std::vector<double> fm = GetParam().evaluate(Spectrum(s.start(), s.end(), s.delta(), down));
+        for (int f = 0; f < k; ++f)
+            c[f][i] = (fp[f] - fm[f]) / (2 * h);
+    }
+    for (int f = 0; f < k; ++f)
+        for (int g = f; g < k; ++g) {
+            double expected = 0.0, scale = 0.0;
+            for (int i = 0; i < n; ++i) {
+                expected += c[f][i] * c[g][i] * perSample(i) * perSample(i);
+                scale += std::fabs(c[f][i] * c[g][i]) * perSample(i) * perSample(i);
+            }
+            const UncertaintyFigure ff = GetParam().figures[f], fg = GetParam().figures[g];
+            EXPECT_NEAR(r.covariance(ff, fg), expected, GetParam().tolerance * scale)
+                << qPrintable(uncertaintyFigureName(ff)) << " with " << qPrintable(uncertaintyFigureName(fg));
+        }
+}
+
+Spectrum whiteLed()
+{
+    QVector<double> v(81);
+    for (int i = 0; i < 81; ++i) {
+        const double l = 380.0 + 5.0 * i;
+        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+    }
+    return Spectrum(380.0, 780.0, 5.0, v);
+}
+
+Spectrum fluorescentF11() { return lamp("cie_illuminant_f11.spd"); }
+
+INSTANTIATE_TEST_SUITE_P(Uncertainty, WholeChain, testing::Values(
+    ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+    ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+    ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+    ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
+    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5},
+    ChainCase{"fidelityOfAWhiteLed", &whiteLedOneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5},
+    ChainCase{"fidelityOfF11", &f11OneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST(GumPropagation, CommonFactorMovesNoIndexOnTheFidelityGrid)
+{
+    // On 380-780 nm at 1 nm Rf and Rg go through the index's own stages;
+    // a fully correlated relative component must still move neither.
+    const SpectralUncertainty model(QVector<Component>{Component::fullyCorrelated({0.02}, true)});
+    for (const Spectrum &s : {whiteLedOneNanometre(), f11OneNanometre()}) {
+        const UncertaintyResult r = GumPropagation::propagate(s, model, {FigureRa, FigureR1, FigureRf, FigureRg});
+        ASSERT_EQ(r.status(), MeasureOk);
+        for (UncertaintyFigure f : {FigureRa, FigureR1, FigureRf, FigureRg}) {
+            ASSERT_TRUE(r.isDefined(f)) << qPrintable(uncertaintyFigureName(f));
+            EXPECT_LE(r.standardUncertainty(f), 1e-9 * std::fabs(r.estimate(f))) << qPrintable(uncertaintyFigureName(f));
+        }
+    }
+}
 
 TEST(GumPropagation, PropagatesTheRepairedMatrixWhenAsked)
 {

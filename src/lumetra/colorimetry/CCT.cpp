@@ -3,6 +3,8 @@
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/Tristimulus.h>
 
+#include "lumetra/colorimetry/RobertsonGradient_p.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -254,6 +256,51 @@ bool inLocusRange(double cct)
 }
 
 } // namespace
+
+namespace CCTDetail {
+
+bool uvGradient(double u, double v, double gradient[2][2])
+{
+    if (!std::isfinite(u) || !std::isfinite(v))
+        return false;
+    const uint64_t negative = negativeLines(u, v);
+    const uint64_t lines = (uint64_t(1) << kLineCount) - 1;
+    const uint64_t changes = ((negative ^ (negative >> 1)) & (lines >> 1));
+    if (changes == 0)
+        return false;
+    // The same pair of lines and interpolation as uv_to_CCT. With the
+    // distances dp, dc of opposite sign, f = |dc| / (|dc| + |dp|) is
+    // dc / (dc − dp); each distance moves by −1 per unit of u and by 1 / t
+    // per unit of v.
+    const int i = __builtin_ctzll(changes) + 1;
+    const double dp = lineDistance(i - 1, u, v);
+    const double dc = lineDistance(i, u, v);
+    const IsotemperatureLine &lower = kIsotemperatureLines[i - 1];
+    const IsotemperatureLine &upper = kIsotemperatureLines[i];
+    const double f = std::fabs(dc) / (std::fabs(dc) + std::fabs(dp));
+    const double D = dc - dp;
+    const double fu = -1.0 / D;
+    const double fv = (dc / lower.t - dp / upper.t) / (D * D);
+    const double mired = upper.mired + f * (lower.mired - upper.mired);
+    // T = 1e6 / mired.
+    const double dTdMired = -kMiredPerKelvin / (mired * mired);
+    gradient[0][0] = dTdMired * (lower.mired - upper.mired) * fu;
+    gradient[0][1] = dTdMired * (lower.mired - upper.mired) * fv;
+
+    // Duv = ±|(u, v) − (uL, vL)|, the locus point moving with f.
+    const double du = u - (upper.u + f * (lower.u - upper.u));
+    const double dv = v - (upper.v + f * (lower.v - upper.v));
+    const double dist = std::sqrt(du * du + dv * dv);
+    if (!(dist > 0.0) || !std::isfinite(dist) || !std::isfinite(gradient[0][0]) || !std::isfinite(gradient[0][1]))
+        return false;
+    const double sign = v < upper.v + f * (lower.v - upper.v) ? -1.0 : 1.0;
+    const double su = lower.u - upper.u, sv = lower.v - upper.v;
+    gradient[1][0] = sign * (du * (1.0 - su * fu) - dv * sv * fu) / dist;
+    gradient[1][1] = sign * (-du * su * fv + dv * (1.0 - sv * fv)) / dist;
+    return true;
+}
+
+} // namespace CCTDetail
 
 CCT::CCT() = default;
 

@@ -1,5 +1,6 @@
 #include <lumetra/colorimetry/CRI.h>
 
+#include "lumetra/colorimetry/CRIStages_p.h"
 #include "lumetra/internal/ObserverIntegral_p.h"
 
 #include "lumetra/internal/DaylightLocus_p.h"
@@ -164,7 +165,175 @@ bool CRI::operator!=(const CRI &other) const
     return !(*this == other);
 }
 
+namespace CRIDetail {
+
+bool CriGrid::load(double start, double end, double delta, int n)
+{
+    m_n = n;
+    m_delta = delta;
+    m_tables = Internal::gridTables(Internal::GridKey{kCriTablesKind, start, end, delta, n},
+                                    sizeof(double) * kCriTableCount * static_cast<size_t>(n), makeCriTables, m_hold,
+                                    true);
+    return m_tables != nullptr;
+}
+
+const double *CriGrid::row(int r) const
+{
+    return m_tables->values.data() + static_cast<size_t>(r) * static_cast<size_t>(m_n);
+}
+
+Internal::ObserverOnGrid CriGrid::observer() const
+{
+    return Internal::ObserverOnGrid(row(0), row(1), row(2), m_delta, m_n);
+}
+
+void illuminantSums(const CriGrid &grid, std::vector<double> &a, IlluminantSums &out)
+{
+    const Internal::ObserverOnGrid observer = grid.observer();
+    // Scaled to Y = 1; one whose Y is not positive stays as it is
+    // (Spectrum::normalize).
+    const double Y = observer.of(a).Y;
+    if (Y > 0.0) {
+        const double k = 1.0 / Y;
+        for (double &value : a)
+            value *= k;
+    }
+    out.white = observer.of(a);
+    for (int i = 0; i < kSampleCount; ++i)
+        out.samples[static_cast<size_t>(i)] = observer.of(grid.row(3 + i), a);
+}
+
+Spectrum referenceIlluminant(double start, double end, double delta, double cct, double referenceTemperature)
+{
+    return cct < referenceTemperature ? Spectrum::blackbody(start, end, delta, cct)
+                                      : daylightReference(start, end, delta, cct);
+}
+
+bool whitesOf(const Xyz &source, const Xyz &reference, Whites &whites, double &distance)
+{
+    const QPointF uvS = uvOf(source);
+    const QPointF uvR = uvOf(reference);
+    if (!usable(uvS.y()) || !usable(uvR.y()))
+        return false;
+    distance = std::hypot(uvS.x() - uvR.x(), uvS.y() - uvR.y());
+    const double cS = adaptationC(uvS.x(), uvS.y());
+    const double dS = adaptationD(uvS.x(), uvS.y());
+    const double cR = adaptationC(uvR.x(), uvR.y());
+    const double dR = adaptationD(uvR.x(), uvR.y());
+    if (!usable(cS) || !usable(dS) || !std::isfinite(cR) || !std::isfinite(dR))
+        return false;
+    whites.uvR = uvR;
+    whites.cRatio = cR / cS;
+    whites.dRatio = dR / dS;
+    return true;
+}
+
+double sampleIndex(const Whites &whites, const Xyz &underSource, const Xyz &underReference)
+{
+    const QPointF &uvR = whites.uvR;
+    // The sample under the test source, adapted to the reference white.
+    const QPointF uvSi = uvOf(underSource);
+    const double ci = adaptationC(uvSi.x(), uvSi.y());
+    const double di = adaptationD(uvSi.x(), uvSi.y());
+    const double D = 16.518 + 1.481 * whites.cRatio * ci - whites.dRatio * di;
+    const double uAdapted = (10.872 + 0.404 * whites.cRatio * ci - 4.0 * whites.dRatio * di) / D;
+    const double vAdapted = 5.52 / D;
+
+    const double WS = kWScale * std::cbrt(100.0 * underSource.Y) - kWOffset;
+    const double US = kUVScale * WS * (uAdapted - uvR.x());
+    const double VS = kUVScale * WS * (vAdapted - uvR.y());
+
+    const QPointF uvRi = uvOf(underReference);
+    const double WR = kWScale * std::cbrt(100.0 * underReference.Y) - kWOffset;
+    const double UR = kUVScale * WR * (uvRi.x() - uvR.x());
+    const double VR = kUVScale * WR * (uvRi.y() - uvR.y());
+
+    const double dU = UR - US;
+    const double dV = VR - VS;
+    const double dW = WR - WS;
+    return 100.0 - kIndexScale * std::sqrt(dU * dU + dV * dV + dW * dW);
+}
+
+CRI::ErrorFlag indicesFromSums(const IlluminantSums &source, const IlluminantSums &reference, double &distance,
+                               std::array<double, kSampleCount> &indices, double &average)
+{
+    Whites whites;
+    if (!whitesOf(source.white, reference.white, whites, distance))
+        return CRI::DegenerateChromaticity;
+    for (size_t i = 0; i < kSampleCount; ++i) {
+        // A sample seen with negative luminance (a source measured below its
+        // dark level) has no W*.
+        if (!(source.samples[i].Y >= 0.0) || !(reference.samples[i].Y >= 0.0))
+            return CRI::DegenerateChromaticity;
+        indices[i] = sampleIndex(whites, source.samples[i], reference.samples[i]);
+        // A sample that vanishes under the source (no light where it
+        // reflects) has no chromaticity to adapt: the index is undefined.
+        if (!std::isfinite(indices[i]))
+            return CRI::DegenerateChromaticity;
+    }
+    double sum = 0.0;
+    for (size_t i = 0; i < kAverageIndices; ++i)
+        sum += indices[i];
+    average = sum * 0.125;
+    return CRI::Success;
+}
+
+void evaluate(const Spectrum &S, double referenceTemperature, Evaluation &e)
+{
+    e.distance = std::numeric_limits<double>::quiet_NaN();
+    e.average = 0.0;
+    const double start = S.start();
+    const double end = S.end();
+    const double delta = S.delta();
+    // The internal integral, not Spectrum::toTristimulus: a memory shortage
+    // there is this calculation's NoMemory, not a black source.
+    const Internal::ObserverXYZ xyz = Internal::observerTristimulus(S, CIE1931);
+    e.cct = Tristimulus(xyz.X, xyz.Y, xyz.Z).CCT();
+    if (!(e.cct > 0.0)) {
+        e.error = CRI::InvalidTemperature;
+        return;
+    }
+    if (start > kLatestStart) {
+        e.error = CRI::StartTooHigh;
+        return;
+    }
+    if (end < kEarliestEnd) {
+        e.error = CRI::EndTooLow;
+        return;
+    }
+    const Spectrum R = referenceIlluminant(start, end, delta, e.cct, referenceTemperature);
+    if (R.isEmpty()) {
+        // The generators give Spectrum() both for a grid or temperature
+        // they refuse and when the memory for the samples cannot be had:
+        // the same reference on two points of the grid tells which.
+        const bool refused = S.length() > Spectrum::maximumSampleCount
+            || referenceIlluminant(start, start + delta, delta, e.cct, referenceTemperature).isEmpty();
+        e.error = refused ? CRI::ReferenceUnavailable : CRI::NoMemory;
+        return;
+    }
+    // Every product below runs over the measurement's grid: a grid longer
+    // than Spectrum::maximumSampleCount has ended above (no CCT, the
+    // observer cannot be resampled onto it, or no synthesized reference).
+    const int n = S.isValid() ? S.length() : 0;
+    if (!e.grid.load(start, end, delta, n)) {
+        e.error = CRI::DegenerateChromaticity;
+        return;
+    }
+    std::vector<double> source = Internal::storedValues(S, n);
+    std::vector<double> reference = Internal::storedValues(R, n);
+    illuminantSums(e.grid, source, e.source);
+    illuminantSums(e.grid, reference, e.reference);
+    e.error = indicesFromSums(e.source, e.reference, e.distance, e.indices, e.average);
+}
+
+} // namespace CRIDetail
+
 namespace {
+
+QVector<double> indexVector(const std::array<double, CRIDetail::kSampleCount> &indices)
+{
+    return QVector<double>(indices.begin(), indices.end());
+}
 
 // The indices of p's spectra into p; the outcome of the calculation.
 CRI::ErrorFlag computeIndices(CRIPrivate *d)
@@ -174,134 +343,47 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
     d->chromaticityDistance = std::numeric_limits<double>::quiet_NaN();
 
     const Spectrum &S = d->measurement;
+    if (d->reference.isEmpty()) {
+        CRIDetail::Evaluation e;
+        CRIDetail::evaluate(S, d->referenceColorTemperature, e);
+        d->chromaticityDistance = e.distance;
+        if (e.error == CRI::Success) {
+            d->indices = indexVector(e.indices);
+            d->average = e.average;
+        }
+        return e.error;
+    }
+
+    // The library resamples onto no grid longer than this: the observer,
+    // the reference and the samples would all be zero there, the
+    // chromaticities undefined. Say so before six buffers of that length
+    // are allocated.
+    if (S.isValid() && S.length() > Spectrum::maximumSampleCount)
+        return CRI::DegenerateChromaticity;
     const double start = S.start();
     const double end = S.end();
     const double delta = S.delta();
-
-    Spectrum R;
-    if (d->reference.isEmpty()) {
-        // The internal integral, not Spectrum::toTristimulus: a memory
-        // shortage there is this calculation's NoMemory, not a black source.
-        const Internal::ObserverXYZ xyz = Internal::observerTristimulus(S, CIE1931);
-        const double cct = Tristimulus(xyz.X, xyz.Y, xyz.Z).CCT();
-        if (!(cct > 0.0))
-            return CRI::InvalidTemperature;
-        if (start > kLatestStart)
-            return CRI::StartTooHigh;
-        if (end < kEarliestEnd)
-            return CRI::EndTooLow;
-        if (cct < d->referenceColorTemperature)
-            R = Spectrum::blackbody(start, end, delta, cct);
-        else
-            R = daylightReference(start, end, delta, cct);
-        if (R.isEmpty()) {
-            // The generators give Spectrum() both for a grid or temperature
-            // they refuse and when the memory for the samples cannot be had:
-            // the same reference on two points of the grid tells which.
-            const bool refused = S.length() > Spectrum::maximumSampleCount
-                || (cct < d->referenceColorTemperature ? Spectrum::blackbody(start, start + delta, delta, cct)
-                                                       : daylightReference(start, start + delta, delta, cct))
-                       .isEmpty();
-            return refused ? CRI::ReferenceUnavailable : CRI::NoMemory;
-        }
-    } else {
-        // The library resamples onto no grid longer than this: the
-        // observer, the reference and the samples would all be zero there,
-        // the chromaticities undefined. Say so before six buffers of that
-        // length are allocated.
-        if (S.isValid() && S.length() > Spectrum::maximumSampleCount)
-            return CRI::DegenerateChromaticity;
-        R = Interpolation::linear(d->reference, start, end, delta);
-    }
-
-    // Every product below runs over the measurement's grid. Without a given
-    // reference a grid longer than Spectrum::maximumSampleCount has ended
-    // above: no CCT (the observer cannot be resampled onto it) or no
-    // synthesized reference.
+    const Spectrum R = Interpolation::linear(d->reference, start, end, delta);
     const int n = S.isValid() ? S.length() : 0;
     // The observer and the test-colour samples on this grid, made once for
     // it and shared (the grid of a measurement rarely changes).
-    std::shared_ptr<const Internal::GridTables> hold;
-    const Internal::GridTables *tables =
-        Internal::gridTables(Internal::GridKey{kCriTablesKind, start, end, delta, n},
-                             sizeof(double) * kCriTableCount * static_cast<size_t>(n), makeCriTables, hold, true);
-    if (!tables)
+    CRIDetail::CriGrid grid;
+    if (!grid.load(start, end, delta, n))
         return CRI::DegenerateChromaticity;
-    const double *onGrid = tables->values.data();
-    const size_t stride = static_cast<size_t>(n);
-    const Internal::ObserverOnGrid observer(onGrid, onGrid + stride, onGrid + 2 * stride, delta, n);
     std::vector<double> source = Internal::storedValues(S, n);
     std::vector<double> reference = Internal::storedValues(R, n);
-
-    // Both illuminants scaled to Y = 1; one whose Y is not positive stays as
-    // it is (Spectrum::normalize).
-    for (std::vector<double> *spectrum : {&source, &reference}) {
-        const double Y = observer.of(*spectrum).Y;
-        if (Y > 0.0) {
-            const double k = 1.0 / Y;
-            for (double &value : *spectrum)
-                value *= k;
-        }
+    CRIDetail::IlluminantSums sourceSums, referenceSums;
+    CRIDetail::illuminantSums(grid, source, sourceSums);
+    CRIDetail::illuminantSums(grid, reference, referenceSums);
+    std::array<double, CRIDetail::kSampleCount> indices{};
+    double average = 0.0;
+    const CRI::ErrorFlag error =
+        CRIDetail::indicesFromSums(sourceSums, referenceSums, d->chromaticityDistance, indices, average);
+    if (error == CRI::Success) {
+        d->indices = indexVector(indices);
+        d->average = average;
     }
-
-    const QPointF uvS = uvOf(observer.of(source));
-    const QPointF uvR = uvOf(observer.of(reference));
-    if (!usable(uvS.y()) || !usable(uvR.y()))
-        return CRI::DegenerateChromaticity;
-    d->chromaticityDistance = std::hypot(uvS.x() - uvR.x(), uvS.y() - uvR.y());
-    const double cS = adaptationC(uvS.x(), uvS.y());
-    const double dS = adaptationD(uvS.x(), uvS.y());
-    const double cR = adaptationC(uvR.x(), uvR.y());
-    const double dR = adaptationD(uvR.x(), uvR.y());
-    if (!usable(cS) || !usable(dS) || !std::isfinite(cR) || !std::isfinite(dR))
-        return CRI::DegenerateChromaticity;
-    const double cRatio = cR / cS;
-    const double dRatio = dR / dS;
-
-    QVector<double> indices(kMaximumIndices);
-    for (int i = 0; i < kMaximumIndices; ++i) {
-        const double *sample = onGrid + (3 + static_cast<size_t>(i)) * stride;
-        Xyz underSource;
-        Xyz underReference;
-        observer.of(sample, source, reference, underSource, underReference);
-        // A sample seen with negative luminance (a source measured below its
-        // dark level) has no W*.
-        if (!(underSource.Y >= 0.0) || !(underReference.Y >= 0.0))
-            return CRI::DegenerateChromaticity;
-
-        // The sample under the test source, adapted to the reference white.
-        const QPointF uvSi = uvOf(underSource);
-        const double ci = adaptationC(uvSi.x(), uvSi.y());
-        const double di = adaptationD(uvSi.x(), uvSi.y());
-        const double D = 16.518 + 1.481 * cRatio * ci - dRatio * di;
-        const double uAdapted = (10.872 + 0.404 * cRatio * ci - 4.0 * dRatio * di) / D;
-        const double vAdapted = 5.52 / D;
-
-        const double WS = kWScale * std::cbrt(100.0 * underSource.Y) - kWOffset;
-        const double US = kUVScale * WS * (uAdapted - uvR.x());
-        const double VS = kUVScale * WS * (vAdapted - uvR.y());
-
-        const QPointF uvRi = uvOf(underReference);
-        const double WR = kWScale * std::cbrt(100.0 * underReference.Y) - kWOffset;
-        const double UR = kUVScale * WR * (uvRi.x() - uvR.x());
-        const double VR = kUVScale * WR * (uvRi.y() - uvR.y());
-
-        const double dU = UR - US;
-        const double dV = VR - VS;
-        const double dW = WR - WS;
-        indices[i] = 100.0 - kIndexScale * std::sqrt(dU * dU + dV * dV + dW * dW);
-        // A sample that vanishes under the source (no light where it
-        // reflects) has no chromaticity to adapt: the index is undefined.
-        if (!std::isfinite(indices[i]))
-            return CRI::DegenerateChromaticity;
-    }
-
-    double sum = 0.0;
-    for (int i = 0; i < kAverageIndices; ++i)
-        sum += indices[i];
-    d->indices = indices;
-    d->average = sum * 0.125;
-    return CRI::Success;
+    return error;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "lumetra/internal/DaylightLocus_p.h"
 
 #include "Cam02Ucs_p.h"
+#include "ColorFidelityStages_p.h"
 
 #include <array>
 #include <cmath>
@@ -36,10 +37,12 @@ namespace {
 
 using Internal::kPi;
 
-// CIE 224:2017: the evaluation grid, 380-780 nm at 1 nm.
-constexpr double kStart = 380.0;
-constexpr double kEnd = 780.0;
-constexpr int kPoints = 401;
+// CIE 224:2017: the evaluation grid, 380-780 nm at 1 nm (kStart, kEnd,
+// kPoints of the stages).
+using ColorFidelityDetail::kEnd;
+using ColorFidelityDetail::kPoints;
+using ColorFidelityDetail::kStart;
+using ColorFidelityDetail::onGrid;
 
 // Reference illuminant: Planckian below, daylight above, mixed between.
 constexpr double kMixStart = 4000.0;
@@ -53,18 +56,11 @@ static_assert(ColorFidelity::sampleCount == StandardTables::colorEvaluationSampl
 // Scale of the fidelity index (CIE 224:2017, equation 6).
 constexpr double kFidelityScale = 6.73;
 
-// The white of each illuminant is scaled to Y = 100 before CIECAM02.
-constexpr double kWhiteY = 100.0;
+constexpr double kWhiteY = ColorFidelityDetail::kWhiteScale;
 
 double fidelity(double deltaE)
 {
     return 10.0 * std::log(std::exp((100.0 - kFidelityScale * deltaE) / 10.0) + 1.0);
-}
-
-// Values of a table on the evaluation grid (the observers start at 360 nm).
-const double *onGrid(const Spectrum &table)
-{
-    return &table.at(table.toIndex(kStart));
 }
 
 double sumY1931(const std::vector<double> &s)
@@ -84,42 +80,9 @@ std::vector<double> values(const Spectrum &s)
     return v;
 }
 
-// CAM02-UCS coordinates of the 99 samples under illuminant s.
-std::vector<Vector3D> sampleCoordinates(const std::vector<double> &s, bool &light)
-{
-    const double *xb = onGrid(StandardTables::xBar(CIE1964));
-    const double *yb = onGrid(StandardTables::yBar(CIE1964));
-    const double *zb = onGrid(StandardTables::zBar(CIE1964));
-    std::vector<double> wx(kPoints), wy(kPoints), wz(kPoints);
-    double whiteX = 0.0, whiteY = 0.0, whiteZ = 0.0;
-    for (int i = 0; i < kPoints; ++i) {
-        wx[i] = s[i] * xb[i];
-        wy[i] = s[i] * yb[i];
-        wz[i] = s[i] * zb[i];
-        whiteX += wx[i];
-        whiteY += wy[i];
-        whiteZ += wz[i];
-    }
-    light = whiteY > 0.0 && std::isfinite(whiteY);
-    if (!light)
-        return {};
-    const double k = kWhiteY / whiteY;
-    const Cam02Ucs model(Vector3D(whiteX * k, kWhiteY, whiteZ * k));
-    std::vector<Vector3D> result(ColorFidelity::sampleCount);
-    for (int j = 0; j < ColorFidelity::sampleCount; ++j) {
-        const double *r = &StandardTables::colorEvaluationSample(j).at(0);
-        double x = 0.0, y = 0.0, z = 0.0;
-        for (int i = 0; i < kPoints; ++i) {
-            x += r[i] * wx[i];
-            y += r[i] * wy[i];
-            z += r[i] * wz[i];
-        }
-        result[j] = model.ucs(Vector3D(x * k, y * k, z * k));
-    }
-    return result;
-}
-
-MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
+// The figures of source into d; the stages' values into keep when given.
+MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source,
+                                   ColorFidelityDetail::Evaluation *keep)
 {
     if (!source.isValid() || source.isEmpty() || source.length() < 2)
         return MeasureInvalidSpectrum;
@@ -165,6 +128,100 @@ MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
         || cct > kDaylightMaximum)
         return MeasureTemperatureOutOfRange;
 
+    const std::vector<double> reference = ColorFidelityDetail::referenceIlluminant(cct);
+    if (reference.empty())
+        return MeasureTemperatureOutOfRange;
+
+    ColorFidelityDetail::IlluminantSums testSums, referenceSums;
+    ColorFidelityDetail::illuminantSums(test, testSums);
+    ColorFidelityDetail::illuminantSums(reference, referenceSums);
+    std::vector<Vector3D> t, r;
+    if (!ColorFidelityDetail::sampleCoordinates(testSums, t) || !ColorFidelityDetail::sampleCoordinates(referenceSums, r))
+        return MeasureNoLight;
+    if (keep) {
+        keep->cct = cct;
+        keep->sums1931 = Vector3D(X, Y, Z);
+        keep->test = test;
+        keep->testSums = testSums;
+        keep->t = t;
+        keep->r = r;
+    }
+
+    ColorFidelityDetail::Figures f;
+    const MeasureStatus error = ColorFidelityDetail::figuresFromCoordinates(t, r, f);
+    if (error == MeasureNonFiniteValue)
+        return error;
+    d.cct = cct;
+    d.duv = duv;
+    d.Rf = f.Rf;
+    d.samples = f.samples;
+    d.reference = Spectrum(kStart, kEnd, 1.0, QVector<double>(reference.begin(), reference.end()));
+    if (error != MeasureOk)
+        return error;
+    d.Rg = f.Rg;
+    d.binFidelity = f.binFidelity;
+    d.binChroma = f.binChroma;
+    d.binHue = f.binHue;
+    d.binTest = f.binTest;
+    d.binReference = f.binReference;
+    return MeasureOk;
+}
+
+} // namespace
+
+namespace ColorFidelityDetail {
+
+// Values of a table on the evaluation grid (the observers start at 360 nm).
+const double *onGrid(const Spectrum &table)
+{
+    return &table.at(table.toIndex(kStart));
+}
+
+void illuminantSums(const std::vector<double> &s, IlluminantSums &out)
+{
+    const double *xb = onGrid(StandardTables::xBar(CIE1964));
+    const double *yb = onGrid(StandardTables::yBar(CIE1964));
+    const double *zb = onGrid(StandardTables::zBar(CIE1964));
+    std::vector<double> wx(kPoints), wy(kPoints), wz(kPoints);
+    double whiteX = 0.0, whiteY = 0.0, whiteZ = 0.0;
+    for (int i = 0; i < kPoints; ++i) {
+        wx[i] = s[i] * xb[i];
+        wy[i] = s[i] * yb[i];
+        wz[i] = s[i] * zb[i];
+        whiteX += wx[i];
+        whiteY += wy[i];
+        whiteZ += wz[i];
+    }
+    out.white = Vector3D(whiteX, whiteY, whiteZ);
+    for (int j = 0; j < kSamples; ++j) {
+        const double *r = &StandardTables::colorEvaluationSample(j).at(0);
+        double x = 0.0, y = 0.0, z = 0.0;
+        for (int i = 0; i < kPoints; ++i) {
+            x += r[i] * wx[i];
+            y += r[i] * wy[i];
+            z += r[i] * wz[i];
+        }
+        out.samples[std::size_t(j)] = Vector3D(x, y, z);
+    }
+}
+
+bool sampleCoordinates(const IlluminantSums &sums, std::vector<Vector3D> &out)
+{
+    const double whiteY = sums.white.y();
+    if (!(whiteY > 0.0 && std::isfinite(whiteY)))
+        return false;
+    const double k = kWhiteY / whiteY;
+    const Cam02Ucs model(Vector3D(sums.white.x() * k, kWhiteY, sums.white.z() * k));
+    out.resize(kSamples);
+    for (int j = 0; j < kSamples; ++j) {
+        const Vector3D &xyz = sums.samples[std::size_t(j)];
+        out[std::size_t(j)] = model.ucs(Vector3D(xyz.x() * k, xyz.y() * k, xyz.z() * k));
+    }
+    return true;
+}
+
+std::vector<double> referenceIlluminant(double cct)
+{
     std::vector<double> reference(kPoints, 0.0);
     if (cct < kMixEnd) {
         const std::vector<double> planck = values(Spectrum::blackbody(kStart, kEnd, 1.0, cct));
@@ -176,20 +233,19 @@ MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
     if (cct >= kMixStart) {
         const Spectrum daylight = Interpolation::linear(DaylightLocus::spectrum(cct), kStart, kEnd, 1.0);
         if (daylight.length() != kPoints)
-            return MeasureTemperatureOutOfRange;
+            return {};
         const std::vector<double> day = values(daylight);
         const double weight = cct > kMixEnd ? 1.0 : (cct - kMixStart) / (kMixEnd - kMixStart);
         const double norm = weight / sumY1931(day);
         for (int i = 0; i < kPoints; ++i)
             reference[i] += norm * day[i];
     }
+    return reference;
+}
 
-    bool testLight = false, referenceLight = false;
-    const std::vector<Vector3D> t = sampleCoordinates(test, testLight);
-    const std::vector<Vector3D> r = sampleCoordinates(reference, referenceLight);
-    if (!testLight || !referenceLight)
-        return MeasureNoLight;
-
+MeasureStatus figuresFromCoordinates(const std::vector<Vector3D> &t, const std::vector<Vector3D> &r,
+                                                Figures &out)
+{
     QVector<double> samples(ColorFidelity::sampleCount);
     std::array<double, ColorFidelity::binCount> binDeltaE{};
     std::array<int, ColorFidelity::binCount> binSize{};
@@ -203,21 +259,15 @@ MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
             return MeasureNonFiniteValue;
         samples[j] = fidelity(dE);
         totalDeltaE += dE;
-        double hue = std::atan2(r[j].z(), r[j].y());
-        if (hue < 0.0)
-            hue += 2.0 * kPi;
-        const int bin = std::min(int(hue / (2.0 * kPi / ColorFidelity::binCount)), ColorFidelity::binCount - 1);
+        const int bin = hueBin(r[j]);
         binDeltaE[bin] += dE;
         ++binSize[bin];
         sumTest[bin] += QPointF(t[j].y(), t[j].z());
         sumReference[bin] += QPointF(r[j].y(), r[j].z());
     }
 
-    d.cct = cct;
-    d.duv = duv;
-    d.Rf = fidelity(totalDeltaE / ColorFidelity::sampleCount);
-    d.samples = samples;
-    d.reference = Spectrum(kStart, kEnd, 1.0, QVector<double>(reference.begin(), reference.end()));
+    out.Rf = fidelity(totalDeltaE / ColorFidelity::sampleCount);
+    out.samples = samples;
     for (int bin = 0; bin < ColorFidelity::binCount; ++bin)
         if (binSize[bin] == 0)
             return MeasureEmptyHueBin;
@@ -236,25 +286,75 @@ MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source)
         chroma[bin] = (da * std::cos(theta) + db * std::sin(theta)) / Cr;
         hue[bin] = (-da * std::sin(theta) + db * std::cos(theta)) / Cr;
     }
-    // Shoelace areas of the two 16-gons.
-    const auto area = [](const QVector<QPointF> &p) {
-        double sum = 0.0;
-        for (int i = 0; i < p.size(); ++i) {
-            const QPointF &a = p[i], &b = p[(i + 1) % p.size()];
-            sum += a.x() * b.y() - b.x() * a.y();
-        }
-        return 0.5 * std::fabs(sum);
-    };
-    d.Rg = 100.0 * area(testAverage) / area(referenceAverage);
-    d.binFidelity = binFidelity;
-    d.binChroma = chroma;
-    d.binHue = hue;
-    d.binTest = testAverage;
-    d.binReference = referenceAverage;
+    out.Rg = 100.0 * polygonArea(testAverage) / polygonArea(referenceAverage);
+    out.binFidelity = binFidelity;
+    out.binChroma = chroma;
+    out.binHue = hue;
+    out.binTest = testAverage;
+    out.binReference = referenceAverage;
     return MeasureOk;
 }
 
-} // namespace
+void indices(const std::vector<Vector3D> &t, const std::vector<Vector3D> &r, double &Rf, double &Rg)
+{
+    std::array<int, ColorFidelity::binCount> binSize{};
+    std::array<QPointF, ColorFidelity::binCount> sumTest{}, sumReference{};
+    double totalDeltaE = 0.0;
+    for (int j = 0; j < ColorFidelity::sampleCount; ++j) {
+        const double dJ = t[j].x() - r[j].x(), da = t[j].y() - r[j].y(), db = t[j].z() - r[j].z();
+        totalDeltaE += std::sqrt(dJ * dJ + da * da + db * db);
+        const int bin = hueBin(r[j]);
+        ++binSize[bin];
+        sumTest[bin] += QPointF(t[j].y(), t[j].z());
+        sumReference[bin] += QPointF(r[j].y(), r[j].z());
+    }
+    Rf = fidelity(totalDeltaE / ColorFidelity::sampleCount);
+    QVector<QPointF> testAverage(ColorFidelity::binCount), referenceAverage(ColorFidelity::binCount);
+    for (int bin = 0; bin < ColorFidelity::binCount; ++bin) {
+        const double count = binSize[bin];
+        testAverage[bin] = QPointF(sumTest[bin].x() / count, sumTest[bin].y() / count);
+        referenceAverage[bin] = QPointF(sumReference[bin].x() / count, sumReference[bin].y() / count);
+    }
+    Rg = 100.0 * polygonArea(testAverage) / polygonArea(referenceAverage);
+}
+
+int hueBin(const Vector3D &reference)
+{
+    double hue = std::atan2(reference.z(), reference.y());
+    if (hue < 0.0)
+        hue += 2.0 * kPi;
+    return std::min(int(hue / (2.0 * kPi / ColorFidelity::binCount)), ColorFidelity::binCount - 1);
+}
+
+double polygonArea(const QVector<QPointF> &p)
+{
+    // The shoelace area of a 16-gon.
+    double sum = 0.0;
+    for (int i = 0; i < p.size(); ++i) {
+        const QPointF &a = p[i], &b = p[(i + 1) % p.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return 0.5 * std::fabs(sum);
+}
+} // namespace ColorFidelityDetail
+
+namespace ColorFidelityDetail {
+
+void evaluate(const Spectrum &source, Evaluation &out)
+{
+    ColorFidelityPrivate result;
+    out.error = MeasureNoMemory;
+    try {
+        out.error = calculate(result, source, &out);
+    } catch (...) {
+        // std::bad_alloc for the working buffers: no figures.
+    }
+    // As the class keeps them: no figure after a failure.
+    out.Rf = out.error == MeasureOk ? result.Rf : 0.0;
+    out.Rg = out.error == MeasureOk ? result.Rg : 0.0;
+}
+
+} // namespace ColorFidelityDetail
 
 ColorFidelity::ColorFidelity() = default;
 
@@ -263,7 +363,7 @@ ColorFidelity::ColorFidelity(const Spectrum &source)
     ColorFidelityPrivate result;
     MeasureStatus error = MeasureNoMemory;
     try {
-        error = calculate(result, source);
+        error = calculate(result, source, nullptr);
     } catch (...) {
         // std::bad_alloc for the working buffers: no figures.
     }

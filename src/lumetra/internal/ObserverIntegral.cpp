@@ -431,27 +431,18 @@ ObserverXYZ ObserverOnGrid::of(const std::vector<double> &a) const
     return scaled(x, y, z);
 }
 
-void ObserverOnGrid::of(const double *s, const std::vector<double> &a, const std::vector<double> &b,
-                        ObserverXYZ &sa, ObserverXYZ &sb) const
+ObserverXYZ ObserverOnGrid::of(const double *s, const std::vector<double> &a) const
 {
-    double xa = 0.0;
-    double ya = 0.0;
-    double za = 0.0;
-    double xb = 0.0;
-    double yb = 0.0;
-    double zb = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
     for (int i = 0; i < m_n; ++i) {
-        const double pa = s[i] * a[i];
-        const double pb = s[i] * b[i];
-        xa += pa * m_x[i];
-        ya += pa * m_y[i];
-        za += pa * m_z[i];
-        xb += pb * m_x[i];
-        yb += pb * m_y[i];
-        zb += pb * m_z[i];
+        const double p = s[i] * a[i];
+        x += p * m_x[i];
+        y += p * m_y[i];
+        z += p * m_z[i];
     }
-    sa = scaled(xa, ya, za);
-    sb = scaled(xb, yb, zb);
+    return scaled(x, y, z);
 }
 
 // Km Δλ Σ, as Spectrum::toTristimulus scales the integral Δλ Σ.

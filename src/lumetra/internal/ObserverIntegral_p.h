@@ -70,9 +70,8 @@ public:
     static void resample(double start, double end, double delta, int n, double *x, double *y, double *z);
 
     ObserverXYZ of(const std::vector<double> &a) const;
-    // Of the sample-wise products s[i] * a[i] and s[i] * b[i], in one pass.
-    void of(const double *s, const std::vector<double> &a, const std::vector<double> &b,
-            ObserverXYZ &sa, ObserverXYZ &sb) const;
+    // Of the sample-wise products s[i] * a[i].
+    ObserverXYZ of(const double *s, const std::vector<double> &a) const;
 
 private:
     ObserverXYZ scaled(double x, double y, double z) const;

@@ -12,9 +12,11 @@
 #include <lumetra/uncertainty/UncertaintyOptions.h>
 
 #include "lumetra/internal/Constants_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Lumetra {
 namespace UncertaintyDetail {
@@ -159,23 +161,58 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
     }
 }
 
+namespace {
+
+void appendTristimulusRows(std::vector<double> &w, const Spectrum &spectrum, ColorMatchingFunctionType o)
+{
+    const double km = Internal::kMaximumLuminousEfficacy * spectrum.delta();
+    const int n = spectrum.length();
+    appendRow(w, onGrid(StandardTables::xBar(o), spectrum), km);
+    appendRow(w, onGrid(StandardTables::yBar(o), spectrum), km);
+    appendRow(w, onGrid(StandardTables::zBar(o), spectrum), km);
+    for (int i = 0; i < n; ++i)
+        w.push_back(spectrum.delta());
+    for (int i = 0; i < n; ++i)
+        w.push_back(Internal::kPhotonFactor * spectrum.delta() * (spectrum.start() + i * spectrum.delta()));
+}
+
+// Grid tables of the GUM's tristimulus rows: this kind plus the observer.
+constexpr int kTristimulusWeightsKind = 300;
+
+std::shared_ptr<const Internal::GridTables> makeTristimulusWeights(const Internal::GridKey &key)
+{
+    auto tables = std::make_shared<Internal::GridTables>();
+    tables->values.reserve(std::size_t(5) * key.n);
+    appendTristimulusRows(tables->values, Spectrum(key.start, key.end, key.delta, 1.0),
+                          ColorMatchingFunctionType(key.kind - kTristimulusWeightsKind));
+    tables->values.resize(std::size_t(5) * key.n, 0.0);
+    return tables;
+}
+
+} // namespace
+
+const double *tristimulusWeights(const Spectrum &spectrum, ColorMatchingFunctionType observer,
+                                 std::shared_ptr<const Internal::GridTables> &hold)
+{
+    const int n = spectrum.length();
+    const Internal::GridKey key{kTristimulusWeightsKind + int(observer), spectrum.start(), spectrum.end(),
+                                spectrum.delta(), n};
+    const Internal::GridTables *tables =
+        Internal::gridTables(key, sizeof(double) * 5 * std::size_t(n), makeTristimulusWeights, hold, true);
+    if (!tables)
+        throw std::bad_alloc();
+    return tables->values.data();
+}
+
 std::vector<double> groupWeights(int group, const Spectrum &spectrum, const UncertaintyOptions &options, int &rows)
 {
     std::vector<double> w;
     const double km = Internal::kMaximumLuminousEfficacy * spectrum.delta();
     const int n = spectrum.length();
     switch (group) {
-    case GroupTristimulus: {
-        const ColorMatchingFunctionType o = options.observer();
-        appendRow(w, onGrid(StandardTables::xBar(o), spectrum), km);
-        appendRow(w, onGrid(StandardTables::yBar(o), spectrum), km);
-        appendRow(w, onGrid(StandardTables::zBar(o), spectrum), km);
-        for (int i = 0; i < n; ++i)
-            w.push_back(spectrum.delta());
-        for (int i = 0; i < n; ++i)
-            w.push_back(Internal::kPhotonFactor * spectrum.delta() * (spectrum.start() + i * spectrum.delta()));
+    case GroupTristimulus:
+        appendTristimulusRows(w, spectrum, options.observer());
         break;
-    }
     case GroupAlphaOpic:
         for (int q = 0; q < StandardTables::alphaOpicActionSpectrumCount; ++q)
             appendRow(w, onGrid(StandardTables::alphaOpicActionSpectrum(q), spectrum), spectrum.delta());

@@ -3,12 +3,18 @@
 
 // Private to Lumetra1: not installed.
 
+#include <lumetra/spectral/ColorMatchingFunctionType.h>
 #include <lumetra/uncertainty/UncertaintyFigure.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace Lumetra {
+
+namespace Internal {
+struct GridTables;
+}
 
 class Spectrum;
 class UncertaintyOptions;
@@ -56,6 +62,13 @@ void dominantFromXy(double x, double y, const UncertaintyOptions &options, Figur
 // the colour evaluation samples (CIE 1964) beside both observers' sums of
 // the source. Row-major, rows × n.
 std::vector<double> groupWeights(int group, const Spectrum &spectrum, const UncertaintyOptions &options, int &rows);
+
+// The tristimulus group's five rows of groupWeights (x̄, ȳ, z̄ times Km Δλ,
+// Δλ, the photon factor times Δλ λ) on the spectrum's grid, made once per
+// grid and observer and shared by every call on it; hold keeps them alive.
+// May throw std::bad_alloc.
+const double *tristimulusWeights(const Spectrum &spectrum, ColorMatchingFunctionType observer,
+                                 std::shared_ptr<const Internal::GridTables> &hold);
 
 } // namespace UncertaintyDetail
 } // namespace Lumetra

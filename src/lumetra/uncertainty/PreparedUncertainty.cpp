@@ -4,11 +4,14 @@
 #include <lumetra/uncertainty/SpectralUncertainty.h>
 
 #include "lumetra/internal/Constants_p.h"
+#include "lumetra/internal/GridTableCache_p.h"
 #include "lumetra/uncertainty/Dot_p.h"
 #include "lumetra/uncertainty/PivotedCholesky_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace Lumetra {
 namespace UncertaintyDetail {
@@ -19,9 +22,222 @@ namespace {
 // left-out part of the covariance is at most that relative size.
 constexpr double kFactorTolerance = 1e-12;
 
+// The base functions of the smooth deviations on a grid of n points, made
+// once per grid and order: cos(π k t) and sin(π k t), k = 1 ... order, at
+// t = i / (n − 1), the 2 order values of each point together (row i).
+constexpr int kFourierBaseKind = 400;
+
+// Rows padded with zeros to whole groups of four, as the projection reads them.
+int baseStride(int rank)
+{
+    return (rank + 3) / 4 * 4;
+}
+
+std::shared_ptr<const Internal::GridTables> makeFourierBase(const Internal::GridKey &key)
+{
+    const int n = key.n;
+    const int order = int(key.end);
+    const std::size_t rank = std::size_t(baseStride(2 * order));
+    auto tables = std::make_shared<Internal::GridTables>();
+    tables->values.assign(std::size_t(n) * rank, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double t = n > 1 ? double(i) / (n - 1) : 0.0;
+        // By the angle-addition recurrence from k = 1 (k ≤ 100 terms: the
+        // rounding stays near 1e-14).
+        const double c1 = std::cos(Internal::kPi * t);
+        const double s1 = std::sin(Internal::kPi * t);
+        double c = c1, s = s1;
+        double *row = tables->values.data() + std::size_t(i) * rank;
+        for (int k = 0; k < order; ++k) {
+            row[2 * k] = c;
+            row[2 * k + 1] = s;
+            const double next = c * c1 - s * s1;
+            s = s * c1 + c * s1;
+            c = next;
+        }
+    }
+    return tables;
+}
+
+// The two sums of the GUM's one pass over the grid, four lanes wide (GCC's
+// and clang's vector extension: two SSE2 operations each on the baseline
+// processor, one AVX2 operation where the processor has it).
+typedef double Lanes __attribute__((vector_size(32)));
+
+// Loaded by memcpy in place: a function returning the 32-byte vector would
+// change its calling convention between the two builds of the pass.
+
+// p[a · r + c] = Σᵢ w[a · n + i] uᵢ · base[i · stride + c] for a < M, c < r:
+// four columns of the base at a time, their M sums held in registers.
+template <int M, int K>
+inline __attribute__((always_inline)) void projectColumns(const double *w, const double *u, int n, const double *base,
+                                                           int stride, int c0, int r, double *p)
+{
+    Lanes sum[M][K] = {};
+    for (int i = 0; i < n; ++i) {
+        Lanes b[K];
+        // Unrolled, so that the M · K sums stay in registers.
+#pragma GCC unroll 4
+        for (int k = 0; k < K; ++k)
+            std::memcpy(&b[k], base + std::size_t(i) * stride + c0 + 4 * k, sizeof b[k]);
+#pragma GCC unroll 8
+        for (int a = 0; a < M; ++a) {
+            const double v = w[std::size_t(a) * n + i] * u[i];
+#pragma GCC unroll 4
+            for (int k = 0; k < K; ++k)
+                sum[a][k] += v * b[k];
+        }
+    }
+    for (int a = 0; a < M; ++a)
+        for (int l = 0; l < 4 * K && c0 + l < r; ++l)
+            p[std::size_t(a) * r + c0 + l] = sum[a][l / 4][l % 4];
+}
+
+// As many columns a step as the registers hold the sums of (twelve for up
+// to three rows, eight for more).
+template <int M>
+inline __attribute__((always_inline)) void projectRows(const double *w, const double *u, int n, const double *base,
+                                                        int stride, int r, double *p)
+{
+    constexpr int kWidest = M <= 3 ? 3 : 2;
+    for (int c0 = 0; c0 < r;) {
+        const int left = (r - c0 + 3) / 4;
+        if (left >= kWidest) {
+            projectColumns<M, kWidest>(w, u, n, base, stride, c0, r, p);
+            c0 += 4 * kWidest;
+        } else if (left == 2) {
+            projectColumns<M, 2>(w, u, n, base, stride, c0, r, p);
+            c0 += 8;
+        } else {
+            projectColumns<M, 1>(w, u, n, base, stride, c0, r, p);
+            c0 += 4;
+        }
+    }
+}
+
+// s[a · M + c] = Σᵢ (w[a · n + i] uᵢ)(w[c · n + i] uᵢ) for a ≤ c < M, four
+// points of the grid per step in their own lanes.
+template <int M>
+inline __attribute__((always_inline)) void rowProducts(const double *w, const double *u, int n, double *s)
+{
+    Lanes sum[M][M] = {};
+    int i = 0;
+    for (; i + 3 < n; i += 4) {
+        Lanes x[M], ui;
+        std::memcpy(&ui, u + i, sizeof ui);
+#pragma GCC unroll 8
+        for (int a = 0; a < M; ++a) {
+            std::memcpy(&x[a], w + std::size_t(a) * n + i, sizeof x[a]);
+            x[a] *= ui;
+        }
+#pragma GCC unroll 8
+        for (int a = 0; a < M; ++a)
+#pragma GCC unroll 8
+            for (int c = a; c < M; ++c)
+                sum[a][c] += x[a] * x[c];
+    }
+    for (int a = 0; a < M; ++a)
+        for (int c = a; c < M; ++c) {
+            double t = 0.0;
+            for (int k = i; k < n; ++k)
+                t += (w[std::size_t(a) * n + k] * u[k]) * (w[std::size_t(c) * n + k] * u[k]);
+            s[a * M + c] = ((sum[a][c][0] + sum[a][c][1]) + (sum[a][c][2] + sum[a][c][3])) + t;
+        }
+}
+
+// s[a] = Σᵢ w[a · n + i] uᵢ for a < M, four points of the grid per step.
+template <int M>
+inline __attribute__((always_inline)) void rowSums(const double *w, const double *u, int n, double *s)
+{
+    Lanes sum[M] = {};
+    int i = 0;
+    for (; i + 3 < n; i += 4) {
+        Lanes ui;
+        std::memcpy(&ui, u + i, sizeof ui);
+#pragma GCC unroll 8
+        for (int a = 0; a < M; ++a) {
+            Lanes x;
+            std::memcpy(&x, w + std::size_t(a) * n + i, sizeof x);
+            sum[a] += x * ui;
+        }
+    }
+    for (int a = 0; a < M; ++a) {
+        double t = 0.0;
+        for (int k = i; k < n; ++k)
+            t += w[std::size_t(a) * n + k] * u[k];
+        s[a] = ((sum[a][0] + sum[a][1]) + (sum[a][2] + sum[a][3])) + t;
+    }
+}
+
+template <int M>
+inline __attribute__((always_inline)) void passBody(const double *w, const double *u, int n, const double *base,
+                                                     int stride, int r, double *out)
+{
+    if (base)
+        projectRows<M>(w, u, n, base, stride, r, out);
+    else if (r == 1)
+        rowSums<M>(w, u, n, out);
+    else
+        rowProducts<M>(w, u, n, out);
+}
+
+inline __attribute__((always_inline)) void passDispatch(const double *w, const double *u, int m, int n,
+                                                         const double *base, int stride, int r, double *out)
+{
+    switch (m) {
+    case 1: passBody<1>(w, u, n, base, stride, r, out); break;
+    case 2: passBody<2>(w, u, n, base, stride, r, out); break;
+    case 3: passBody<3>(w, u, n, base, stride, r, out); break;
+    case 4: passBody<4>(w, u, n, base, stride, r, out); break;
+    default: passBody<5>(w, u, n, base, stride, r, out); break;
+    }
+}
+
+void passBaseline(const double *w, const double *u, int m, int n, const double *base, int stride, int r, double *out)
+{
+    passDispatch(w, u, m, n, base, stride, r, out);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMETRA_GUM_AVX2 1
+__attribute__((target("avx2,fma"))) void passAvx2(const double *w, const double *u, int m, int n, const double *base,
+                                                  int stride, int r, double *out)
+{
+    passDispatch(w, u, m, n, base, stride, r, out);
+}
+#endif
+
+// One pass over the grid for m ≤ kThroughRows weight rows w and the
+// uncertainties u: with a base (stride values a row), the projections
+// (out m × r); without, for r = 1 the sums Σ wₐ u (out m), otherwise the
+// products of the rows wₐ u (out m × m, upper triangle).
+void pass(const double *w, const double *u, int m, int n, const double *base, int stride, int r, double *out)
+{
+#ifdef LUMETRA_GUM_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2) {
+        passAvx2(w, u, m, n, base, stride, r, out);
+        return;
+    }
+#endif
+    passBaseline(w, u, m, n, base, stride, r, out);
+}
+
 } // namespace
 
-PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const SpectralUncertainty &model)
+const double *PreparedUncertainty::factorColumn(const Part &part, int k, int n, std::vector<double> &scratch)
+{
+    if (!part.base)
+        return part.factor.data() + std::size_t(k) * n;
+    scratch.resize(n);
+    const double *base = part.base->values.data();
+    const std::size_t stride = std::size_t(baseStride(part.rank));
+    for (int i = 0; i < n; ++i)
+        scratch[i] = part.u[i] * part.scale * base[i * stride + k];
+    return scratch.data();
+}
+
+PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const SpectralUncertainty &model, bool draws)
     : m_n(spectrum.length())
     , m_start(spectrum.start())
     , m_end(spectrum.end())
@@ -48,23 +264,22 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
             const int order = c.order();
             part.structure = Factor;
             part.rank = 2 * order;
-            part.factor.assign(std::size_t(n) * part.rank, 0.0);
-            const double scale = 1.0 / std::sqrt(double(order));
-            for (int i = 0; i < n; ++i) {
-                const double t = n > 1 ? double(i) / (n - 1) : 0.0;
-                // cos(π k t) and sin(π k t) by the angle-addition recurrence
-                // from k = 1 (k ≤ 100 terms: the rounding stays near 1e-14).
-                const double c1 = std::cos(Internal::kPi * t);
-                const double s1 = std::sin(Internal::kPi * t);
-                double c = c1, s = s1;
-                for (int k = 0; k < order; ++k) {
-                    part.factor[std::size_t(2 * k) * n + i] = part.u[i] * scale * c;
-                    part.factor[std::size_t(2 * k + 1) * n + i] = part.u[i] * scale * s;
-                    const double next = c * c1 - s * s1;
-                    s = s * c1 + c * s1;
-                    c = next;
-                }
+            part.scale = 1.0 / std::sqrt(double(order));
+            std::shared_ptr<const Internal::GridTables> hold;
+            const Internal::GridTables *base = Internal::gridTables(
+                Internal::GridKey{kFourierBaseKind, 0.0, double(order), 1.0, n},
+                sizeof(double) * std::size_t(n) * baseStride(part.rank), makeFourierBase, hold, true);
+            if (!base)
+                throw std::bad_alloc();
+            if (!draws) {
+                part.base = hold;
+                break;
             }
+            part.factor.assign(std::size_t(n) * part.rank, 0.0);
+            const std::size_t stride = std::size_t(baseStride(part.rank));
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < part.rank; ++k)
+                    part.factor[std::size_t(k) * n + i] = part.u[i] * part.scale * base->values[i * stride + k];
             break;
         }
         case SpectralUncertaintyComponent::CorrelationLength:
@@ -150,11 +365,14 @@ void PreparedUncertainty::covarianceTimes(const std::vector<double> &w, int m, s
         case Factor: {
             const int r = p.rank;
             std::vector<double> q(std::size_t(r) * m, 0.0); // Fᵀ Wᵀ
-            for (int k = 0; k < r; ++k)
-                for (int j = 0; j < m; ++j)
-                    q[std::size_t(k) * m + j] = dot(p.factor.data() + std::size_t(k) * n, w.data() + std::size_t(j) * n, n);
+            std::vector<double> scratch;
             for (int k = 0; k < r; ++k) {
-                const double *column = p.factor.data() + std::size_t(k) * n;
+                const double *column = factorColumn(p, k, n, scratch);
+                for (int j = 0; j < m; ++j)
+                    q[std::size_t(k) * m + j] = dot(column, w.data() + std::size_t(j) * n, n);
+            }
+            for (int k = 0; k < r; ++k) {
+                const double *column = factorColumn(p, k, n, scratch);
                 const double *qk = q.data() + std::size_t(k) * m;
                 for (int i = 0; i < n; ++i)
                     for (int j = 0; j < m; ++j)
@@ -183,7 +401,7 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
 {
     const int n = m_n;
     c.assign(std::size_t(m) * m, 0.0);
-    std::vector<double> y(n), f(n), b(n), p;
+    std::vector<double> y, f, b, p; // y, f, b for the exponential kernel alone
     auto row = [&](int j) { return w.data() + std::size_t(j) * n; };
     for (const Part &part : m_parts) {
         switch (part.structure) {
@@ -208,11 +426,23 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
         case Factor: {
             // P = W F (m × rank), then C += P Pᵀ.
             const int r = part.structure == Factor ? part.rank : 1;
-            const double *factor = part.structure == Factor ? part.factor.data() : part.u.data();
             p.assign(std::size_t(m) * r, 0.0);
-            for (int a = 0; a < m; ++a)
-                for (int k = 0; k < r; ++k)
-                    p[std::size_t(a) * r + k] = dot(row(a), factor + std::size_t(k) * n, n);
+            if (part.base) {
+                // The shared base in one pass per kThroughRows rows.
+                for (int a = 0; a < m; a += kThroughRows)
+                    pass(row(a), part.u.data(), std::min(kThroughRows, m - a), n, part.base->values.data(),
+                         baseStride(r), r, p.data() + std::size_t(a) * r);
+                for (double &x : p)
+                    x *= part.scale;
+            } else {
+                std::vector<double> scratch;
+                for (int k = 0; k < r; ++k) {
+                    const double *column =
+                        part.structure == Factor ? factorColumn(part, k, n, scratch) : part.u.data();
+                    for (int a = 0; a < m; ++a)
+                        p[std::size_t(a) * r + k] = dot(row(a), column, n);
+                }
+            }
             for (int a = 0; a < m; ++a)
                 for (int bb = a; bb < m; ++bb) {
                     double sum = 0.0;
@@ -223,6 +453,9 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             break;
         }
         case Exponential:
+            y.resize(n);
+            f.resize(n);
+            b.resize(n);
             for (int a = 0; a < m; ++a) {
                 const double *wa = row(a);
                 for (int i = 0; i < n; ++i)
@@ -245,6 +478,132 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
     for (int a = 0; a < m; ++a)
         for (int bb = 0; bb < a; ++bb)
             c[std::size_t(a) * m + bb] = c[std::size_t(bb) * m + a];
+}
+
+void PreparedUncertainty::covarianceThrough(const double *w, int m, const double *j, int k,
+                                            std::vector<double> &cov) const
+{
+    const int n = m_n;
+    cov.assign(std::size_t(k) * k, 0.0);
+    // The m × m block of the diagonal and exponential parts, added up, and
+    // the projections G = J W F of the low-rank ones, squared as they come.
+    std::vector<double> block(std::size_t(m) * m, 0.0);
+    std::vector<double> projection, g, y, f, b, scratch, scaled;
+    const auto addSquares = [&](int r) {
+        // g = J P (k × r) from the projections P (m × r), then cov += g gᵀ.
+        g.assign(std::size_t(k) * r, 0.0);
+        for (int q = 0; q < k; ++q)
+            for (int a = 0; a < m; ++a) {
+                const double jqa = j[std::size_t(q) * m + a];
+                if (jqa == 0.0)
+                    continue;
+                for (int c = 0; c < r; ++c)
+                    g[std::size_t(q) * r + c] += jqa * projection[std::size_t(a) * r + c];
+            }
+        for (int p = 0; p < k; ++p)
+            for (int q = p; q < k; ++q) {
+                double sum = 0.0;
+                for (int c = 0; c < r; ++c)
+                    sum += g[std::size_t(p) * r + c] * g[std::size_t(q) * r + c];
+                cov[std::size_t(p) * k + q] += sum;
+            }
+    };
+    for (const Part &part : m_parts) {
+        switch (part.structure) {
+        case Diagonal: {
+            // The m (m + 1) / 2 sums of the rows wₐ uᵢ in one pass.
+            if (m <= kThroughRows) {
+                double sums[kThroughRows * kThroughRows];
+                pass(w, part.u.data(), m, n, nullptr, 0, 0, sums);
+                for (int a = 0; a < m; ++a)
+                    for (int c = a; c < m; ++c)
+                        block[std::size_t(a) * m + c] += sums[a * m + c];
+                break;
+            }
+            scaled.resize(std::size_t(m) * n);
+            for (int a = 0; a < m; ++a)
+                for (int i = 0; i < n; ++i)
+                    scaled[std::size_t(a) * n + i] = w[std::size_t(a) * n + i] * part.u[i];
+            for (int a = 0; a < m; ++a)
+                for (int c = a; c < m; ++c)
+                    block[std::size_t(a) * m + c] +=
+                        dot(scaled.data() + std::size_t(a) * n, scaled.data() + std::size_t(c) * n, n);
+            break;
+        }
+        case Column:
+        case Shift:
+            projection.assign(m, 0.0);
+            if (m <= kThroughRows)
+                pass(w, part.u.data(), m, n, nullptr, 0, 1, projection.data());
+            else
+                for (int a = 0; a < m; ++a)
+                    projection[a] = dot(w + std::size_t(a) * n, part.u.data(), n);
+            addSquares(1);
+            break;
+        case Factor: {
+            const int r = part.rank;
+            projection.assign(std::size_t(m) * r, 0.0);
+            if (part.base && m <= kThroughRows) {
+                // P[a][c] = scale Σᵢ wₐ[i] uᵢ base[i][c] in one pass over the shared base.
+                pass(w, part.u.data(), m, n, part.base->values.data(), baseStride(r), r, projection.data());
+                for (double &x : projection)
+                    x *= part.scale;
+            } else {
+                for (int c = 0; c < r; ++c) {
+                    const double *column = factorColumn(part, c, n, scratch);
+                    for (int a = 0; a < m; ++a)
+                        projection[std::size_t(a) * r + c] = dot(w + std::size_t(a) * n, column, n);
+                }
+            }
+            addSquares(r);
+            break;
+        }
+        case Exponential:
+            y.resize(n);
+            f.resize(n);
+            b.resize(n);
+            for (int a = 0; a < m; ++a) {
+                const double *wa = w + std::size_t(a) * n;
+                for (int i = 0; i < n; ++i)
+                    y[i] = part.u[i] * wa[i];
+                for (int i = 0; i < n; ++i)
+                    f[i] = y[i] + (i > 0 ? part.rho * f[i - 1] : 0.0);
+                for (int i = n - 1; i >= 0; --i)
+                    b[i] = y[i] + (i + 1 < n ? part.rho * b[i + 1] : 0.0);
+                for (int c = a; c < m; ++c) {
+                    const double *wc = w + std::size_t(c) * n;
+                    double sum = 0.0;
+                    for (int i = 0; i < n; ++i)
+                        sum += wc[i] * part.u[i] * (f[i] + b[i] - y[i]);
+                    block[std::size_t(a) * m + c] += sum;
+                }
+            }
+            break;
+        }
+    }
+    for (int a = 0; a < m; ++a)
+        for (int c = 0; c < a; ++c)
+            block[std::size_t(a) * m + c] = block[std::size_t(c) * m + a];
+    // cov += J B Jᵀ.
+    std::vector<double> jb(std::size_t(k) * m, 0.0);
+    for (int q = 0; q < k; ++q)
+        for (int a = 0; a < m; ++a) {
+            const double jqa = j[std::size_t(q) * m + a];
+            if (jqa == 0.0)
+                continue;
+            for (int c = 0; c < m; ++c)
+                jb[std::size_t(q) * m + c] += jqa * block[std::size_t(a) * m + c];
+        }
+    for (int p = 0; p < k; ++p)
+        for (int q = p; q < k; ++q) {
+            double sum = 0.0;
+            for (int c = 0; c < m; ++c)
+                sum += jb[std::size_t(p) * m + c] * j[std::size_t(q) * m + c];
+            cov[std::size_t(p) * k + q] += sum;
+        }
+    for (int p = 0; p < k; ++p)
+        for (int q = 0; q < p; ++q)
+            cov[std::size_t(p) * k + q] = cov[std::size_t(q) * k + p];
 }
 
 void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const

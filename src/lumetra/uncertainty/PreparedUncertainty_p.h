@@ -5,9 +5,14 @@
 
 #include "lumetra/uncertainty/Philox_p.h"
 
+#include <memory>
 #include <vector>
 
 namespace Lumetra {
+
+namespace Internal {
+struct GridTables;
+}
 
 class SpectralUncertainty;
 class Spectrum;
@@ -25,7 +30,10 @@ class PreparedUncertainty
 {
 public:
     // model must have passed check(spectrum) (and be repaired when asked).
-    PreparedUncertainty(const Spectrum &spectrum, const SpectralUncertainty &model);
+    // Without draws, smooth deviations keep their amplitudes and the
+    // grid's shared table of base functions instead of the n × 2K factor
+    // (the GUM law needs only its projections).
+    PreparedUncertainty(const Spectrum &spectrum, const SpectralUncertainty &model, bool draws = true);
 
     int size() const { return m_n; }
     const std::vector<double> &amplitudes() const { return m_a; }
@@ -40,7 +48,18 @@ public:
     // C = W S Wᵀ (m × m) alone, without the n × m product.
     void covarianceOf(const std::vector<double> &weights, int m, std::vector<double> &covariance) const;
 
-    // One draw of the amplitudes: the estimate plus a deviation of every
+    // The covariance J W S Wᵀ Jᵀ (k × k, row-major) of k figures whose
+    // sensitivities to the m weight rows W (m × n, row-major) are J (k × m,
+    // row-major). Each low-rank part is projected first, P = W F, and enters
+    // as (J P)(J P)ᵀ, a sum of squares: a common factor that moves no figure
+    // leaves no √ε-sized remainder. Diagonal and exponential parts give
+    // their m × m block, in one pass over the grid, then J C Jᵀ.
+    void covarianceThrough(const double *weights, int m, const double *jacobian, int k,
+                           std::vector<double> &covariance) const;
+    // Rows up to this many take the diagonal parts' one-pass sums.
+    static constexpr int kThroughRows = 5;
+
+    // One draw of the amplitudes (of an object made with draws): the estimate plus a deviation of every
     // component, then the wavelength shift applied by linear resampling.
     void draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const;
 
@@ -50,10 +69,16 @@ private:
         Structure structure = Diagonal;
         std::vector<double> u;      // per sample (Diagonal, Column, Exponential, Shift's sensitivity)
         std::vector<double> factor; // rank columns of n, one after another (Factor)
+        // Smooth deviations without draws: the factor is u[i] · scale · base[i · rank + k].
+        std::shared_ptr<const Internal::GridTables> base;
+        double scale = 0.0;
         int rank = 0;
         double rho = 0.0;            // Exponential
         double shift = 0.0;          // Shift: u(λ₀) in nm
     };
+
+    // Column k of a Factor part: its stored column, or made into scratch.
+    static const double *factorColumn(const Part &part, int k, int n, std::vector<double> &scratch);
 
     int m_n = 0;
     double m_start = 0.0;

@@ -49,8 +49,10 @@ MeasureStatus SpectralUncertainty::check(const Spectrum &spectrum, int *componen
     const int n = spectrum.length();
     if (!spectrum.isValid() || n <= 0)
         return MeasureInvalidSpectrum;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(spectrum.at(i)))
+    const QVector<double> amplitudes = spectrum.data();
+    const double *a = amplitudes.constData();
+    for (int i = 0; i < std::min(n, int(amplitudes.size())); ++i)
+        if (!std::isfinite(a[i]))
             return MeasureInvalidSpectrum;
     for (int c = 0; c < d->components.size(); ++c) {
         const SpectralUncertaintyComponent &k = d->components[c];

@@ -229,11 +229,31 @@ QVector<double> SpectralUncertaintyComponent::absoluteUncertainties(const Spectr
     const QVector<double> &u = d->uncertainties;
     if (d->kind == WavelengthShift || d->kind == Covariance || n <= 0 || (u.size() != 1 && u.size() != n))
         return {};
-    const QVector<double> a = d->relative ? spectrum.data() : QVector<double>();
+    const bool relative = d->relative;
+    const QVector<double> a = relative ? spectrum.data() : QVector<double>();
     QVector<double> out(n);
-    for (int i = 0; i < n; ++i) {
-        const double ui = u.size() == 1 ? u[0] : u[i];
-        out[i] = d->relative ? ui * std::fabs(i < a.size() ? a[i] : 0.0) : ui;
+    // Raw pointers: the loop runs on every propagation, and QVector's
+    // element access checks for sharing at each step.
+    double *o = out.data();
+    const double *ua = u.constData();
+    const double *aa = a.constData();
+    const int stored = std::min(n, int(a.size()));
+    const bool single = u.size() == 1;
+    // One plain loop per case, which the compiler vectorises.
+    if (!relative) {
+        for (int i = 0; i < n; ++i)
+            o[i] = single ? ua[0] : ua[i];
+    } else if (single) {
+        const double u0 = ua[0];
+        for (int i = 0; i < stored; ++i)
+            o[i] = u0 * std::fabs(aa[i]);
+        for (int i = stored; i < n; ++i)
+            o[i] = u0 * std::fabs(0.0);
+    } else {
+        for (int i = 0; i < stored; ++i)
+            o[i] = ua[i] * std::fabs(aa[i]);
+        for (int i = stored; i < n; ++i)
+            o[i] = ua[i] * std::fabs(0.0);
     }
     return out;
 }
