@@ -51,8 +51,8 @@ void analyseF1Prime(InputReport &report, const Spectrum &responsivity)
 
     const double standard = Spectrum::f1PrimeISO19476(responsivity);
     if (std::isfinite(standard))
-        s.add(QStringLiteral("f1_prime_iso19476"), QStringLiteral("f1′ ISO/CIE 19476"), standard,
-              QStringLiteral("%"), 3, QStringLiteral("normalised with CIE illuminant A"));
+        s.add(QStringLiteral("f1_prime_iso19476"), QStringLiteral("f1′ ISO/CIE 19476"), standard, QStringLiteral("%"),
+              3, QStringLiteral("normalised with CIE illuminant A"));
     else
         s.none(QStringLiteral("f1_prime_iso19476"), QStringLiteral("f1′ ISO/CIE 19476"),
                QStringLiteral("the detector does not respond to illuminant A within the range of V(λ)"),
@@ -77,7 +77,8 @@ void reportF1PrimeInput(QList<InputReport> &reports, const QString &shown, const
     base.path = shown;
     base.name = shown;
     QFile file(openable);
-    const bool opened = shown == QStringLiteral("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    const bool opened = shown == QStringLiteral("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                     : file.open(QIODevice::ReadOnly);
     if (!opened) {
         base.error = QStringLiteral("cannot open: %1").arg(file.errorString());
         reports << base;
@@ -91,7 +92,8 @@ void reportF1PrimeInput(QList<InputReport> &reports, const QString &shown, const
     }
     const QVector<Spectrum> spectra = reader.spectra();
     const QStringList names = reader.names();
-    const QString fileName = shown == QStringLiteral("-") ? QStringLiteral("stdin") : QFileInfo(shown).completeBaseName();
+    const QString fileName = shown == QStringLiteral("-") ? QStringLiteral("stdin")
+                                                          : QFileInfo(shown).completeBaseName();
     for (int i = 0; i < spectra.size(); ++i) {
         InputReport report = base;
         const QString name = names.value(i);

@@ -19,9 +19,9 @@ using Lumetra::LightFlickermeter;
 using Lumetra::MeasureInvalidSettlingTime;
 using Lumetra::MeasureNoCycle;
 using Lumetra::MeasureNoMemory;
-using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureNonFiniteValue;
 using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureOk;
 using Lumetra::MeasureRecordTooShort;
 using Lumetra::MeasureSamplingRateTooLow;
@@ -88,8 +88,8 @@ void flickerSection(InputReport &report, const Flicker &flicker)
     report.plot.amplitudes = flicker.frequencyAmplitudes().mid(0, frequencies.size());
     report.plot.flickerFrequency = std::max(frequency, 0.0);
     if (frequency <= 0) {
-        s.none(QStringLiteral("flicker_frequency"), QStringLiteral("flicker frequency"), QStringLiteral("no modulation"),
-               QStringLiteral("Hz"));
+        s.none(QStringLiteral("flicker_frequency"), QStringLiteral("flicker frequency"),
+               QStringLiteral("no modulation"), QStringLiteral("Hz"));
         report.sections << s;
         return;
     }
@@ -114,7 +114,8 @@ void flickerSection(InputReport &report, const Flicker &flicker)
         s.none(QStringLiteral("flicker_index"), kFlickerIndexMidpoint, reason);
         s.none(QStringLiteral("modulation"), QStringLiteral("modulation (JEITA)"), reason, QStringLiteral("%"));
     } else {
-        const QString over = QStringLiteral("mean over %1 whole cycle%2").arg(whole).arg(whole == 1 ? QString() : QStringLiteral("s"));
+        const QString over =
+            QStringLiteral("mean over %1 whole cycle%2").arg(whole).arg(whole == 1 ? QString() : QStringLiteral("s"));
         s.add(QStringLiteral("percent_flicker"), kPercentFlickerCycles, flicker.percentFlicker(), QStringLiteral("%"),
               3, over);
         s.add(QStringLiteral("flicker_index"), kFlickerIndexMidpoint, flicker.flickerIndex(), QString(), 4, over);
@@ -128,7 +129,8 @@ void flickerSection(InputReport &report, const Flicker &flicker)
                QStringLiteral("the DC level is not positive"), QStringLiteral("dB"));
     } else if (levelBin > 0 && levelBin < frequencies.size()) {
         s.add(QStringLiteral("flicker_level"), QStringLiteral("flicker level"), flicker.flickerLevel(),
-              QStringLiteral("dB"), 2, QStringLiteral("JEITA weighted, at %1 Hz").arg(frequencies[levelBin], 0, 'f', 2));
+              QStringLiteral("dB"), 2,
+              QStringLiteral("JEITA weighted, at %1 Hz").arg(frequencies[levelBin], 0, 'f', 2));
         s.add(QStringLiteral("flicker_level_frequency"), QStringLiteral("flicker level at"), frequencies[levelBin],
               QStringLiteral("Hz"), 2);
     }
@@ -272,14 +274,14 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
         s.add(QStringLiteral("ieee1789_region"), QStringLiteral("IEEE 1789 region"), regionName(region));
         s.add(QStringLiteral("ieee1789_low_risk"), QStringLiteral("IEEE 1789 low risk"),
               region != FlickerStandards::Ieee1789AboveLowRisk);
-        s.add(QStringLiteral("ieee1789_low_risk_margin"), QStringLiteral("low-risk margin"),
-              st.ieee1789LowRiskMargin(), QString(), 3, QStringLiteral("1 - Mod% / limit of the worst component"));
+        s.add(QStringLiteral("ieee1789_low_risk_margin"), QStringLiteral("low-risk margin"), st.ieee1789LowRiskMargin(),
+              QString(), 3, QStringLiteral("1 - Mod% / limit of the worst component"));
         s.add(QStringLiteral("ieee1789_no_effect_margin"), QStringLiteral("no-effect margin"),
               st.ieee1789NoEffectMargin(), QString(), 3);
-        s.add(QStringLiteral("ieee1789_frequencies"), QStringLiteral("components"),
-              numbers(st.ieee1789Frequencies()), QStringLiteral("Hz"), 2);
-        s.add(QStringLiteral("ieee1789_modulations"), QStringLiteral("Mod%"),
-              numbers(st.ieee1789Modulations()), QStringLiteral("%"), 3);
+        s.add(QStringLiteral("ieee1789_frequencies"), QStringLiteral("components"), numbers(st.ieee1789Frequencies()),
+              QStringLiteral("Hz"), 2);
+        s.add(QStringLiteral("ieee1789_modulations"), QStringLiteral("Mod%"), numbers(st.ieee1789Modulations()),
+              QStringLiteral("%"), 3);
         const QVector<double> frequencies = st.ieee1789Frequencies();
         const QVector<double> modulations = st.ieee1789Modulations();
         for (int i = 0; i < frequencies.size() && i < modulations.size(); ++i)
@@ -289,8 +291,8 @@ void standardsSection(InputReport &report, const FlickerStandards &st, const Lig
                statusReason(st.ieee1789Status()));
     }
     const MeasureStatus svmStatus = st.svmStatus();
-    const bool svmComputed = svmStatus == MeasureOk
-        || svmStatus == MeasureSamplingRateTooLow || svmStatus == MeasureRecordTooShort;
+    const bool svmComputed = svmStatus == MeasureOk || svmStatus == MeasureSamplingRateTooLow
+        || svmStatus == MeasureRecordTooShort;
     if (svmComputed) {
         QString note = statusReason(svmStatus);
         if (svmStatus == MeasureSamplingRateTooLow)

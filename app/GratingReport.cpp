@@ -137,8 +137,7 @@ void addGratingOptions(QCommandLineParser &parser)
                                         QStringLiteral("Print the wavelength table of a grating spectrometer "
                                                        "described by the Grating options.")));
     for (const NumberOption &option : kNumberOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name),
-                                            QString::fromLatin1(option.description),
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString::fromLatin1(option.description),
                                             QString::fromLatin1(option.valueName)));
     parser.addOption(QCommandLineOption(QStringLiteral("configuration"),
                                         QStringLiteral("Grating: centered, reversed or forward (default forward)."),
@@ -154,7 +153,8 @@ int printGratingReport(QTextStream &out, const QCommandLineParser &parser, Input
 {
     double distance = 0, linesPerMillimetre = 0, pixelWidth = 0, pixelsValue = 0, normalAngle = 0;
     double zeroOrderAngle = 0, alignmentWavelength = 0, alignmentPixel = 0, everyValue = 1;
-    if (!numberOption(parser, "distance", distance, true) || !numberOption(parser, "lines-per-mm", linesPerMillimetre, true)
+    if (!numberOption(parser, "distance", distance, true)
+        || !numberOption(parser, "lines-per-mm", linesPerMillimetre, true)
         || !numberOption(parser, "pixel-width", pixelWidth, true) || !numberOption(parser, "pixels", pixelsValue, true)
         || !numberOption(parser, "normal-angle", normalAngle, false)
         || !numberOption(parser, "zero-order-angle", zeroOrderAngle, false)
@@ -213,10 +213,12 @@ int printGratingReport(QTextStream &out, const QCommandLineParser &parser, Input
     figures.description = QStringLiteral("wavelength table in first order");
     figures.add(QStringLiteral("configuration"), QStringLiteral("configuration"),
                 QString::fromLatin1(configurationName(configuration)));
-    figures.add(QStringLiteral("lines_per_mm"), QStringLiteral("lines per mm"), linesPerMillimetre, QStringLiteral("1/mm"));
+    figures.add(QStringLiteral("lines_per_mm"), QStringLiteral("lines per mm"), linesPerMillimetre,
+                QStringLiteral("1/mm"));
     figures.add(QStringLiteral("pixels"), QStringLiteral("pixels"), pixels);
     figures.add(QStringLiteral("distance"), QStringLiteral("distance"), distance, QStringLiteral("mm"));
-    figures.add(QStringLiteral("detector_normal"), QStringLiteral("detector normal"), normalAngle, QStringLiteral("deg"));
+    figures.add(QStringLiteral("detector_normal"), QStringLiteral("detector normal"), normalAngle,
+                QStringLiteral("deg"));
     figures.add(QStringLiteral("zero_order"), QStringLiteral("zero order"), zeroOrderAngle, QStringLiteral("deg"));
     figures.add(QStringLiteral("pixel_width"), QStringLiteral("pixel width"), pixelWidth, QStringLiteral("mm"));
     figures.add(QStringLiteral("alignment_wavelength"), QStringLiteral("alignment wavelength"), alignmentWavelength,
@@ -269,7 +271,8 @@ int printGratingReport(QTextStream &out, const QCommandLineParser &parser, Input
                 firstOrder(grating.theory_wl(pixels - 1)), QStringLiteral("nm"));
     figures.columns = QStringList{QStringLiteral("pixel"), QStringLiteral("position"), QStringLiteral("wavelength"),
                                   QStringLiteral("dispersion")};
-    figures.columnUnits = QStringList{QString(), QStringLiteral("mm"), QStringLiteral("nm"), QStringLiteral("nm/pixel")};
+    figures.columnUnits = QStringList{QString(), QStringLiteral("mm"), QStringLiteral("nm"),
+                                      QStringLiteral("nm/pixel")};
     out << QStringLiteral("  detector            %1 to %2 nm\n")
                .arg(fixed(firstOrder(grating.theory_wl(0)), 4))
                .arg(fixed(firstOrder(grating.theory_wl(pixels - 1)), 4));

@@ -89,7 +89,8 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
                 time = t.captured(2).toDouble(&ok);
                 if (!ok)
                     time = NAN;
-                else if (t.captured(1).toLower() == QLatin1String("ms") || t.captured(3).toLower() == QLatin1String("ms"))
+                else if (t.captured(1).toLower() == QLatin1String("ms")
+                         || t.captured(3).toLower() == QLatin1String("ms"))
                     time /= 1000.0;
             }
             const QRegularExpressionMatch s = saturationComment.match(text);
@@ -120,7 +121,8 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
                 const QString name = fields[size_t(i)].text().toLower();
                 if (name == QLatin1String("pixel") || name == QLatin1String("index"))
                     pixelColumn = i;
-                else if (name == QLatin1String("counts") || name == QLatin1String("raw") || name == QLatin1String("signal"))
+                else if (name == QLatin1String("counts") || name == QLatin1String("raw")
+                         || name == QLatin1String("signal"))
                     countsColumn = i;
                 else if (name == QLatin1String("dark"))
                     darkColumn = i;
@@ -143,7 +145,8 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
                 countsColumn = 1;
                 darkColumn = 2;
             } else {
-                problem = QStringLiteral("line %1: %2 columns without a header naming them").arg(lineNumber).arg(columns);
+                problem =
+                    QStringLiteral("line %1: %2 columns without a header naming them").arg(lineNumber).arg(columns);
                 return false;
             }
         }
@@ -157,7 +160,10 @@ bool readRawReading(const QString &path, RawReading &reading, QString &problem)
                 return false;
             }
         if (pixelColumn >= 0 && numbers[pixelColumn] != counts.size()) {
-            problem = QStringLiteral("line %1: pixel %2 where %3 was expected").arg(lineNumber).arg(numbers[pixelColumn]).arg(counts.size());
+            problem = QStringLiteral("line %1: pixel %2 where %3 was expected")
+                          .arg(lineNumber)
+                          .arg(numbers[pixelColumn])
+                          .arg(counts.size());
             return false;
         }
         if (counts.size() >= kMaximumPixels) {
@@ -184,8 +190,7 @@ QString statusText(MeasureStatus status)
 }
 
 void processReading(InputReport &report, const QString &rawPath, const QString &calibrationPath,
-                    const AnalysisSettings &settings,
-                    const UncertaintySettings &uncertainty)
+                    const AnalysisSettings &settings, const UncertaintySettings &uncertainty)
 {
     report.kind = QStringLiteral("spectrum");
     report.path = rawPath;
@@ -240,7 +245,8 @@ void calibrateWavelength(InputReport &report, const QCommandLineParser &parser)
     const QString lamp = parser.value(QStringLiteral("lamp"));
     const QVector<double> lines = EmissionLines::lamp(lamp, EmissionLines::Air, &known);
     if (!known) {
-        report.error = QStringLiteral("--lamp names its gases joined with '-' (hg, ar, ne, kr, xe): not '%1'").arg(lamp);
+        report.error =
+            QStringLiteral("--lamp names its gases joined with '-' (hg, ar, ne, kr, xe): not '%1'").arg(lamp);
         return;
     }
     // The initial scale: a calibration file's, or raw pixel coefficients.

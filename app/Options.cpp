@@ -17,8 +17,8 @@ namespace {
 // samples of the source tree it was built from.
 QString defaultSampleDir()
 {
-    const QDir installed(QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral(LUMETRA_INSTALLED_SAMPLE_DIR)));
+    const QDir installed(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(LUMETRA_INSTALLED_SAMPLE_DIR)));
     if (installed.exists())
         return installed.absolutePath();
     return QStringLiteral(LUMETRA_SAMPLE_DIR);
@@ -29,88 +29,80 @@ QString defaultSampleDir()
 ProgramOptions::ProgramOptions(QCommandLineParser &parser)
     : help(parser.addHelpOption())
     , version(parser.addVersionOption())
-    , format(QStringLiteral("format"),
-          QStringLiteral("Output format: text (default), json or csv."),
-          QStringLiteral("format"), QStringLiteral("text"))
+    , format(QStringLiteral("format"), QStringLiteral("Output format: text (default), json or csv."),
+             QStringLiteral("format"), QStringLiteral("text"))
     , observer(QStringLiteral("observer"),
-          QStringLiteral("Colour-matching functions: 2 (CIE 1931, default), 10 "
-                         "(CIE 1964) or judd-vos."),
-          QStringLiteral("observer"), QStringLiteral("2"))
+               QStringLiteral("Colour-matching functions: 2 (CIE 1931, default), 10 "
+                              "(CIE 1964) or judd-vos."),
+               QStringLiteral("observer"), QStringLiteral("2"))
     , white(QStringLiteral("white"),
-          QStringLiteral("White point of the dominant wavelength: E (default), D65, "
-                         "A or x,y."),
-          QStringLiteral("white"), QStringLiteral("E"))
+            QStringLiteral("White point of the dominant wavelength: E (default), D65, "
+                           "A or x,y."),
+            QStringLiteral("white"), QStringLiteral("E"))
     , quantity(QStringLiteral("quantity"),
-          QStringLiteral("What the spectra hold: radiance (W/(sr·m²·nm), Y in cd/m²), irradiance (W/(m²·nm), Y in "
-                         "lx) or relative (default, no unit)."),
-          QStringLiteral("quantity"), QStringLiteral("relative"))
+               QStringLiteral("What the spectra hold: radiance (W/(sr·m²·nm), Y in cd/m²), irradiance (W/(m²·nm), Y in "
+                              "lx) or relative (default, no unit)."),
+               QStringLiteral("quantity"), QStringLiteral("relative"))
     , separator(QStringLiteral("separator"),
-          QStringLiteral("Field separator of delimited spectra and waveforms: comma, tab, "
-                         "semicolon or space (default: found from the file)."),
-          QStringLiteral("separator"))
+                QStringLiteral("Field separator of delimited spectra and waveforms: comma, tab, "
+                               "semicolon or space (default: found from the file)."),
+                QStringLiteral("separator"))
     , decimal(QStringLiteral("decimal"),
-          QStringLiteral("Decimal mark of delimited spectra and waveforms: point or comma "
-                         "(default: found from the file)."),
-          QStringLiteral("mark"))
+              QStringLiteral("Decimal mark of delimited spectra and waveforms: point or comma "
+                             "(default: found from the file)."),
+              QStringLiteral("mark"))
     , wavelengthColumn(QStringLiteral("wavelength-column"),
-          QStringLiteral("Wavelength column of delimited spectra: its number (from 1) or header name."),
-          QStringLiteral("column"))
+                       QStringLiteral("Wavelength column of delimited spectra: its number (from 1) or header name."),
+                       QStringLiteral("column"))
     , columns(QStringLiteral("columns"),
-          QStringLiteral("Value columns of delimited spectra, comma-separated numbers (from 1) or header names "
-                         "(default: every other column)."),
-          QStringLiteral("columns"))
-    , step(QStringLiteral("step"),
-          QStringLiteral("Step in nm onto which uneven or other grids are resampled."),
-          QStringLiteral("nm"))
+              QStringLiteral("Value columns of delimited spectra, comma-separated numbers (from 1) or header names "
+                             "(default: every other column)."),
+              QStringLiteral("columns"))
+    , step(QStringLiteral("step"), QStringLiteral("Step in nm onto which uneven or other grids are resampled."),
+           QStringLiteral("nm"))
     , unit(QStringLiteral("unit"),
-          QStringLiteral("Unit of the spectra's amplitudes, converted to W/(m²·nm) or W/(sr·m²·nm): W/m2/nm, "
-                         "mW/m2/nm, uW/cm2/nm, W/sr/m2/nm, ... (default: the unit the file names, else none)."),
-          QStringLiteral("unit"))
-    , scale(QStringLiteral("scale"),
-          QStringLiteral("Factor every amplitude is multiplied by (after --unit)."),
-          QStringLiteral("factor"))
+           QStringLiteral("Unit of the spectra's amplitudes, converted to W/(m²·nm) or W/(sr·m²·nm): W/m2/nm, "
+                          "mW/m2/nm, uW/cm2/nm, W/sr/m2/nm, ... (default: the unit the file names, else none)."),
+           QStringLiteral("unit"))
+    , scale(QStringLiteral("scale"), QStringLiteral("Factor every amplitude is multiplied by (after --unit)."),
+            QStringLiteral("factor"))
     , flicker(QStringList{QStringLiteral("f"), QStringLiteral("flicker")},
-          QStringLiteral("Report the flicker metrics of a waveform file."),
-          QStringLiteral("file"))
+              QStringLiteral("Report the flicker metrics of a waveform file."), QStringLiteral("file"))
     , response(QStringLiteral("response"),
-          QStringLiteral("Report the rise, fall and response times of the luminance steps in a waveform file."),
-          QStringLiteral("file"))
+               QStringLiteral("Report the rise, fall and response times of the luminance steps in a waveform file."),
+               QStringLiteral("file"))
     , rate(QStringList{QStringLiteral("r"), QStringLiteral("rate")},
-          QStringLiteral("Sampling rate of the waveform in Hz, when the file does not give it."),
-          QStringLiteral("hz"))
+           QStringLiteral("Sampling rate of the waveform in Hz, when the file does not give it."), QStringLiteral("hz"))
     , svmLimit(QStringLiteral("svm-limit"),
-          QStringLiteral("With --flicker, assess the stroboscopic visibility measure (SVM) against this limit."),
-          QStringLiteral("svm"))
+               QStringLiteral("With --flicker, assess the stroboscopic visibility measure (SVM) against this limit."),
+               QStringLiteral("svm"))
     , pstLimit(QStringLiteral("pst-limit"),
-          QStringLiteral("With --flicker, assess the short-term flicker severity (PstLM) against this limit."),
-          QStringLiteral("pst"))
-    , samples(QStringLiteral("samples"),
-          QStringLiteral("Folder of the bundled sample data."),
-          QStringLiteral("dir"), defaultSampleDir())
+               QStringLiteral("With --flicker, assess the short-term flicker severity (PstLM) against this limit."),
+               QStringLiteral("pst"))
+    , samples(QStringLiteral("samples"), QStringLiteral("Folder of the bundled sample data."), QStringLiteral("dir"),
+              defaultSampleDir())
     , gamma(QStringLiteral("gamma"),
-          QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255 "
-                         "equally spaced) or of level, X, Y, Z rows (any scale)."),
-          QStringLiteral("file"))
+            QStringLiteral("Fit display gamma from a gray-ramp file of X Y Z rows (the first black, levels 0 to 255 "
+                           "equally spaced) or of level, X, Y, Z rows (any scale)."),
+            QStringLiteral("file"))
     , f1prime(QStringLiteral("f1prime"),
-          QStringLiteral("Report the spectral mismatch index f1′ of a detector's relative responsivity file, by "
-                         "ISO/CIE 19476 (illuminant A) and by band sums."),
-          QStringLiteral("file"))
-    , plot(QStringLiteral("plot"),
-          QStringLiteral("Write the pictures (SVG and PNG) of every input into a folder."),
-          QStringLiteral("dir"))
-    , html(QStringLiteral("html"),
-          QStringLiteral("Write one self-contained HTML page with the tables and pictures."),
-          QStringLiteral("file"))
+              QStringLiteral("Report the spectral mismatch index f1′ of a detector's relative responsivity file, by "
+                             "ISO/CIE 19476 (illuminant A) and by band sums."),
+              QStringLiteral("file"))
+    , plot(QStringLiteral("plot"), QStringLiteral("Write the pictures (SVG and PNG) of every input into a folder."),
+           QStringLiteral("dir"))
+    , html(QStringLiteral("html"), QStringLiteral("Write one self-contained HTML page with the tables and pictures."),
+           QStringLiteral("file"))
     , writeTm27(QStringLiteral("write-tm27"),
-          QStringLiteral("Write the spectra read as IES TM-27 XML spectral data (FILE, or FILE-N.xml for "
-                         "several)."),
-          QStringLiteral("file"))
+                QStringLiteral("Write the spectra read as IES TM-27 XML spectral data (FILE, or FILE-N.xml for "
+                               "several)."),
+                QStringLiteral("file"))
     , wide(QStringLiteral("wide"),
-          QStringLiteral("With --format csv, one row per input and one column per figure (the header names the "
-                         "units)."))
+           QStringLiteral("With --format csv, one row per input and one column per figure (the header names the "
+                          "units)."))
     , verbose(QStringLiteral("verbose"),
-          QStringLiteral("Let the library's debug messages (noise passes, the four-colour trace) through to "
-                         "standard error."))
+              QStringLiteral("Let the library's debug messages (noise passes, the four-colour trace) through to "
+                             "standard error."))
 {
     parser.setApplicationDescription(QStringLiteral(
         "Prints a light and colour measurement report for spectrum files and photodetector waveforms.\n"
@@ -121,10 +113,10 @@ ProgramOptions::ProgramOptions(QCommandLineParser &parser)
         QStringLiteral("Spectrum files: delimited text (wavelength and value columns), CGATS.17, or the "
                        "library's spectrum file. '-' for standard input."),
         QStringLiteral("[FILE...]"));
-    for (const QCommandLineOption &option :
-         {plot, html, format, wide, verbose, observer, white, quantity, separator, decimal,
-          wavelengthColumn, columns, step, unit, scale, writeTm27, flicker, response, gamma, f1prime, rate,
-          svmLimit, pstLimit, samples})
+    for (const QCommandLineOption &option : {plot,  html,     format,    wide,      verbose,          observer,
+                                             white, quantity, separator, decimal,   wavelengthColumn, columns,
+                                             step,  unit,     scale,     writeTm27, flicker,          response,
+                                             gamma, f1prime,  rate,      svmLimit,  pstLimit,         samples})
         parser.addOption(option);
     addGratingOptions(parser);
     addInstrumentOptions(parser);
@@ -183,8 +175,8 @@ bool parseSettings(const QCommandLineParser &parser, AnalysisSettings &settings)
         const double x = parts.size() == 2 ? parts[0].trimmed().toDouble(&okX) : 0.0;
         const double y = parts.size() == 2 ? parts[1].trimmed().toDouble(&okY) : 0.0;
         if (!okX || !okY || !(x > 0.0 && x < 1.0) || !(y > 0.0 && y < 1.0) || !(x + y < 1.0)) {
-            usageError(QStringLiteral("--white is E, D65, A or a chromaticity x,y inside the diagram, not '%1'")
-                           .arg(white));
+            usageError(
+                QStringLiteral("--white is E, D65, A or a chromaticity x,y inside the diagram, not '%1'").arg(white));
             return false;
         }
         settings.whiteName = QStringLiteral("x %1, y %2").arg(x).arg(y);
@@ -285,9 +277,9 @@ WaveformSettings waveformSettings(const SpectrumReader &reader)
 {
     WaveformSettings settings;
     settings.separator = static_cast<Lumetra::TextFields::Separator>(reader.separator());
-    settings.mark = reader.decimalMark() == SpectrumReader::DecimalMark::Point   ? Lumetra::TextFields::Mark::Point
-                    : reader.decimalMark() == SpectrumReader::DecimalMark::Comma ? Lumetra::TextFields::Mark::Comma
-                                                                                 : Lumetra::TextFields::Mark::Either;
+    settings.mark = reader.decimalMark() == SpectrumReader::DecimalMark::Point ? Lumetra::TextFields::Mark::Point
+        : reader.decimalMark() == SpectrumReader::DecimalMark::Comma           ? Lumetra::TextFields::Mark::Comma
+                                                                               : Lumetra::TextFields::Mark::Either;
     return settings;
 }
 

@@ -50,12 +50,14 @@ void background(cairo_t *cr)
     cairo_paint(cr);
 }
 
-void axes(cairo_t *cr, const Frame &f, const QString &title, const QString &xLabel, const QString &yLabel,
-          bool grid, bool xTicks)
+void axes(cairo_t *cr, const Frame &f, const QString &title, const QString &xLabel, const QString &yLabel, bool grid,
+          bool xTicks)
 {
     cairo_set_line_width(cr, 1.0);
-    const QVector<PlotLayout::Tick> xs = f.logX ? PlotLayout::decadeTicks(f.x0, f.x1) : PlotLayout::linearTicks(f.x0, f.x1, 8);
-    const QVector<PlotLayout::Tick> ys = f.logY ? PlotLayout::decadeTicks(f.y0, f.y1) : PlotLayout::linearTicks(f.y0, f.y1, 6);
+    const QVector<PlotLayout::Tick> xs = f.logX ? PlotLayout::decadeTicks(f.x0, f.x1)
+                                                : PlotLayout::linearTicks(f.x0, f.x1, 8);
+    const QVector<PlotLayout::Tick> ys = f.logY ? PlotLayout::decadeTicks(f.y0, f.y1)
+                                                : PlotLayout::linearTicks(f.y0, f.y1, 6);
     for (const PlotLayout::Tick &t : xs) {
         if (!xTicks)
             break;

@@ -189,7 +189,8 @@ void drawEllipseInset(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e, c
     const QPointF ends[4] = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
     QPointF nearest = ends[0];
     for (const QPointF &c : ends)
-        if (std::hypot(c.x() - sample.x(), c.y() - sample.y()) < std::hypot(nearest.x() - sample.x(), nearest.y() - sample.y()))
+        if (std::hypot(c.x() - sample.x(), c.y() - sample.y())
+            < std::hypot(nearest.x() - sample.x(), nearest.y() - sample.y()))
             nearest = c;
     cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
     cairo_set_line_width(cr, 0.8);
@@ -202,8 +203,8 @@ void drawEllipseInset(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e, c
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
     cairo_stroke(cr);
-    const Frame zoom{box.left(), box.top(), box.right(), box.bottom(), e.centre.x() - half, e.centre.x() + half,
-                     e.centre.y() - half, e.centre.y() + half};
+    const Frame zoom{box.left(),          box.top(),           box.right(),         box.bottom(),
+                     e.centre.x() - half, e.centre.x() + half, e.centre.y() - half, e.centre.y() + half};
     cairo_save(cr);
     cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
     cairo_clip(cr);
@@ -224,8 +225,8 @@ void drawEllipseInset(cairo_t *cr, const Frame &f, const PlotData::Ellipse &e, c
     const double factor = (box.width() / (2.0 * half)) / ((f.right - f.left) / (f.x1 - f.x0));
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     text(cr, box.left() + 5, box.top() + 13,
-         QStringLiteral("zoom ×%1").arg(factor >= 10.0 ? QString::number(std::round(factor), 'f', 0)
-                                                       : QString::number(factor, 'f', 1)),
+         QStringLiteral("zoom ×%1")
+             .arg(factor >= 10.0 ? QString::number(std::round(factor), 'f', 0) : QString::number(factor, 'f', 1)),
          9);
     const double bar = PlotLayout::tickStep(2.0 * half, 4);
     const double barPixels = bar * box.width() / (2.0 * half);
@@ -308,7 +309,8 @@ void drawDiagram(cairo_t *cr, const Chart &chart, const PlotData &p, bool upvp)
     // An ellipse that is a point to rounding (a common factor moves no
     // chromaticity) is said so in the legend, not zoomed into.
     const PlotData::Ellipse &ellipse = upvp ? p.upvpEllipse : p.xyEllipse;
-    const bool spread = ellipse.valid && ellipse.major > 1e-9 * (std::fabs(ellipse.centre.x()) + std::fabs(ellipse.centre.y()));
+    const bool spread = ellipse.valid
+        && ellipse.major > 1e-9 * (std::fabs(ellipse.centre.x()) + std::fabs(ellipse.centre.y()));
     const bool legend = p.chromaticity && !p.ellipseLegend.isEmpty();
     const QString legendText = ellipse.valid && !spread ? p.ellipseLegend + QStringLiteral(": a point, no spread")
                                                         : p.ellipseLegend;
@@ -532,9 +534,9 @@ void drawFlicker(cairo_t *cr, const Chart &chart, const PlotData &p)
     cairo_save(cr);
     cairo_translate(cr, 0, half);
     // Bins 1 ... up to ten flicker frequencies, the mean (bin 0) left out.
-    const double fMax = p.flickerFrequency > 0 ? std::min(p.frequencies.value(p.frequencies.size() - 1),
-                                                          10.0 * p.flickerFrequency)
-                                               : p.frequencies.value(p.frequencies.size() - 1);
+    const double fMax = p.flickerFrequency > 0
+        ? std::min(p.frequencies.value(p.frequencies.size() - 1), 10.0 * p.flickerFrequency)
+        : p.frequencies.value(p.frequencies.size() - 1);
     QVector<double> fx;
     QVector<double> fy;
     double aMax = 0.0;
@@ -612,7 +614,8 @@ void drawResponse(cairo_t *cr, const Chart &chart, const PlotData &p)
             cairo_set_source_rgb(cr, 0.75, 0.15, 0.1);
             timeMark(cr, f, step.fallHighTime, y0, y1);
             timeMark(cr, f, step.fallLowTime, y0, y1);
-            const QString fall = QStringLiteral("fall %1 ms").arg((step.fallLowTime - step.fallHighTime) * 1e3, 0, 'f', 3);
+            const QString fall =
+                QStringLiteral("fall %1 ms").arg((step.fallLowTime - step.fallHighTime) * 1e3, 0, 'f', 3);
             const bool roomRight = textBox(cr, f.px(step.fallLowTime) + 4, 0, fall, 9).right() < f.right - 2;
             text(cr, roomRight ? f.px(step.fallLowTime) + 4 : f.px(step.fallHighTime) - 4, f.py(y0) - 4, fall, 9,
                  roomRight ? 0.0 : 1.0);
@@ -627,7 +630,8 @@ void drawGamma(cairo_t *cr, const Chart &chart, const PlotData &p)
 {
     const Frame f = frameFor(chart.width, chart.height, 0.0, 1.0, 0.0, 1.0);
     background(cr);
-    axes(cr, f, chart.title, QStringLiteral("drive level (fraction of 255)"), QStringLiteral("output above black (of the brightest)"));
+    axes(cr, f, chart.title, QStringLiteral("drive level (fraction of 255)"),
+         QStringLiteral("output above black (of the brightest)"));
     static const double colours[3][3] = {{0.8, 0.15, 0.1}, {0.1, 0.55, 0.2}, {0.15, 0.3, 0.8}};
     static const char *const names[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; ++c) {

@@ -118,8 +118,8 @@ QVector<Tick> decadeTicks(double lo, double hi)
     const int last = static_cast<int>(std::floor(std::log10(hi) + 1e-9));
     for (int e = first; e <= last && ticks.size() < kMaximumTicks; ++e) {
         const double v = std::pow(10.0, e);
-        ticks.append(Tick{v, e >= -3 && e <= 4 ? QString::number(v, 'f', std::max(0, -e))
-                                                : QStringLiteral("10") + superscript(e)});
+        ticks.append(Tick{
+            v, e >= -3 && e <= 4 ? QString::number(v, 'f', std::max(0, -e)) : QStringLiteral("10") + superscript(e)});
     }
     return ticks;
 }

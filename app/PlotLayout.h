@@ -56,7 +56,7 @@ int placeLabel(const QVector<QRectF> &candidates, const QVector<QRectF> &obstacl
 // is divided into (x ascending), for the series' envelope. A column without
 // a finite sample holds NaN.
 struct Envelope {
-    QVector<double> x;   // the column's centre
+    QVector<double> x; // the column's centre
     QVector<double> low;
     QVector<double> high;
 };

@@ -140,7 +140,8 @@ bool writePlots(const QList<InputReport> &reports, const QString &folder, QStrin
             const QString stem = QDir(folder).filePath(base + QLatin1Char('-') + chart.key);
             QFile svg(stem + QStringLiteral(".svg"));
             const QByteArray bytes = renderSvg(chart);
-            if (!svg.open(QIODevice::WriteOnly) || svg.write(bytes) != bytes.size() || !renderPng(chart, stem + QStringLiteral(".png"))) {
+            if (!svg.open(QIODevice::WriteOnly) || svg.write(bytes) != bytes.size()
+                || !renderPng(chart, stem + QStringLiteral(".png"))) {
                 problem = QStringLiteral("cannot write %1").arg(stem);
                 return false;
             }
@@ -166,8 +167,9 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
            "border-bottom:1px solid #eee;font-size:13px}\nth{background:#f4f4f4}.note{color:#666}\n"
            ".charts{display:flex;flex-wrap:wrap;gap:12px}.chart{margin:0}.chart svg{display:block}\n"
            ".warning{color:#a40}.error{color:#b00}\n</style></head><body>\n";
-    out << "<h1>lumetra report</h1>\n<p>observer " << escaped(settings.value(QStringLiteral("observer_name")).toString())
-        << ", quantity " << escaped(settings.value(QStringLiteral("quantity")).toString()) << "</p>\n";
+    out << "<h1>lumetra report</h1>\n<p>observer "
+        << escaped(settings.value(QStringLiteral("observer_name")).toString()) << ", quantity "
+        << escaped(settings.value(QStringLiteral("quantity")).toString()) << "</p>\n";
     int chartNumber = 0;
     for (const InputReport &r : reports) {
         out << "<section class=\"input\"><h2>" << escaped(r.name) << "</h2>\n";
@@ -187,10 +189,11 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
                 QByteArray svg = renderSvg(chart);
                 const int start = svg.indexOf("<svg");
                 if (start >= 0)
-                    svg = svg.mid(start).replace(0, 4, QStringLiteral("<svg style=\"width:%1px;height:%2px\"")
-                                                           .arg(chart.width)
-                                                           .arg(chart.height)
-                                                           .toUtf8());
+                    svg = svg.mid(start).replace(0, 4,
+                                                 QStringLiteral("<svg style=\"width:%1px;height:%2px\"")
+                                                     .arg(chart.width)
+                                                     .arg(chart.height)
+                                                     .toUtf8());
                 // Cairo names its glyphs and clips glyph0-1, clip1, ... in every
                 // drawing; inline on one page they must not meet.
                 const QByteArray prefix = "c" + QByteArray::number(++chartNumber) + "-";
@@ -220,13 +223,15 @@ bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, c
                 out << "<table><tr>";
                 for (int c = 0; c < s.columns.size(); ++c)
                     out << "<th>" << escaped(s.columns[c])
-                        << (s.columnUnits.value(c).isEmpty() ? QString() : QStringLiteral(" (%1)").arg(s.columnUnits[c]))
+                        << (s.columnUnits.value(c).isEmpty() ? QString()
+                                                             : QStringLiteral(" (%1)").arg(s.columnUnits[c]))
                         << "</th>";
                 out << "</tr>\n";
                 for (const QVariantList &row : s.rows) {
                     out << "<tr>";
                     for (const QVariant &cell : row)
-                        out << "<td>" << (cell.isValid() ? QString::number(cell.toDouble(), 'g', 6) : QStringLiteral("-"))
+                        out << "<td>"
+                            << (cell.isValid() ? QString::number(cell.toDouble(), 'g', 6) : QStringLiteral("-"))
                             << "</td>";
                     out << "</tr>\n";
                 }

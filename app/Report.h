@@ -30,13 +30,13 @@ class SpectrumReader;
 // or no value (a QVariant without a value: "none", JSON null) with the
 // reason in note.
 struct Figure {
-    QString key;       // JSON and CSV name
-    QString label;     // text label
+    QString key;   // JSON and CSV name
+    QString label; // text label
     QVariant value;
-    QString unit;      // "nm", "K", "cd/m²", "%"; empty for a pure number
+    QString unit; // "nm", "K", "cd/m²", "%"; empty for a pure number
     // text: digits after the point; -1: six significant digits, -n (n > 1): n
     int decimals = -1;
-    QString note;      // said after the value in the text and as "note" in JSON
+    QString note; // said after the value in the text and as "note" in JSON
     // Set on an older key for the figure of this key, kept in the JSON and
     // the long CSV for one release; the text, the HTML page and the wide CSV
     // leave such a figure out.
@@ -65,13 +65,13 @@ struct Section {
 
 // What the pictures of an input are drawn from (filled by the analyses).
 struct PlotData {
-    Lumetra::Spectrum spectrum;   // invalid: no spectrum picture
+    Lumetra::Spectrum spectrum; // invalid: no spectrum picture
     QString spectrumUnit;
-    bool chromaticity = false;    // the sample's point is known
-    QPointF xy;                   // CIE 1931 x, y
-    QPointF upvp;                 // CIE 1976 u', v'
-    double cct = 0.0;             // 0: none
-    QPointF whiteXy;              // white point of the dominant wavelength
+    bool chromaticity = false; // the sample's point is known
+    QPointF xy;                // CIE 1931 x, y
+    QPointF upvp;              // CIE 1976 u', v'
+    double cct = 0.0;          // 0: none
+    QPointF whiteXy;           // white point of the dominant wavelength
     // The 95 % coverage ellipses of the uncertainty section around the
     // estimate of xy and u'v' (drawn on the diagrams; the CIE 1931
     // observer's figures only): semi-axes and the major axis's angle from
@@ -85,24 +85,24 @@ struct PlotData {
     };
     Ellipse xyEllipse;
     Ellipse upvpEllipse;
-    QString ellipseLegend;        // what the ellipses are ("95 % coverage ellipse, GUM")
-    QVector<double> cri;          // R1 ... R14; empty: none
+    QString ellipseLegend; // what the ellipses are ("95 % coverage ellipse, GUM")
+    QVector<double> cri;   // R1 ... R14; empty: none
     double ra = 0.0;
     QVector<double> alphaOpicRatios; // the five α-opic DERs (sc ... mel); empty: none
     QVector<QPointF> tm30Reference;  // TM-30 bin averages a', b' of the reference; empty: none
     QVector<QPointF> tm30Test;       // and of the test source
     double rf = 0.0;
     double rg = 0.0;
-    QVector<double> waveform;     // flicker samples
-    double rate = 0.0;            // Hz
-    QVector<double> frequencies;  // Hz, bins 0 ... n/2 - 1
+    QVector<double> waveform;    // flicker samples
+    double rate = 0.0;           // Hz
+    QVector<double> frequencies; // Hz, bins 0 ... n/2 - 1
     QVector<double> amplitudes;
     double flickerFrequency = 0.0;
     // IEEE 1789-2015 components of the waveform: frequency (Hz), Mod% (%).
     QVector<QPointF> ieee1789Components;
     // A response waveform (samples at rate) with its measured steps.
     struct Step {
-        double lowLevel = 0.0;  // 10 % and 90 % levels of the step
+        double lowLevel = 0.0; // 10 % and 90 % levels of the step
         double highLevel = 0.0;
         double riseLowTime = -1.0; // s from the first sample; -1: not crossed
         double riseHighTime = -1.0;
@@ -211,8 +211,7 @@ void writeWideCsv(QTextStream &out, const QList<InputReport> &reports);
 bool plotsAvailable();
 bool writePlots(const QList<InputReport> &reports, const QString &folder, QString &problem);
 // One self-contained HTML page with the tables and the charts (inline SVG).
-bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, const QString &path,
-               QString &problem);
+bool writeHtml(const QList<InputReport> &reports, const QVariantMap &settings, const QString &path, QString &problem);
 
 // The instrument modes (--process RAW --calibration CAL, --calibrate-wavelength
 // LINES --lamp GASES): their options, whether one was asked for, and their

@@ -103,8 +103,8 @@ QString csvValue(const QVariant &v)
 
 } // namespace
 
-Figure &Section::add(const QString &key, const QString &label, const QVariant &value, const QString &unit,
-                     int decimals, const QString &note)
+Figure &Section::add(const QString &key, const QString &label, const QVariant &value, const QString &unit, int decimals,
+                     const QString &note)
 {
     Figure f;
     f.key = key;
@@ -188,9 +188,9 @@ void writeText(QTextStream &out, const QList<InputReport> &reports)
                     QStringList cells;
                     // Times to the microsecond, levels to six digits.
                     for (int c = 0; c < row.size(); ++c)
-                        cells << (row.at(c).isValid()
-                                      ? textNumber(row.at(c), section.columnUnits.value(c) == QStringLiteral("ms") ? 3 : -1)
-                                      : QStringLiteral("-"));
+                        cells << (row.at(c).isValid() ? textNumber(
+                                      row.at(c), section.columnUnits.value(c) == QStringLiteral("ms") ? 3 : -1)
+                                                      : QStringLiteral("-"));
                     out << "  " << cells.join(QStringLiteral(" | ")) << '\n';
                 }
             }
@@ -334,16 +334,21 @@ void writeWideCsv(QTextStream &out, const QList<InputReport> &reports)
         }
         cells << row;
     }
-    QStringList head{QStringLiteral("input"), QStringLiteral("name"), QStringLiteral("index"), QStringLiteral("kind"),
-                     QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("warnings")};
+    QStringList head{QStringLiteral("input"),   QStringLiteral("name"),   QStringLiteral("index"),
+                     QStringLiteral("kind"),    QStringLiteral("status"), QStringLiteral("error"),
+                     QStringLiteral("warnings")};
     for (const QString &column : columns)
         head << csvField(column);
     out << head.join(QLatin1Char(',')) << '\n';
     for (int i = 0; i < reports.size(); ++i) {
         const InputReport &report = reports.at(i);
-        QStringList fields{csvField(report.path), csvField(report.name), QString::number(report.index), report.kind,
+        QStringList fields{csvField(report.path),
+                           csvField(report.name),
+                           QString::number(report.index),
+                           report.kind,
                            report.error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error"),
-                           csvField(report.error), csvField(report.warnings.join(QStringLiteral("; ")))};
+                           csvField(report.error),
+                           csvField(report.warnings.join(QStringLiteral("; ")))};
         for (int c = 0; c < columns.size(); ++c)
             fields << csvField(cells.at(i).value(c));
         out << fields.join(QLatin1Char(',')) << '\n';

@@ -40,11 +40,12 @@ void stepsSection(InputReport &report, const QSharedPointer<Temporal> &series)
                         .arg(editor.stepResponseZoneLowerLimit() * 100, 0, 'g', 3)
                         .arg(editor.stepResponseZoneUpperLimit() * 100, 0, 'g', 3);
     s.add(QStringLiteral("steps"), QStringLiteral("steps"), steps);
-    s.columns = QStringList{QStringLiteral("step"), QStringLiteral("peak_level"), QStringLiteral("valley_before"),
-                            QStringLiteral("valley_after"), QStringLiteral("rise"), QStringLiteral("fall"),
+    s.columns = QStringList{QStringLiteral("step"),          QStringLiteral("peak_level"),
+                            QStringLiteral("valley_before"), QStringLiteral("valley_after"),
+                            QStringLiteral("rise"),          QStringLiteral("fall"),
                             QStringLiteral("response")};
-    s.columnUnits = QStringList{QString(), QString(), QString(), QString(), QStringLiteral("ms"), QStringLiteral("ms"),
-                                QStringLiteral("ms")};
+    s.columnUnits = QStringList{
+        QString(), QString(), QString(), QString(), QStringLiteral("ms"), QStringLiteral("ms"), QStringLiteral("ms")};
     for (int step = 1; step <= steps; ++step) {
         double rise = 0;
         double fall = 0;
@@ -68,7 +69,9 @@ void stepsSection(InputReport &report, const QSharedPointer<Temporal> &series)
         mark.startTime = zone.zoneStartTime;
         mark.endTime = zone.zoneEndTime;
         report.plot.steps << mark;
-        s.rows << QVariantList{step, peak, before >= 0 ? QVariant(zone.riseStartLevel) : QVariant(),
+        s.rows << QVariantList{step,
+                               peak,
+                               before >= 0 ? QVariant(zone.riseStartLevel) : QVariant(),
                                after >= 0 ? QVariant(zone.fallEndLevel) : QVariant(),
                                riseMeasured ? QVariant(rise * kMilliseconds) : QVariant(),
                                fallMeasured ? QVariant(fall * kMilliseconds) : QVariant(),

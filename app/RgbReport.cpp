@@ -105,8 +105,8 @@ void analyseGamma(InputReport &report, const QString &path)
         const bool nul = std::memchr(b, '\0', static_cast<size_t>(e - b)) != nullptr;
         if (read == TextLineSource::Part || nul) {
             report.error = read == TextLineSource::Part
-                               ? QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength)
-                               : QStringLiteral("line %1 holds a NUL byte").arg(lineNumber);
+                ? QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength)
+                : QStringLiteral("line %1 holds a NUL byte").arg(lineNumber);
             return;
         }
         if (isComment(b, e))
@@ -116,9 +116,10 @@ void analyseGamma(InputReport &report, const QString &path)
             // numbers under one separator; a line of words before it names
             // the columns.
             std::vector<Reading> readings = rowReadings(b, e, Separator::Automatic, Mark::Point, 3, true);
-            readings.erase(std::remove_if(readings.begin(), readings.end(),
-                                          [](const Reading &r) { return r.values.size() != 3 && r.values.size() != 4; }),
-                           readings.end());
+            readings.erase(
+                std::remove_if(readings.begin(), readings.end(),
+                               [](const Reading &r) { return r.values.size() != 3 && r.values.size() != 4; }),
+                readings.end());
             if (readings.empty()) {
                 if (!hasDigit(b, e) || data.isEmpty()) {
                     bool words = true;
@@ -133,7 +134,8 @@ void analyseGamma(InputReport &report, const QString &path)
                         continue;
                     }
                 }
-                report.error = QStringLiteral("line %1: not three numbers X Y Z (or a level and X Y Z)").arg(lineNumber);
+                report.error =
+                    QStringLiteral("line %1: not three numbers X Y Z (or a level and X Y Z)").arg(lineNumber);
                 return;
             }
             separator = readings.front().separator;
@@ -142,7 +144,8 @@ void analyseGamma(InputReport &report, const QString &path)
                 levelColumn = 0;
                 std::vector<Field> names;
                 if (!header.isEmpty()) {
-                    for (Separator s : {separator, Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::WhiteSpace}) {
+                    for (Separator s :
+                         {separator, Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::WhiteSpace}) {
                         split(header.constData(), header.constData() + header.size(), s, names);
                         if (names.size() == 4)
                             break;
@@ -162,8 +165,9 @@ void analyseGamma(InputReport &report, const QString &path)
             ok = parseNumber(fields[static_cast<size_t>(k)], Mark::Point, v[k], seen) && std::isfinite(v[k]);
         }
         if (!ok) {
-            report.error = columns == 3 ? QStringLiteral("line %1: not three numbers X Y Z").arg(lineNumber)
-                                        : QStringLiteral("line %1: not four numbers (a level and X Y Z)").arg(lineNumber);
+            report.error = columns == 3
+                ? QStringLiteral("line %1: not three numbers X Y Z").arg(lineNumber)
+                : QStringLiteral("line %1: not four numbers (a level and X Y Z)").arg(lineNumber);
             return;
         }
         if (data.size() == kMaximumRows) {
@@ -191,20 +195,24 @@ void analyseGamma(InputReport &report, const QString &path)
     Gamma gamma;
     if (levels.isEmpty()) {
         gamma = Gamma::gamma(data, 0, kRampMaximum, Gamma::LogLogRegression);
-        s.description = QStringLiteral("log-log regression over the levels 0 … %1, the first row black").arg(kRampMaximum);
+        s.description =
+            QStringLiteral("log-log regression over the levels 0 … %1, the first row black").arg(kRampMaximum);
     } else {
         for (int i = 1; i < levels.size(); ++i) {
             if (!(levels[i] > levels[0])) {
                 report.error = QStringLiteral("the level %1 of row %2 is not above the black row's %3")
-                                   .arg(levels[i]).arg(i + 1).arg(levels[0]);
+                                   .arg(levels[i])
+                                   .arg(i + 1)
+                                   .arg(levels[0]);
                 return;
             }
         }
         gamma = Gamma::gammaAtLevels(levels, data, Gamma::LogLogRegression);
         const double top = *std::max_element(levels.constBegin(), levels.constEnd());
         // The scale of the levels only names them; the slope does not depend on it.
-        const QString scale = top <= 1.0 ? QStringLiteral("0 … 1") : top <= 100.0 ? QStringLiteral("percent")
-                                                                                  : QStringLiteral("0 … %1").arg(top);
+        const QString scale = top <= 1.0 ? QStringLiteral("0 … 1")
+            : top <= 100.0               ? QStringLiteral("percent")
+                                         : QStringLiteral("0 … %1").arg(top);
         s.description = QStringLiteral("log-log regression on the levels of column %1 (%2), the first row black")
                             .arg(levelColumn + 1)
                             .arg(scale);

@@ -17,9 +17,9 @@ bool spectralUnitFactor(const QString &unit, double &factor);
 
 // The amplitude settings of the report: --unit and --scale.
 struct AmplitudeSettings {
-    QString unit;        // --unit, empty when not given
+    QString unit; // --unit, empty when not given
     double unitFactor = 1.0;
-    double scale = 1.0;  // --scale
+    double scale = 1.0; // --scale
     bool scaleGiven = false;
 };
 

@@ -122,8 +122,9 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     if (settings.quantity == Quantity::Relative)
         s.description += QStringLiteral("; X, Y, Z relative (the spectrum has no unit)");
     const Tristimulus t = spectrum.toTristimulus(settings.observer);
-    const QString yLabel = settings.quantity == Quantity::Relative ? QStringLiteral("Y")
-                                                                   : QStringLiteral("Y (%1)").arg(units.photometricName);
+    const QString yLabel = settings.quantity == Quantity::Relative
+        ? QStringLiteral("Y")
+        : QStringLiteral("Y (%1)").arg(units.photometricName);
     s.add(QStringLiteral("X"), QStringLiteral("X"), t.X(), units.photometric, kEightDigits);
     s.add(QStringLiteral("Y"), yLabel, t.Y(), units.photometric, kEightDigits);
     s.add(QStringLiteral("Z"), QStringLiteral("Z"), t.Z(), units.photometric, kEightDigits);
@@ -169,18 +170,20 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     // reads up to tens of kelvin low at high temperatures: 6497 K for D65).
     const Tristimulus t2 = settings.observer == CIE1931 ? t : spectrum.toTristimulus(CIE1931);
     const QPointF uv = t2.CIEuv();
-    const QString cctNote = settings.observer == CIE1931 ? QString() : QStringLiteral("from the CIE 1931 2° chromaticity");
+    const QString cctNote = settings.observer == CIE1931 ? QString()
+                                                         : QStringLiteral("from the CIE 1931 2° chromaticity");
     double accurateCct = 0;
     double accurateDuv = 0;
     const AccurateCCT::Method method = AccurateCCT::Ohno2014;
     const QString methodLabel = AccurateCCT::methodName(method);
     if (AccurateCCT::uv_to_CCT(uv.x(), uv.y(), method, accurateCct, accurateDuv) == CCT::OutOfRange) {
-        s.none(QStringLiteral("cct_ohno2014"), QStringLiteral("CCT (%1)").arg(methodLabel), QStringLiteral("out of range"),
-               QStringLiteral("K"));
-        s.none(QStringLiteral("duv_ohno2014"), QStringLiteral("Duv (%1)").arg(methodLabel), QStringLiteral("out of range"));
+        s.none(QStringLiteral("cct_ohno2014"), QStringLiteral("CCT (%1)").arg(methodLabel),
+               QStringLiteral("out of range"), QStringLiteral("K"));
+        s.none(QStringLiteral("duv_ohno2014"), QStringLiteral("Duv (%1)").arg(methodLabel),
+               QStringLiteral("out of range"));
     } else {
-        s.add(QStringLiteral("cct_ohno2014"), QStringLiteral("CCT (%1)").arg(methodLabel), accurateCct, QStringLiteral("K"),
-              1, cctNote);
+        s.add(QStringLiteral("cct_ohno2014"), QStringLiteral("CCT (%1)").arg(methodLabel), accurateCct,
+              QStringLiteral("K"), 1, cctNote);
         report.plot.cct = accurateCct;
         s.add(QStringLiteral("duv_ohno2014"), QStringLiteral("Duv (%1)").arg(methodLabel), accurateDuv, QString(), 5);
     }
@@ -192,14 +195,16 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     const QString robertsonCct = QStringLiteral("CCT (Robertson table)");
     const QString robertsonDuv = QStringLiteral("Duv (Robertson table)");
     if (flag == CCT::OutOfRange) {
-        s.none(QStringLiteral("cct_robertson_table"), robertsonCct, QStringLiteral("out of range"), QStringLiteral("K"));
+        s.none(QStringLiteral("cct_robertson_table"), robertsonCct, QStringLiteral("out of range"),
+               QStringLiteral("K"));
         s.none(QStringLiteral("duv_robertson_table"), robertsonDuv, QStringLiteral("out of range"));
     } else {
         s.add(QStringLiteral("cct_robertson_table"), robertsonCct, cct, QStringLiteral("K"), 0, cctNote);
         s.add(QStringLiteral("duv_robertson_table"), robertsonDuv, duv, QString(), 4,
               flag == CCT::FarFromLocus ? QStringLiteral("far from the Planckian locus") : QString());
         if (flag == CCT::FarFromLocus)
-            report.warnings << QStringLiteral("the chromaticity is far from the Planckian locus (Duv %1): the CCT means little")
+            report.warnings << QStringLiteral(
+                                   "the chromaticity is far from the Planckian locus (Duv %1): the CCT means little")
                                    .arg(duv, 0, 'f', 4);
     }
     // The keys of earlier releases, for one release more.
@@ -218,8 +223,8 @@ bool colorimetrySection(InputReport &report, Section &s, const Spectrum &spectru
     case DominantWavelength::NoLocusCrossing:
         s.none(QStringLiteral("dominant_wavelength"), QStringLiteral("dominant wavelength"),
                QStringLiteral("no crossing with the spectral locus, ") + white, QStringLiteral("nm"));
-        s.none(QStringLiteral("purity"), QStringLiteral("purity"), QStringLiteral("no crossing with the spectral locus"),
-               QStringLiteral("%"));
+        s.none(QStringLiteral("purity"), QStringLiteral("purity"),
+               QStringLiteral("no crossing with the spectral locus"), QStringLiteral("%"));
         break;
     case DominantWavelength::NoError:
     case DominantWavelength::PurityAboveLimit:
@@ -277,15 +282,16 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
     s.key = QStringLiteral("alpha_opic");
     s.title = QStringLiteral("α-opic (CIE S 026)");
     const bool radiance = settings.quantity == Quantity::Radiance;
-    const RadiometricType type = radiance ? RadiometricTypeRadiance
+    const RadiometricType type = radiance           ? RadiometricTypeRadiance
         : settings.quantity == Quantity::Irradiance ? RadiometricTypeIrradiance
                                                     : RadiometricTypeNone;
     const AlphaOpic a(spectrum, type);
     const QString equivalent = radiance ? QStringLiteral("EDL") : QStringLiteral("EDI");
-    s.description = radiance ? QStringLiteral("equivalent daylight (D65) luminance EDL and daylight efficacy ratio DER, "
-                                              "380–780 nm")
-                             : QStringLiteral("equivalent daylight (D65) illuminance EDI and daylight efficacy ratio DER, "
-                                              "380–780 nm");
+    s.description = radiance
+        ? QStringLiteral("equivalent daylight (D65) luminance EDL and daylight efficacy ratio DER, "
+                         "380–780 nm")
+        : QStringLiteral("equivalent daylight (D65) illuminance EDI and daylight efficacy ratio DER, "
+                         "380–780 nm");
     if (a.status() == MeasureNoMemory) {
         s.none(QStringLiteral("edi"), QStringLiteral("α-opic EDI"), QStringLiteral("not enough memory"));
         return s;
@@ -294,7 +300,8 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
     if (a.flags() & AlphaOpic::MissingShortWavelengths)
         coverage = QStringLiteral("the grid starts above 380 nm");
     if (a.flags() & AlphaOpic::MissingLongWavelengths)
-        coverage += (coverage.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("the grid ends below 780 nm");
+        coverage += (coverage.isEmpty() ? QString() : QStringLiteral("; "))
+            + QStringLiteral("the grid ends below 780 nm");
     if (!coverage.isEmpty())
         report.warnings << QStringLiteral("α-opic figures cover only part of 380–780 nm: ") + coverage;
 
@@ -305,7 +312,8 @@ Section alphaOpicSection(InputReport &report, const Spectrum &spectrum, const An
         const QString key = equivalent.toLower() + QLatin1Char('_') + symbol;
         const QString label = QStringLiteral("%1 %2").arg(AlphaOpic::name(quantity), equivalent);
         if (type != RadiometricTypeNone)
-            s.add(key, label, a.equivalentDaylightIlluminance(quantity), AlphaOpic::photometricUnit(type), -6, coverage);
+            s.add(key, label, a.equivalentDaylightIlluminance(quantity), AlphaOpic::photometricUnit(type), -6,
+                  coverage);
     }
     if (type == RadiometricTypeNone)
         s.none(QStringLiteral("edi"), QStringLiteral("α-opic EDI"),

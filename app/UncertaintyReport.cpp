@@ -329,7 +329,8 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
     if (settings.scale > 0.0)
         model.add(SpectralUncertaintyComponent::fullyCorrelated({settings.scale}, true));
     if (settings.smooth > 0.0)
-        model.add(SpectralUncertaintyComponent::smoothDeviation({settings.smooth}, kSmoothOrder, settings.smoothRelative));
+        model.add(
+            SpectralUncertaintyComponent::smoothDeviation({settings.smooth}, kSmoothOrder, settings.smoothRelative));
     if (settings.wavelength > 0.0)
         model.add(SpectralUncertaintyComponent::wavelengthShift(settings.wavelength));
 
@@ -365,8 +366,8 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         ? MonteCarloPropagation::propagate(spectrum, model, figures, options)
         : UncertaintyResult();
     const UncertaintyResult &r = settings.gum ? gum : mc;
-    const GumValidation validation =
-        settings.gum && settings.monteCarlo ? GumValidation(gum, mc, kValidationDigits) : GumValidation();
+    const GumValidation validation = settings.gum && settings.monteCarlo ? GumValidation(gum, mc, kValidationDigits)
+                                                                         : GumValidation();
 
     Section s;
     s.key = QStringLiteral("uncertainty");
@@ -444,20 +445,19 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
     const PlotData::Ellipse upvp = coverageEllipse(r, Figure_up, Figure_vp);
     const QString ellipseNote = QStringLiteral("semi-axes, angle of the major axis in degrees");
     if (xy.valid)
-        s.add(QStringLiteral("ellipse_xy"), QStringLiteral("xy 95 % ellipse"), QVariantList{xy.major, xy.minor, xy.angle},
-              QString(), -1, ellipseNote);
+        s.add(QStringLiteral("ellipse_xy"), QStringLiteral("xy 95 % ellipse"),
+              QVariantList{xy.major, xy.minor, xy.angle}, QString(), -1, ellipseNote);
     if (upvp.valid)
         s.add(QStringLiteral("ellipse_upvp"), QStringLiteral("u'v' 95 % ellipse"),
               QVariantList{upvp.major, upvp.minor, upvp.angle}, QString(), -1, ellipseNote);
     if (analysis.observer == CIE1931) {
         report.plot.xyEllipse = xy;
         report.plot.upvpEllipse = upvp;
-        report.plot.ellipseLegend = settings.gum ? QStringLiteral("95 % coverage ellipse (GUM)")
-                                                 : QStringLiteral("95 % coverage ellipse (%1 Monte Carlo trials)")
-                                                       .arg(mc.trials());
+        report.plot.ellipseLegend = settings.gum
+            ? QStringLiteral("95 % coverage ellipse (GUM)")
+            : QStringLiteral("95 % coverage ellipse (%1 Monte Carlo trials)").arg(mc.trials());
     } else {
-        report.plot.ellipseLegend = QStringLiteral("no ellipse: the uncertainty is for %1")
-                                        .arg(analysis.observerName);
+        report.plot.ellipseLegend = QStringLiteral("no ellipse: the uncertainty is for %1").arg(analysis.observerName);
     }
     report.sections << s;
 }

@@ -18,11 +18,11 @@ class SpectrumReader;
 // The standard uncertainties the options give; relative ones are fractions.
 struct UncertaintySettings {
     bool enabled = false;
-    double noise = 0.0;          // independent per sample
+    double noise = 0.0; // independent per sample
     bool noiseRelative = true;
-    double scale = 0.0;          // fully correlated, relative
-    double wavelength = 0.0;     // nm, a common shift of the scale
-    double smooth = 0.0;         // smooth deviations (Fourier terms up to kSmoothOrder)
+    double scale = 0.0;      // fully correlated, relative
+    double wavelength = 0.0; // nm, a common shift of the scale
+    double smooth = 0.0;     // smooth deviations (Fourier terms up to kSmoothOrder)
     bool smoothRelative = true;
     double coverageFactor = 2.0; // k
     bool gum = true;             // --u-method gum or both
@@ -65,8 +65,8 @@ bool parseUncertaintyColumnSettings(const QCommandLineParser &parser, const Unce
 struct ColumnUncertainty {
     bool present = false;
     Lumetra::SpectralUncertaintyComponent component; // independent between wavelengths
-    double coverageFactor = 0.0;                      // the k the file's values were divided by
-    QString name;                                     // the column's name
+    double coverageFactor = 0.0;                     // the k the file's values were divided by
+    QString name;                                    // the column's name
 };
 
 // The column of the reader's spectrum index, its absolute uncertainties

@@ -58,7 +58,7 @@ ColumnName columnName(const QString &field)
 // column without a unit is in seconds.
 double secondsPerUnit(const ColumnName &column)
 {
-    static const QStringList timeNames{QStringLiteral("time"), QStringLiteral("t"), QStringLiteral("zeit"),
+    static const QStringList timeNames{QStringLiteral("time"),    QStringLiteral("t"),     QStringLiteral("zeit"),
                                        QStringLiteral("seconds"), QStringLiteral("temps"), QStringLiteral("tiempo")};
     if (!timeNames.contains(column.name))
         return 0.0;
@@ -76,9 +76,9 @@ double secondsPerUnit(const ColumnName &column)
 
 bool isSampleName(const QString &name)
 {
-    static const QStringList sampleNames{QStringLiteral("amplitude"), QStringLiteral("value"),
-                                         QStringLiteral("sample"),    QStringLiteral("signal"),
-                                         QStringLiteral("intensity"), QStringLiteral("luminance"),
+    static const QStringList sampleNames{QStringLiteral("amplitude"),  QStringLiteral("value"),
+                                         QStringLiteral("sample"),     QStringLiteral("signal"),
+                                         QStringLiteral("intensity"),  QStringLiteral("luminance"),
                                          QStringLiteral("illuminance")};
     return sampleNames.contains(name);
 }
@@ -141,7 +141,7 @@ Waveform readWaveform(const QString &path, const WaveformSettings &settings)
         return waveform;
     }
     TextLineSource lines(&file, kMaximumLineLength, TextLineSource::SkipByteOrderMark | TextLineSource::DecodeUtf16);
-    QByteArray header;   // the last line of the header block
+    QByteArray header; // the last line of the header block
     bool started = false;
     Separator separator = Separator::Automatic;
     Mark mark = settings.mark;
@@ -159,7 +159,8 @@ Waveform readWaveform(const QString &path, const WaveformSettings &settings)
     for (TextLineSource::Result read; (read = lines.next(b, e)) != TextLineSource::End;) {
         const int lineNumber = lines.line();
         if (read == TextLineSource::Part) {
-            waveform.problem = QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength);
+            waveform.problem =
+                QStringLiteral("line %1 is longer than %2 bytes").arg(lineNumber).arg(kMaximumLineLength);
             return waveform;
         }
         if (std::memchr(b, '\0', static_cast<size_t>(e - b))) {

@@ -53,7 +53,7 @@ QVariantMap sourceOf(const SpectrumReader &reader)
     source.insert(QStringLiteral("separator"), SpectrumReader::separatorName(reader.detectedSeparator()));
     source.insert(QStringLiteral("decimal_mark"),
                   reader.detectedDecimalMark() == SpectrumReader::DecimalMark::Comma ? QStringLiteral("comma")
-                                                                                      : QStringLiteral("point"));
+                                                                                     : QStringLiteral("point"));
     source.insert(QStringLiteral("rows"), reader.rowCount());
     source.insert(QStringLiteral("first_data_line"), reader.firstDataLine());
     source.insert(QStringLiteral("source_points"), reader.sourceSampleCount());
@@ -147,7 +147,8 @@ double amplitudeFactor(const AmplitudeSettings &amplitudes, const QString &fileU
     factor *= amplitudes.scale;
     if (factor != 1.0 || amplitudes.scaleGiven) {
         source.insert(QStringLiteral("scale"), factor);
-        note += QStringLiteral("%1amplitudes multiplied by %2").arg(note.isEmpty() ? QString() : QStringLiteral(", "))
+        note += QStringLiteral("%1amplitudes multiplied by %2")
+                    .arg(note.isEmpty() ? QString() : QStringLiteral(", "))
                     .arg(factor, 0, 'g', 6);
         if (factor != amplitudes.scale || !amplitudes.unit.isEmpty())
             note += QStringLiteral(" to W/(m²·nm) or W/(sr·m²·nm)");
@@ -159,8 +160,7 @@ double amplitudeFactor(const AmplitudeSettings &amplitudes, const QString &fileU
 
 void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, const QByteArray &bytes,
                          const SpectrumReader &settings, const AnalysisSettings &analysis,
-                         const AmplitudeSettings &amplitudes, ReadSpectra &read,
-                         const UncertaintySettings &uncertainty)
+                         const AmplitudeSettings &amplitudes, ReadSpectra &read, const UncertaintySettings &uncertainty)
 {
     InputReport base;
     base.kind = QStringLiteral("spectrum");
@@ -190,8 +190,8 @@ void reportSpectrumInput(QList<InputReport> &reports, const QString &shown, cons
         const QString name = names.value(i);
         if (spectra.size() == 1)
             report.name = name.isEmpty() || reader.detectedFormat() == SpectrumReader::Format::Delimited
-                              ? (name.isEmpty() ? fileName : QStringLiteral("%1: %2").arg(fileName, name))
-                              : name;
+                ? (name.isEmpty() ? fileName : QStringLiteral("%1: %2").arg(fileName, name))
+                : name;
         else
             report.name = QStringLiteral("%1: %2").arg(fileName, name.isEmpty() ? QString::number(i + 1) : name);
         Spectrum spectrum = spectra.at(i);
@@ -222,7 +222,12 @@ void quietLibraryDebugMessages(bool verbose)
 struct Invocation {
     Invocation(int count, char **values, const QCommandLineParser &p, const ProgramOptions &o,
                const UncertaintyCommandLine &u, QTextStream &stream)
-        : argc(count), argv(values), parser(p), options(o), uncertaintyOptions(u), out(stream)
+        : argc(count)
+        , argv(values)
+        , parser(p)
+        , options(o)
+        , uncertaintyOptions(u)
+        , out(stream)
     {
     }
 
@@ -346,8 +351,8 @@ int prepareInputs(Invocation &run)
             ++stdinUses;
         run.spectra << qMakePair(positional, bytes);
     }
-    for (const QString &path : {parser.value(options.flicker), parser.value(options.response), parser.value(options.gamma),
-                                parser.value(options.f1prime)})
+    for (const QString &path : {parser.value(options.flicker), parser.value(options.response),
+                                parser.value(options.gamma), parser.value(options.f1prime)})
         if (path == QStringLiteral("-"))
             ++stdinUses;
     if (stdinUses > 1) {
@@ -372,8 +377,7 @@ int writeReports(Invocation &run)
     bool ok = true;
     for (const InputReport &report : reports) {
         for (const QString &warning : report.warnings)
-            std::fprintf(stderr, "lumetra: warning: %s: %s\n", qUtf8Printable(report.name),
-                         qUtf8Printable(warning));
+            std::fprintf(stderr, "lumetra: warning: %s: %s\n", qUtf8Printable(report.name), qUtf8Printable(warning));
         if (!report.error.isEmpty()) {
             std::fprintf(stderr, "lumetra: %s: %s\n", qUtf8Printable(report.path.isEmpty() ? report.name : report.path),
                          qUtf8Printable(report.error));
@@ -384,9 +388,10 @@ int writeReports(Invocation &run)
     QVariantMap settings;
     settings.insert(QStringLiteral("observer"), analysis.observerKey);
     settings.insert(QStringLiteral("observer_name"), analysis.observerName);
-    settings.insert(QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), analysis.whiteName},
-                                                         {QStringLiteral("x"), analysis.whiteX},
-                                                         {QStringLiteral("y"), analysis.whiteY}});
+    settings.insert(QStringLiteral("white"),
+                    QVariantMap{{QStringLiteral("name"), analysis.whiteName},
+                                {QStringLiteral("x"), analysis.whiteX},
+                                {QStringLiteral("y"), analysis.whiteY}});
     settings.insert(QStringLiteral("quantity"), parser.value(options.quantity).toLower());
     // Pictures and the page are extra outputs: a failure to write them is an
     // input-side failure (status 1), after the report itself.
@@ -402,16 +407,17 @@ int writeReports(Invocation &run)
     if (parser.isSet(options.writeTm27)) {
         const ReadSpectra &readSpectra = run.readSpectra;
         const QString target = parser.value(options.writeTm27);
-        const QString quantity = analysis.quantity == Quantity::Radiance     ? QStringLiteral("W/(sr*m^2*nm)")
-                                 : analysis.quantity == Quantity::Irradiance ? QStringLiteral("W/(m^2*nm)")
-                                                                             : QStringLiteral("relative");
+        const QString quantity = analysis.quantity == Quantity::Radiance ? QStringLiteral("W/(sr*m^2*nm)")
+            : analysis.quantity == Quantity::Irradiance                  ? QStringLiteral("W/(m^2*nm)")
+                                                                         : QStringLiteral("relative");
         for (int i = 0; i < readSpectra.size(); ++i) {
             // Several spectra: FILE-1.xml, FILE-2.xml, ... beside FILE.
             QString path = target;
             if (readSpectra.size() > 1) {
                 const QFileInfo info(target);
                 const QString suffix = info.suffix().isEmpty() ? QStringLiteral("xml") : info.suffix();
-                path = info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(suffix));
+                path = info.dir().filePath(
+                    QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(i + 1).arg(suffix));
             }
             if (!writeTm27(path, readSpectra[i].second, readSpectra[i].first, quantity, problem)) {
                 std::fprintf(stderr, "lumetra: --write-tm27: %s\n", qUtf8Printable(problem));
@@ -467,9 +473,10 @@ int runGrating(Invocation &run)
         return status;
     const QVariantMap settings{{QStringLiteral("observer"), QStringLiteral("2")},
                                {QStringLiteral("observer_name"), QStringLiteral("CIE 1931 2°")},
-                               {QStringLiteral("white"), QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
-                                                                    {QStringLiteral("x"), 1.0 / 3.0},
-                                                                    {QStringLiteral("y"), 1.0 / 3.0}}},
+                               {QStringLiteral("white"),
+                                QVariantMap{{QStringLiteral("name"), QStringLiteral("E")},
+                                            {QStringLiteral("x"), 1.0 / 3.0},
+                                            {QStringLiteral("y"), 1.0 / 3.0}}},
                                {QStringLiteral("quantity"), QStringLiteral("relative")}};
     if (!plain && !report.error.isEmpty())
         std::fprintf(stderr, "lumetra: grating: %s\n", qUtf8Printable(report.error));
@@ -566,9 +573,8 @@ int runMeasurements(Invocation &run)
         reports << flickerDemo();
     }
     const QString responseFile = parser.isSet(options.response)
-                                     ? parser.value(options.response)
-                                     : (demo ? QDir(parser.value(options.samples)).filePath(QStringLiteral("display_step.csv"))
-                                             : QString());
+        ? parser.value(options.response)
+        : (demo ? QDir(parser.value(options.samples)).filePath(QStringLiteral("display_step.csv")) : QString());
     if (!responseFile.isEmpty()) {
         InputReport report;
         report.kind = QStringLiteral("response");
@@ -596,12 +602,9 @@ struct Mode {
 };
 
 const Mode kModes[] = {
-    {"help", Needs::Nothing, runHelp},
-    {"version", Needs::Nothing, runVersion},
-    {"grating", Needs::OutputForm, runGrating},
-    {"f1prime", Needs::Inputs, runF1Prime},
-    {"gamma", Needs::Inputs, runGamma},
-    {nullptr, Needs::Inputs, runMeasurements},
+    {"help", Needs::Nothing, runHelp},          {"version", Needs::Nothing, runVersion},
+    {"grating", Needs::OutputForm, runGrating}, {"f1prime", Needs::Inputs, runF1Prime},
+    {"gamma", Needs::Inputs, runGamma},         {nullptr, Needs::Inputs, runMeasurements},
 };
 
 } // namespace

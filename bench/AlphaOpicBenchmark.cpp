@@ -46,8 +46,7 @@ std::array<QVector<double>, 6> weights()
 }
 
 // Six dot products and the figures they give: E_v, E_e,a and the ratios.
-struct Figures
-{
+struct Figures {
     double ev;
     std::array<double, 5> ee, ratio;
 };

@@ -42,8 +42,8 @@ void BM_CApiFlickerDataEx(benchmark::State &state)
     lm_flicker_data_t data;
     lm_flicker_data_t *record = &data;
     for (auto _ : state) {
-        const int32_t code = lm_flicker_data_ex(&record, kRate, samples.data(),
-                                                static_cast<uint32_t>(samples.size()), kSearchLimit);
+        const int32_t code = lm_flicker_data_ex(&record, kRate, samples.data(), static_cast<uint32_t>(samples.size()),
+                                                kSearchLimit);
         benchmark::DoNotOptimize(code);
         benchmark::DoNotOptimize(data);
     }

@@ -251,8 +251,8 @@ void BM_CApiDeltaE2000_Class(benchmark::State &state)
     }
 }
 
-constexpr lm_profile_t kSrgb{0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2,
-                             LM_COMPANDING_SRGB, 0};
+constexpr lm_profile_t kSrgb{0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2, LM_COMPANDING_SRGB,
+                             0};
 
 void BM_CApiXyzToRgb(benchmark::State &state)
 {
@@ -269,8 +269,8 @@ void BM_CApiXyzToRgb(benchmark::State &state)
 void BM_CApiXyzToRgb_Class(benchmark::State &state)
 {
     for (auto _ : state) {
-        const ColorProfile p(QStringLiteral("C interface"), 0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127,
-                             0.3290, 1, 2.2, ColorProfile::sRGBCompanding);
+        const ColorProfile p(QStringLiteral("C interface"), 0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290,
+                             1, 2.2, ColorProfile::sRGBCompanding);
         const RGB rgb = RGB::fromTristimulus(p, 0.2, 0.3, 0.4);
         benchmark::DoNotOptimize(rgb.R());
     }

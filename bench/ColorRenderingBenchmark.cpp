@@ -36,7 +36,7 @@ Spectrum ledSpectrum()
     QVector<double> values;
     for (int w = 380; w <= 780; ++w)
         values << 0.8 * std::exp(-0.5 * std::pow((w - 450.0) / 10.0, 2.0))
-                      + std::exp(-0.5 * std::pow((w - 570.0) / 55.0, 2.0));
+                + std::exp(-0.5 * std::pow((w - 570.0) / 55.0, 2.0));
     return Spectrum(380, 780, 1, values);
 }
 

@@ -49,8 +49,8 @@ std::vector<Biquad> butterworthSections(int order, double f)
         const double alpha = std::sin(w) / (2.0 * q);
         const double a0 = 1.0 + alpha;
         const double c = std::cos(w);
-        sections.push_back({(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0,
-                            (1.0 - alpha) / a0});
+        sections.push_back(
+            {(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0});
     }
     return sections;
 }

@@ -41,8 +41,8 @@ using Lumetra::Flicker;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = 20000.0;     // Hz
-constexpr double kMains = 60.0;       // Hz; rectified: flicker at 120 Hz
+constexpr double kRate = 20000.0;      // Hz
+constexpr double kMains = 60.0;        // Hz; rectified: flicker at 120 Hz
 constexpr double kSearchLimit = 120.0; // Hz
 
 QVector<double> mainsWaveform(int n)
@@ -263,4 +263,8 @@ BENCHMARK(BM_AmplitudeSpectrum_FFTW)->LUMETRA_FLICKER_LENGTHS;
 BENCHMARK(BM_FlickerAnalysis_FFTWEstimate)->LUMETRA_FLICKER_LENGTHS;
 #endif
 BENCHMARK(BM_FlickerAnalysisParallel)
-    ->LUMETRA_FLICKER_LENGTHS->UseRealTime()->Threads(1)->Threads(2)->Threads(8)->Threads(16);
+    ->LUMETRA_FLICKER_LENGTHS->UseRealTime()
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(8)
+    ->Threads(16);

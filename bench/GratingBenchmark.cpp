@@ -32,8 +32,8 @@ constexpr int kBins = 1024;
 struct Geometry {
     int configuration;
     double distance = 100.0;
-    double normalAngle;     // degrees
-    double zeroOrderAngle;  // degrees
+    double normalAngle;    // degrees
+    double zeroOrderAngle; // degrees
     double linesPerMillimetre = 600.0;
     double start = 580.0, end = 820.0;
     double pixelWidth = 0.014;
@@ -108,9 +108,8 @@ struct Plain {
         const double x = position / distance;
         if (configuration == 0)
             return std::sin(std::atan(x)) / g + center;
-        const double beta = configuration == 1
-                                ? (normalDegrees - std::atan(x) * kRadiansToDegrees) * kDegreesToRadians
-                                : std::atan(x) - normalRadians;
+        const double beta = configuration == 1 ? (normalDegrees - std::atan(x) * kRadiansToDegrees) * kDegreesToRadians
+                                               : std::atan(x) - normalRadians;
         return (std::sin(beta) - sinZeroOrder) / g;
     }
 

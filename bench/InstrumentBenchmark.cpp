@@ -42,8 +42,8 @@ QVector<Lumetra::LineSpreadFunction> lineSpreadFunctions()
 
 const Lumetra::StrayLightCorrection &correction()
 {
-    static const Lumetra::StrayLightCorrection c =
-        Lumetra::StrayLightCorrection::fromLineSpreadFunctions(kPixels, lineSpreadFunctions(), kHalfWidth);
+    static const Lumetra::StrayLightCorrection c = Lumetra::StrayLightCorrection::fromLineSpreadFunctions(
+        kPixels, lineSpreadFunctions(), kHalfWidth);
     return c;
 }
 
@@ -113,7 +113,8 @@ void BM_StrayLightBuild(benchmark::State &state)
 {
     const QVector<Lumetra::LineSpreadFunction> functions = lineSpreadFunctions();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Lumetra::StrayLightCorrection::fromLineSpreadFunctions(kPixels, functions, kHalfWidth));
+        benchmark::DoNotOptimize(
+            Lumetra::StrayLightCorrection::fromLineSpreadFunctions(kPixels, functions, kHalfWidth));
 }
 BENCHMARK(BM_StrayLightBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -96,8 +96,8 @@ void BM_Resample_Baseline(benchmark::State &state)
     const double delta = static_cast<double>(state.range(0));
     const QVector<double> table = tableValues();
     for (auto _ : state) {
-        QVector<double> out = resampleBaseline(table, kTableStart, kTableEnd, kTableDelta, kVisibleStart,
-                                               kVisibleEnd, delta);
+        QVector<double> out = resampleBaseline(table, kTableStart, kTableEnd, kTableDelta, kVisibleStart, kVisibleEnd,
+                                               delta);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

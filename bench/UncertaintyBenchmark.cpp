@@ -43,7 +43,8 @@ Spectrum led()
     QVector<double> values(401);
     for (int i = 0; i < 401; ++i) {
         const double l = 380.0 + i;
-        values[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+        values[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2))
+            + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
     }
     return Spectrum(380.0, 780.0, 1.0, values);
 }
@@ -55,7 +56,7 @@ SpectralUncertainty model()
                                                   Component::smoothDeviation({0.01}, 5, true)});
 }
 
-const QVector<UncertaintyFigure> kTristimulus{FigureX, FigureY, FigureZ, Figure_x, Figure_y,
+const QVector<UncertaintyFigure> kTristimulus{FigureX,   FigureY,   FigureZ,   Figure_x, Figure_y,
                                               Figure_up, Figure_vp, FigureCCT, FigureDuv};
 
 QVector<UncertaintyFigure> renderingFigures()
@@ -166,18 +167,33 @@ void monteCarlo(benchmark::State &state, const QVector<UncertaintyFigure> &figur
         benchmark::DoNotOptimize(MonteCarloPropagation::propagate(s, m, figures, options));
 }
 
-const QVector<UncertaintyFigure> kMonteCarloFigures{FigureX, FigureY, FigureZ, Figure_x, Figure_y, FigureCCT, FigureDuv};
+const QVector<UncertaintyFigure> kMonteCarloFigures{FigureX,  FigureY,   FigureZ,  Figure_x,
+                                                    Figure_y, FigureCCT, FigureDuv};
 
 void BM_MonteCarloTristimulus(benchmark::State &state)
 {
     monteCarlo(state, kMonteCarloFigures, 100000, int(state.range(0)));
 }
 BENCHMARK(BM_MonteCarloTristimulus)
-    ->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-void BM_MonteCarloRendering(benchmark::State &state) { monteCarlo(state, {FigureRa, FigureRf}, 10000, int(state.range(0))); }
+void BM_MonteCarloRendering(benchmark::State &state)
+{
+    monteCarlo(state, {FigureRa, FigureRf}, 10000, int(state.range(0)));
+}
 BENCHMARK(BM_MonteCarloRendering)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace

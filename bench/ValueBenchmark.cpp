@@ -100,19 +100,37 @@ void growVector(benchmark::State &state, const Value &a)
     }
 }
 
-void BM_SpectrumMove(benchmark::State &state) { moveBackAndForth(state, visibleSpectrum()); }
+void BM_SpectrumMove(benchmark::State &state)
+{
+    moveBackAndForth(state, visibleSpectrum());
+}
 BENCHMARK(BM_SpectrumMove);
-void BM_SpectrumMove_Baseline(benchmark::State &state) { moveBackAndForth(state, plainSpectrum()); }
+void BM_SpectrumMove_Baseline(benchmark::State &state)
+{
+    moveBackAndForth(state, plainSpectrum());
+}
 BENCHMARK(BM_SpectrumMove_Baseline);
 
-void BM_SpectrumCopy(benchmark::State &state) { copy(state, visibleSpectrum()); }
+void BM_SpectrumCopy(benchmark::State &state)
+{
+    copy(state, visibleSpectrum());
+}
 BENCHMARK(BM_SpectrumCopy);
-void BM_SpectrumCopy_Baseline(benchmark::State &state) { copy(state, plainSpectrum()); }
+void BM_SpectrumCopy_Baseline(benchmark::State &state)
+{
+    copy(state, plainSpectrum());
+}
 BENCHMARK(BM_SpectrumCopy_Baseline);
 
-void BM_SpectrumVectorGrow(benchmark::State &state) { growVector(state, visibleSpectrum()); }
+void BM_SpectrumVectorGrow(benchmark::State &state)
+{
+    growVector(state, visibleSpectrum());
+}
 BENCHMARK(BM_SpectrumVectorGrow);
-void BM_SpectrumVectorGrow_Baseline(benchmark::State &state) { growVector(state, plainSpectrum()); }
+void BM_SpectrumVectorGrow_Baseline(benchmark::State &state)
+{
+    growVector(state, plainSpectrum());
+}
 BENCHMARK(BM_SpectrumVectorGrow_Baseline);
 
 void BM_TemporalMove(benchmark::State &state)
@@ -120,7 +138,10 @@ void BM_TemporalMove(benchmark::State &state)
     moveBackAndForth(state, Temporal(0.001, QVector<double>(1024, 1.0), 0.0, 0.0));
 }
 BENCHMARK(BM_TemporalMove);
-void BM_TemporalMove_Baseline(benchmark::State &state) { moveBackAndForth(state, plainSpectrum()); }
+void BM_TemporalMove_Baseline(benchmark::State &state)
+{
+    moveBackAndForth(state, plainSpectrum());
+}
 BENCHMARK(BM_TemporalMove_Baseline);
 
 } // namespace

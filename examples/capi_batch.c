@@ -7,7 +7,7 @@
 #include <math.h>
 #include <stdio.h>
 
-#define ROWS 4
+#define ROWS   4
 #define POINTS 401
 
 int main(void)

@@ -13,8 +13,8 @@
 int main(void)
 {
     /* IEC 61966-2-1 sRGB: primaries, D65 white, the sRGB curve. */
-    const lm_profile_t srgb = {0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1,
-                               2.2, LM_COMPANDING_SRGB, 0};
+    const lm_profile_t srgb = {0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2, LM_COMPANDING_SRGB,
+                               0};
     /* A display as a reference instrument and as the colorimeter read it. */
     const lm_display_reading_t reference = {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290, 120};
     const lm_display_reading_t colorimeter = {0.62, 0.34, 0.31, 0.58, 0.155, 0.07, 0.31, 0.33, 110};

@@ -15,11 +15,11 @@ int main()
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nlumetra.*.debug=false"));
     // Reference instrument: red, green, blue, white chromaticities (x, y)
     // and luminances Y in cd/m².
-    const ColorProfile reference(QStringLiteral("reference"), 0.6400, 0.3300, 21.3, 0.3000, 0.6000, 71.5,
-                                 0.1500, 0.0600, 7.2, 0.3127, 0.3290, 100.0);
+    const ColorProfile reference(QStringLiteral("reference"), 0.6400, 0.3300, 21.3, 0.3000, 0.6000, 71.5, 0.1500,
+                                 0.0600, 7.2, 0.3127, 0.3290, 100.0);
     // The colorimeter on the same four colours.
-    const ColorProfile colorimeter(QStringLiteral("colorimeter"), 0.6350, 0.3380, 20.9, 0.3080, 0.5890, 73.0,
-                                   0.1520, 0.0680, 7.5, 0.3150, 0.3350, 101.5);
+    const ColorProfile colorimeter(QStringLiteral("colorimeter"), 0.6350, 0.3380, 20.9, 0.3080, 0.5890, 73.0, 0.1520,
+                                   0.0680, 7.5, 0.3150, 0.3350, 101.5);
     const FourColorMatrix matrix(reference, colorimeter);
     for (int i = 0; i < 3; ++i)
         std::printf("%9.5f %9.5f %9.5f\n", matrix.m(i, 0), matrix.m(i, 1), matrix.m(i, 2));

@@ -102,8 +102,8 @@ void flicker(double rate, double limit, double *samples, uint32_t count, bool va
 
 // room: how many values the output has room for (count, unless the call
 // must be refused before writing).
-void filter(const lm_flicker_filter_t &settings, double rate, double *samples, uint32_t count, size_t room,
-            bool valid, bool nullOutput)
+void filter(const lm_flicker_filter_t &settings, double rate, double *samples, uint32_t count, size_t room, bool valid,
+            bool nullOutput)
 {
     valid = valid && usableRate(rate);
     std::vector<double> out(room + 1, -1.0);
@@ -255,8 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         filter(filterSettings, rate, count > 0 ? pointer : nullptr, count, count, rateValid, false);
         // The response-time analysis walks its samples several times: fewer.
-        responseTime(rate, count > 0 ? pointer : nullptr, std::min<uint32_t>(count, 2048), rateValid, settings,
-                     values);
+        responseTime(rate, count > 0 ? pointer : nullptr, std::min<uint32_t>(count, 2048), rateValid, settings, values);
         break;
     }
     dominantWavelength(values + 4);

@@ -144,8 +144,8 @@ void spectra(double start, double delta, double step, const double *values, uint
     const uint32_t rows = n / points;
     std::vector<lm_colorimetry_t> out(rows + 1);
     std::vector<int32_t> codes(rows + 1, 12345);
-    const int32_t batch = lm_batch_colorimetry(start, delta, points, values, rows, observerOf(selectors[0]),
-                                               out.data(), (mode & 4) ? nullptr : codes.data());
+    const int32_t batch = lm_batch_colorimetry(start, delta, points, values, rows, observerOf(selectors[0]), out.data(),
+                                               (mode & 4) ? nullptr : codes.data());
     require(batch == 0 || batch == LM_ERR_ILLEGAL_PARAMETER);
     require(codes[rows] == 12345);
     if (batch == 0 && !(mode & 4)) {
@@ -211,8 +211,9 @@ void values(const double *h, const uint8_t *selectors)
     lm_cct_t t;
     requireCode(lm_cct(h[8], h[9], selectors[1] % 3, &t));
 
-    const lm_profile_t profile{h[4], h[5], 1, h[8], h[9], 1, h[10], h[11], 1, h[4], h[5], h[8], h[11],
-                               static_cast<int32_t>(selectors[2] % 4), 0};
+    const lm_profile_t profile{h[4],  h[5], 1,    h[8], h[9], 1,     h[10],
+                               h[11], 1,    h[4], h[5], h[8], h[11], static_cast<int32_t>(selectors[2] % 4),
+                               0};
     lm_rgb_t rgb{0, 0, 0};
     requireCode(lm_xyz_to_rgb(&profile, &sample, &rgb));
     requireCode(lm_rgb_to_xyz(&profile, &rgb, &sample));

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer(&bytes);
 
     bool ok = false;
-    const ColorMatchingFunction cmf =
-        ColorMatchingFunction::fromFile(&buffer, QStringLiteral("fuzz"), separator, &ok);
+    const ColorMatchingFunction cmf = ColorMatchingFunction::fromFile(&buffer, QStringLiteral("fuzz"), separator, &ok);
     require(!buffer.isOpen());
 
     if (!ok) {

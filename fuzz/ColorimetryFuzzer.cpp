@@ -50,12 +50,12 @@ constexpr int kMaximumAmplitudes = 512;
 constexpr double kModerate = 1e300;
 
 // Stops the run where a check fails, naming the line of the check.
-#define require(condition)                                                                   \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
-            std::fprintf(stderr, "ColorimetryFuzzer.cpp:%d: %s\n", __LINE__, #condition);   \
-            __builtin_trap();                                                                \
-        }                                                                                    \
+#define require(condition)                                                                \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            std::fprintf(stderr, "ColorimetryFuzzer.cpp:%d: %s\n", __LINE__, #condition); \
+            __builtin_trap();                                                             \
+        }                                                                                 \
     } while (false)
 
 bool finite(double value)
@@ -101,11 +101,10 @@ void checkFacade(PairConversion conversion, double a, double b)
 void checkChromaticity(const double *h, bool allFinite)
 {
     const double X = h[0], Y = h[1], Z = h[2], a = h[6], b = h[7];
-    const QPointF points[] = {CIE::XYZ_to_xy(X, Y, Z),           CIE::XYZ_to_uv(X, Y, Z),
-                              CIE::XYZ_to_upvp(X, Y, Z),         CIE::xy_to_uv(QPointF(a, b)),
-                              CIE::xy_to_upvp(QPointF(a, b)),    CIE::uv_to_xy(QPointF(a, b)),
-                              CIE::uv_to_upvp(QPointF(a, b)),    CIE::upvp_to_xy(QPointF(a, b)),
-                              CIE::upvp_to_uv(QPointF(a, b))};
+    const QPointF points[] = {
+        CIE::XYZ_to_xy(X, Y, Z),        CIE::XYZ_to_uv(X, Y, Z),        CIE::XYZ_to_upvp(X, Y, Z),
+        CIE::xy_to_uv(QPointF(a, b)),   CIE::xy_to_upvp(QPointF(a, b)), CIE::uv_to_xy(QPointF(a, b)),
+        CIE::uv_to_upvp(QPointF(a, b)), CIE::upvp_to_xy(QPointF(a, b)), CIE::upvp_to_uv(QPointF(a, b))};
     // A conversion gives a finite point or the null point, whatever the input.
     for (const QPointF &p : points)
         require(finite(p));
@@ -191,13 +190,13 @@ void checkTristimulus(const double *h)
     const Luv otherLuv = Luv::fromTristimulus(sample, white);
     const double dE = Lab::deltaEab(lab, other);
     const double dH = Lab::deltaHab(lab, other);
-    if (moderate(lab.L()) && moderate(lab.a()) && moderate(lab.b()) && moderate(lab.Cab())
-        && moderate(other.L()) && moderate(other.a()) && moderate(other.b()) && moderate(other.Cab()))
+    if (moderate(lab.L()) && moderate(lab.a()) && moderate(lab.b()) && moderate(lab.Cab()) && moderate(other.L())
+        && moderate(other.a()) && moderate(other.b()) && moderate(other.Cab()))
         require(finite(dE) && finite(dH));
     const double dEuv = Luv::deltaEuv(luv, otherLuv);
     const double dHuv = Luv::deltaHuv(luv, otherLuv);
-    if (moderate(luv.L()) && moderate(luv.u()) && moderate(luv.v()) && moderate(luv.Cuv())
-        && moderate(otherLuv.L()) && moderate(otherLuv.u()) && moderate(otherLuv.v()) && moderate(otherLuv.Cuv()))
+    if (moderate(luv.L()) && moderate(luv.u()) && moderate(luv.v()) && moderate(luv.Cuv()) && moderate(otherLuv.L())
+        && moderate(otherLuv.u()) && moderate(otherLuv.v()) && moderate(otherLuv.Cuv()))
         require(finite(dEuv) && finite(dHuv));
     sink = dE + dH + dEuv + dHuv;
 }

@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The default settling time (20 s refuses most fuzzed records) and the
     // fuzzed time as the settling time (NaN, negative, zero and huge ones).
-    for (const Lumetra::LightFlickermeter &meter :
-         {Lumetra::LightFlickermeter(1.0 / interval, samples), Lumetra::LightFlickermeter(1.0 / interval, samples, time)}) {
+    for (const Lumetra::LightFlickermeter &meter : {Lumetra::LightFlickermeter(1.0 / interval, samples),
+                                                    Lumetra::LightFlickermeter(1.0 / interval, samples, time)}) {
         sink = meter.pst() + meter.p0_1() + meter.p1s() + meter.p3s() + meter.p10s() + meter.p50s()
             + meter.maximumPinst() + meter.meanPinst() + meter.evaluatedDuration() + meter.meanLevel() + meter.status()
             + meter.settlingTime();

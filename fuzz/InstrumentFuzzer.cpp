@@ -110,8 +110,8 @@ void wavelengthFit(const uint8_t *data, size_t size)
         initial = WavelengthCalibration::grating(g);
     }
     options.matchTolerance = 1.0 + data[2] % 8;
-    const WavelengthCalibration fitted =
-        WavelengthCalibration::fit(signal, EmissionLines::lamp(QStringLiteral("hg-ar-ne")), initial, options);
+    const WavelengthCalibration fitted = WavelengthCalibration::fit(
+        signal, EmissionLines::lamp(QStringLiteral("hg-ar-ne")), initial, options);
     require(fitted.status() != MeasureOk || fitted.isValid());
     sink = fitted.wavelength(1.5) + fitted.rms() + fitted.lines().size();
     sink = LinePeakFinder::find(signal).size();
@@ -142,10 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > 1 << 16)
         return 0;
     switch (data[0] % 4) {
-    case 0: calibrationFile(data + 1, size - 1); break;
-    case 1: strayLight(data + 1, size - 1); break;
-    case 2: wavelengthFit(data + 1, size - 1); break;
-    default: bandpass(data + 1, size - 1); break;
+    case 0:
+        calibrationFile(data + 1, size - 1);
+        break;
+    case 1:
+        strayLight(data + 1, size - 1);
+        break;
+    case 2:
+        wavelengthFit(data + 1, size - 1);
+        break;
+    default:
+        bandpass(data + 1, size - 1);
+        break;
     }
     return 0;
 }

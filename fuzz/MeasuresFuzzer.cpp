@@ -57,12 +57,12 @@ constexpr double kModerateColour = 1e4;
 
 #undef require
 // Stops the run where a check fails, naming the line of the check.
-#define require(condition)                                                               \
-    do {                                                                                 \
-        if (!(condition)) {                                                              \
-            std::fprintf(stderr, "MeasuresFuzzer.cpp:%d: %s\n", __LINE__, #condition);   \
-            __builtin_trap();                                                            \
-        }                                                                                \
+#define require(condition)                                                             \
+    do {                                                                               \
+        if (!(condition)) {                                                            \
+            std::fprintf(stderr, "MeasuresFuzzer.cpp:%d: %s\n", __LINE__, #condition); \
+            __builtin_trap();                                                          \
+        }                                                                              \
     } while (false)
 
 bool finite(double value)
@@ -138,7 +138,8 @@ void checkInterpolation(const Spectrum &source, const double *h)
     range.setRange(start, end, delta);
     range.setInterpolationMethod(InterpolationMethod(static_cast<int>(bits % 7)));
     const Spectrum resampled = Interpolation::resample(source, range);
-    if (Interpolation::function(range.interpolationMethod()) && Spectrum::length(range.start(), range.end(), range.delta()) <= kMaximumTargets)
+    if (Interpolation::function(range.interpolationMethod())
+        && Spectrum::length(range.start(), range.end(), range.delta()) <= kMaximumTargets)
         checkResampled(source, resampled, range.start(), range.end(), range.delta());
     else if (!Interpolation::function(range.interpolationMethod()))
         require(resampled.isEmpty());
@@ -167,8 +168,8 @@ void checkFidelity(const Spectrum &source)
 void checkAlphaOpic(const Spectrum &source, uint8_t selector)
 {
     const AlphaOpic a(source, RadiometricType(selector % 6 - 1));
-    constexpr int kKnownFlags =
-        AlphaOpic::MissingShortWavelengths | AlphaOpic::MissingLongWavelengths | AlphaOpic::RatioUndefined;
+    constexpr int kKnownFlags = AlphaOpic::MissingShortWavelengths | AlphaOpic::MissingLongWavelengths
+        | AlphaOpic::RatioUndefined;
     require((a.flags() & ~kKnownFlags) == 0);
     const MeasureStatus status = a.status();
     require(status == MeasureOk || status == MeasureInvalidSpectrum || status == MeasureNonFiniteValue

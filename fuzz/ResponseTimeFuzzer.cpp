@@ -79,7 +79,8 @@ void poke(const QVector<double> &data, const QVector<TemporalTransitions> &marks
 {
     sink = PeakValleyTransitions::leastSquaresSlope(data, i, j);
     sink = PeakValleyTransitions::isNoisy(data, 1.0, i, j);
-    sink = PeakValleyTransitions::findIndex(marks, TransitionPeak, i) + PeakValleyTransitions::findNext(marks, TransitionValley, i)
+    sink = PeakValleyTransitions::findIndex(marks, TransitionPeak, i)
+        + PeakValleyTransitions::findNext(marks, TransitionValley, i)
         + PeakValleyTransitions::findPrevious(marks, TransitionPeak, j);
     double a = 0;
     double b = 0;

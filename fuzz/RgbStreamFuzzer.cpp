@@ -57,8 +57,7 @@ private:
 
 void fields(const ColorProfile &p, Fields &f)
 {
-    f << p.name() << p.description() << p.red() << p.green() << p.blue() << p.white() << p.gamma()
-      << p.companding();
+    f << p.name() << p.description() << p.red() << p.green() << p.blue() << p.white() << p.gamma() << p.companding();
     // The conversions take whatever was read.
     const RGB rgb = RGB::fromTristimulus(p, 0.3, 0.4, 0.5);
     sink = rgb.R() + rgb.G() + rgb.B() + p.isValid() + p.isGamutValid();

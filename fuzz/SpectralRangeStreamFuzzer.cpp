@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SpectralRange range;
     in >> range;
 
-    sink = range.length() + range.start() + range.end() + range.delta() + range.minimumRange()
-        + range.maximumRange() + range.minimumDelta() + range.maximumDelta() + range.isEmpty()
-        + static_cast<int>(range.interpolationMethod()) + range.autoRange();
+    sink = range.length() + range.start() + range.end() + range.delta() + range.minimumRange() + range.maximumRange()
+        + range.minimumDelta() + range.maximumDelta() + range.isEmpty() + static_cast<int>(range.interpolationMethod())
+        + range.autoRange();
 
     if (in.status() != QDataStream::Ok)
         return 0;

@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+using Lumetra::MeasureOk;
 using Lumetra::Spectrum;
 using Lumetra::SpectrumReader;
-using Lumetra::MeasureOk;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

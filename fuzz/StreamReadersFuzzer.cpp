@@ -120,8 +120,9 @@ void readAll(QDataStream &stream, int reader)
                  [](const MatchCorrection &a, const MatchCorrection &b) { return a.name() == b.name(); });
         break;
     default:
-        readOver(stream, SpectralMatchCorrection(QStringLiteral("spectral"), Spectrum(400.0, 410.0, 5.0, 1.0)),
-                 [](const SpectralMatchCorrection &a, const SpectralMatchCorrection &b) { return a.name() == b.name(); });
+        readOver(
+            stream, SpectralMatchCorrection(QStringLiteral("spectral"), Spectrum(400.0, 410.0, 5.0, 1.0)),
+            [](const SpectralMatchCorrection &a, const SpectralMatchCorrection &b) { return a.name() == b.name(); });
         break;
     }
 }

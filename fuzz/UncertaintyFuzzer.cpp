@@ -86,8 +86,8 @@ void checkResult(const UncertaintyResult &r, const QVector<UncertaintyFigure> &f
         require(!(u < 0.0));
         sink = r.estimate(f) + r.expandedUncertainty(f) + r.symmetricLow(f) + r.shortestHigh(f);
         for (UncertaintyFigure g : figures)
-            require(sameBits(r.covariance(f, g), r.covariance(g, f)) || (std::isnan(r.covariance(f, g))
-                                                                          && std::isnan(r.covariance(g, f))));
+            require(sameBits(r.covariance(f, g), r.covariance(g, f))
+                    || (std::isnan(r.covariance(f, g)) && std::isnan(r.covariance(g, f))));
     }
 }
 
@@ -132,20 +132,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 m = in.cyclic();
         }
         switch (h.kind) {
-        case Component::Independent: model.add(Component::independent({h.u}, relative)); break;
-        case Component::FullyCorrelated: model.add(Component::fullyCorrelated({h.u}, relative)); break;
-        case Component::CorrelationMatrix: model.add(Component::correlated({h.u}, matrix, relative)); break;
-        case Component::CorrelationLength: model.add(Component::correlationLength({h.u}, h.length, kernel, relative)); break;
-        case Component::SmoothDeviation: model.add(Component::smoothDeviation({h.u}, h.order, relative)); break;
-        case Component::WavelengthShift: model.add(Component::wavelengthShift(h.shift)); break;
-        default: model.add(Component::covariance(matrix)); break;
+        case Component::Independent:
+            model.add(Component::independent({h.u}, relative));
+            break;
+        case Component::FullyCorrelated:
+            model.add(Component::fullyCorrelated({h.u}, relative));
+            break;
+        case Component::CorrelationMatrix:
+            model.add(Component::correlated({h.u}, matrix, relative));
+            break;
+        case Component::CorrelationLength:
+            model.add(Component::correlationLength({h.u}, h.length, kernel, relative));
+            break;
+        case Component::SmoothDeviation:
+            model.add(Component::smoothDeviation({h.u}, h.order, relative));
+            break;
+        case Component::WavelengthShift:
+            model.add(Component::wavelengthShift(h.shift));
+            break;
+        default:
+            model.add(Component::covariance(matrix));
+            break;
         }
     }
     model.setRepairsMatrices(repair);
     sink = model.check(spectrum);
 
-    const QVector<UncertaintyFigure> figures{FigureX, FigureY, Figure_x, Figure_vp, FigureCCT, FigureDuv,
-                                             FigureDominantWavelength, FigurePurity, FigureRadiantEnergy};
+    const QVector<UncertaintyFigure> figures{FigureX,
+                                             FigureY,
+                                             Figure_x,
+                                             Figure_vp,
+                                             FigureCCT,
+                                             FigureDuv,
+                                             FigureDominantWavelength,
+                                             FigurePurity,
+                                             FigureRadiantEnergy};
     UncertaintyOptions options;
     options.setTrials(kTrials);
     options.setBatchSize(kTrials);

@@ -74,9 +74,11 @@ std::string probe(const T &value)
 }
 
 template <typename T, typename = void>
-struct HasEmpty : std::false_type {};
+struct HasEmpty : std::false_type {
+};
 template <typename T>
-struct HasEmpty<T, decltype(void(ValueSample<T>::empty()))> : std::true_type {};
+struct HasEmpty<T, decltype(void(ValueSample<T>::empty()))> : std::true_type {
+};
 
 template <typename T>
 T emptyValue()
@@ -88,10 +90,13 @@ T emptyValue()
 }
 
 template <typename T, typename = void>
-struct HasEquality : std::false_type {};
+struct HasEquality : std::false_type {
+};
 template <typename T>
-struct HasEquality<T, decltype(void(std::declval<const T &>() == std::declval<const T &>()),
-                               void(std::declval<const T &>() != std::declval<const T &>()))> : std::true_type {};
+struct HasEquality<T,
+                   decltype(void(std::declval<const T &>() == std::declval<const T &>()),
+                            void(std::declval<const T &>() != std::declval<const T &>()))> : std::true_type {
+};
 
 template <typename T>
 void expectEqualValues(const T &a, const T &b)
@@ -104,7 +109,9 @@ void expectEqualValues(const T &a, const T &b)
 }
 
 template <typename T>
-class ValueSemantics : public testing::Test {};
+class ValueSemantics : public testing::Test
+{
+};
 
 TYPED_TEST_SUITE_P(ValueSemantics);
 

@@ -47,13 +47,14 @@ PYBIND11_MODULE(_lumetra_bench, m)
         });
     });
     m.def("xy_to_uv", [](double x, double y, long n) {
-        return secondsPerCall(n, [&](long i) {
-            return CIE::xy_to_uv(QPointF(x + static_cast<double>(i & 1) * 1e-9, y)).x();
-        });
+        return secondsPerCall(
+            n, [&](long i) { return CIE::xy_to_uv(QPointF(x + static_cast<double>(i & 1) * 1e-9, y)).x(); });
     });
-    m.def("tristimulus", [](double start, double end, double delta,
-                            const py::array_t<double, py::array::c_style | py::array::forcecast> &amplitudes, long n) {
-        const Spectrum s(start, end, delta, QVector<double>(amplitudes.data(), amplitudes.data() + amplitudes.size()));
-        return secondsPerCall(n, [&](long) { return s.toTristimulus(CIE1931).Y(); });
-    });
+    m.def("tristimulus",
+          [](double start, double end, double delta,
+             const py::array_t<double, py::array::c_style | py::array::forcecast> &amplitudes, long n) {
+              const Spectrum s(start, end, delta,
+                               QVector<double>(amplitudes.data(), amplitudes.data() + amplitudes.size()));
+              return secondsPerCall(n, [&](long) { return s.toTristimulus(CIE1931).Y(); });
+          });
 }

@@ -44,8 +44,8 @@ SpectrumBatch spectrumBatch(const DoubleArray &amplitudes, double start, double 
     requireMatrix(amplitudes, "amplitudes");
     const int n = requireGrid(start, end, delta);
     if (amplitudes.shape(1) != n)
-        raise(Error::InvalidInput, "the grid has " + std::to_string(n) + " points, the rows " +
-                                       std::to_string(amplitudes.shape(1)));
+        raise(Error::InvalidInput,
+              "the grid has " + std::to_string(n) + " points, the rows " + std::to_string(amplitudes.shape(1)));
     return SpectrumBatch{amplitudes.data(), amplitudes.shape(0), n, start, end, delta};
 }
 
@@ -88,9 +88,12 @@ Space space(const std::string &name)
 QPointF chromaticity(Space s, double X, double Y, double Z)
 {
     switch (s) {
-    case Space::uv: return CIE::XYZ_to_uv(X, Y, Z);
-    case Space::upvp: return CIE::XYZ_to_upvp(X, Y, Z);
-    case Space::xy: break;
+    case Space::uv:
+        return CIE::XYZ_to_uv(X, Y, Z);
+    case Space::upvp:
+        return CIE::XYZ_to_upvp(X, Y, Z);
+    case Space::xy:
+        break;
     }
     return CIE::XYZ_to_xy(X, Y, Z);
 }
@@ -118,12 +121,15 @@ py::array_t<double> xyzOf(const SpectrumBatch &batch, ColorMatchingFunctionType 
     double *o = out.mutable_data();
     {
         py::gil_scoped_release release;
-        forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
-            const Tristimulus t = s.toTristimulus(observer);
-            o[3 * r] = t.X();
-            o[3 * r + 1] = t.Y();
-            o[3 * r + 2] = t.Z();
-        }, [&](py::ssize_t r) { o[3 * r] = o[3 * r + 1] = o[3 * r + 2] = kNaN; });
+        forEachSpectrum(
+            batch,
+            [&](py::ssize_t r, const Spectrum &s) {
+                const Tristimulus t = s.toTristimulus(observer);
+                o[3 * r] = t.X();
+                o[3 * r + 1] = t.Y();
+                o[3 * r + 2] = t.Z();
+            },
+            [&](py::ssize_t r) { o[3 * r] = o[3 * r + 1] = o[3 * r + 2] = kNaN; });
     }
     return out;
 }
@@ -161,8 +167,9 @@ void registerBatch(py::module_ &parent)
             requireMatrix(amplitudes, "amplitudes");
             const SampleGrid g = sampleGrid(wavelengths, step);
             if (amplitudes.shape(1) != wavelengths.size())
-                raise(Error::InvalidInput, "the rows have " + std::to_string(amplitudes.shape(1)) +
-                                               " values, the wavelengths " + std::to_string(wavelengths.size()));
+                raise(Error::InvalidInput,
+                      "the rows have " + std::to_string(amplitudes.shape(1)) + " values, the wavelengths "
+                          + std::to_string(wavelengths.size()));
             const py::ssize_t rows = amplitudes.shape(0);
             const py::ssize_t n = wavelengths.size();
             py::array_t<double> out({rows, py::ssize_t(g.points)});
@@ -183,8 +190,7 @@ void registerBatch(py::module_ &parent)
         [](const DoubleArray &amplitudes, double start, double end, double delta, ColorMatchingFunctionType observer) {
             return xyzOf(spectrumBatch(amplitudes, start, end, delta), observer);
         },
-        py::arg("amplitudes"), py::arg("start"), py::arg("end"), py::arg("delta"),
-        py::arg("observer") = CIE1931);
+        py::arg("amplitudes"), py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("observer") = CIE1931);
 
     m.def(
         "chromaticity",
@@ -196,12 +202,15 @@ void registerBatch(py::module_ &parent)
             double *o = out.mutable_data();
             {
                 py::gil_scoped_release release;
-                forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &spectrum) {
-                    const Tristimulus t = spectrum.toTristimulus(observer);
-                    const QPointF p = chromaticity(s, t.X(), t.Y(), t.Z());
-                    o[2 * r] = p.x();
-                    o[2 * r + 1] = p.y();
-                }, [&](py::ssize_t r) { o[2 * r] = o[2 * r + 1] = kNaN; });
+                forEachSpectrum(
+                    batch,
+                    [&](py::ssize_t r, const Spectrum &spectrum) {
+                        const Tristimulus t = spectrum.toTristimulus(observer);
+                        const QPointF p = chromaticity(s, t.X(), t.Y(), t.Z());
+                        o[2 * r] = p.x();
+                        o[2 * r + 1] = p.y();
+                    },
+                    [&](py::ssize_t r) { o[2 * r] = o[2 * r + 1] = kNaN; });
             }
             return out;
         },
@@ -223,13 +232,16 @@ void registerBatch(py::module_ &parent)
             std::int8_t *f = flag.mutable_data();
             {
                 py::gil_scoped_release release;
-                forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
-                    const QPointF uv = s.toTristimulus(CIE1931).CIEuv();
-                    cctInto(uv.x(), uv.y(), method, r, c, d, f);
-                }, [&](py::ssize_t r) {
-                    c[r] = d[r] = kNaN;
-                    f[r] = static_cast<std::int8_t>(CCT::OutOfRange);
-                });
+                forEachSpectrum(
+                    batch,
+                    [&](py::ssize_t r, const Spectrum &s) {
+                        const QPointF uv = s.toTristimulus(CIE1931).CIEuv();
+                        cctInto(uv.x(), uv.y(), method, r, c, d, f);
+                    },
+                    [&](py::ssize_t r) {
+                        c[r] = d[r] = kNaN;
+                        f[r] = static_cast<std::int8_t>(CCT::OutOfRange);
+                    });
             }
             return py::make_tuple(cct, duv, flag);
         },
@@ -277,21 +289,24 @@ void registerBatch(py::module_ &parent)
             {
                 py::gil_scoped_release release;
                 const Spectrum noReference;
-                forEachSpectrum(batch, [&](py::ssize_t row, const Spectrum &s) {
-                    CRI cri(s, noReference, referenceTemperature);
-                    const CRI::ErrorFlag e = cri.calculate();
-                    f[row] = static_cast<std::int8_t>(e);
-                    const bool ok = e == CRI::Success && cri.length() == indices;
-                    a[row] = ok ? cri.average() : kNaN;
-                    for (int i = 0; i < indices; ++i)
-                        ri[row * indices + i] = ok ? cri.at(i) : kNaN;
-                }, [&](py::ssize_t row) {
-                    // The library reads a spectrum without a colour temperature so.
-                    f[row] = static_cast<std::int8_t>(CRI::InvalidTemperature);
-                    a[row] = kNaN;
-                    for (int i = 0; i < indices; ++i)
-                        ri[row * indices + i] = kNaN;
-                });
+                forEachSpectrum(
+                    batch,
+                    [&](py::ssize_t row, const Spectrum &s) {
+                        CRI cri(s, noReference, referenceTemperature);
+                        const CRI::ErrorFlag e = cri.calculate();
+                        f[row] = static_cast<std::int8_t>(e);
+                        const bool ok = e == CRI::Success && cri.length() == indices;
+                        a[row] = ok ? cri.average() : kNaN;
+                        for (int i = 0; i < indices; ++i)
+                            ri[row * indices + i] = ok ? cri.at(i) : kNaN;
+                    },
+                    [&](py::ssize_t row) {
+                        // The library reads a spectrum without a colour temperature so.
+                        f[row] = static_cast<std::int8_t>(CRI::InvalidTemperature);
+                        a[row] = kNaN;
+                        for (int i = 0; i < indices; ++i)
+                            ri[row * indices + i] = kNaN;
+                    });
             }
             return py::make_tuple(ra, r, flag);
         },
@@ -319,28 +334,31 @@ void registerBatch(py::module_ &parent)
             std::int8_t *st = status.mutable_data();
             {
                 py::gil_scoped_release release;
-                forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
-                    const AlphaOpic a(s);
-                    f[r] = static_cast<std::int8_t>(a.flags());
-                    st[r] = static_cast<std::int8_t>(a.status());
-                    const bool valid = a.isValid();
-                    const bool ratios = valid && a.isRatioDefined();
-                    ev[r] = valid ? a.illuminance() : kNaN;
-                    for (int i = 0; i < q; ++i) {
-                        const auto quantity = static_cast<AlphaOpic::Quantity>(i);
-                        ee[r * q + i] = valid ? a.irradiance(quantity) : kNaN;
-                        e[r * q + i] = valid ? a.equivalentDaylightIlluminance(quantity) : kNaN;
-                        k[r * q + i] = ratios ? a.efficacy(quantity) : kNaN;
-                        g[r * q + i] = ratios ? a.daylightEfficacyRatio(quantity) : kNaN;
-                    }
-                }, [&](py::ssize_t r) {
-                    // As the library flags a non-finite amplitude.
-                    f[r] = static_cast<std::int8_t>(AlphaOpic::RatioUndefined);
-                    st[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
-                    ev[r] = kNaN;
-                    for (int i = 0; i < q; ++i)
-                        ee[r * q + i] = e[r * q + i] = k[r * q + i] = g[r * q + i] = kNaN;
-                });
+                forEachSpectrum(
+                    batch,
+                    [&](py::ssize_t r, const Spectrum &s) {
+                        const AlphaOpic a(s);
+                        f[r] = static_cast<std::int8_t>(a.flags());
+                        st[r] = static_cast<std::int8_t>(a.status());
+                        const bool valid = a.isValid();
+                        const bool ratios = valid && a.isRatioDefined();
+                        ev[r] = valid ? a.illuminance() : kNaN;
+                        for (int i = 0; i < q; ++i) {
+                            const auto quantity = static_cast<AlphaOpic::Quantity>(i);
+                            ee[r * q + i] = valid ? a.irradiance(quantity) : kNaN;
+                            e[r * q + i] = valid ? a.equivalentDaylightIlluminance(quantity) : kNaN;
+                            k[r * q + i] = ratios ? a.efficacy(quantity) : kNaN;
+                            g[r * q + i] = ratios ? a.daylightEfficacyRatio(quantity) : kNaN;
+                        }
+                    },
+                    [&](py::ssize_t r) {
+                        // As the library flags a non-finite amplitude.
+                        f[r] = static_cast<std::int8_t>(AlphaOpic::RatioUndefined);
+                        st[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
+                        ev[r] = kNaN;
+                        for (int i = 0; i < q; ++i)
+                            ee[r * q + i] = e[r * q + i] = k[r * q + i] = g[r * q + i] = kNaN;
+                    });
             }
             py::dict result;
             result["illuminance"] = illuminance;
@@ -366,16 +384,19 @@ void registerBatch(py::module_ &parent)
             std::int8_t *e = flag.mutable_data();
             {
                 py::gil_scoped_release release;
-                forEachSpectrum(batch, [&](py::ssize_t r, const Spectrum &s) {
-                    const ColorFidelity c(s);
-                    e[r] = static_cast<std::int8_t>(c.error());
-                    const bool ok = c.error() == MeasureOk;
-                    f[r] = ok ? c.Rf() : kNaN;
-                    g[r] = ok ? c.Rg() : kNaN;
-                }, [&](py::ssize_t r) {
-                    e[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
-                    f[r] = g[r] = kNaN;
-                });
+                forEachSpectrum(
+                    batch,
+                    [&](py::ssize_t r, const Spectrum &s) {
+                        const ColorFidelity c(s);
+                        e[r] = static_cast<std::int8_t>(c.error());
+                        const bool ok = c.error() == MeasureOk;
+                        f[r] = ok ? c.Rf() : kNaN;
+                        g[r] = ok ? c.Rg() : kNaN;
+                    },
+                    [&](py::ssize_t r) {
+                        e[r] = static_cast<std::int8_t>(MeasureNonFiniteValue);
+                        f[r] = g[r] = kNaN;
+                    });
             }
             return py::make_tuple(rf, rg, flag);
         },
@@ -440,8 +461,8 @@ void registerBatch(py::module_ &parent)
             requireRate(samplingRate);
             const py::ssize_t rows = waveforms.shape(0);
             const int points = static_cast<int>(waveforms.shape(1));
-            const char *names[] = {"fundamental_frequency", "percent_flicker", "flicker_index", "ieee1789_low_risk_margin",
-                                   "ieee1789_no_effect_margin", "svm"};
+            const char *names[] = {"fundamental_frequency",    "percent_flicker",           "flicker_index",
+                                   "ieee1789_low_risk_margin", "ieee1789_no_effect_margin", "svm"};
             const char *statusNames[] = {"ies_status", "ieee1789_region", "ieee1789_status", "svm_status"};
             constexpr int kFigures = 6;
             constexpr int kStatuses = 4;

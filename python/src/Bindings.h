@@ -46,7 +46,10 @@ class DoubleArray : public py::array_t<double, py::array::c_style | py::array::f
 public:
     using Base = py::array_t<double, py::array::c_style | py::array::forcecast>;
     DoubleArray() = default;
-    explicit DoubleArray(Base &&array) : Base(std::move(array)) {}
+    explicit DoubleArray(Base &&array)
+        : Base(std::move(array))
+    {
+    }
 };
 
 // Loads an array-like into out; false for what is no array at all.
@@ -115,7 +118,7 @@ Lumetra::CCT::WarningFlag searchCct(double u, double v, int method, double &cct,
 // and the batch functions): an even scale as it is, otherwise the multiples
 // of step (0: 1 nm) within the measured range, filled by resampleSamples.
 struct SampleGrid {
-    double first = 0.0, last = 0.0;        // the measured range
+    double first = 0.0, last = 0.0; // the measured range
     double start = 0.0, end = 0.0, delta = 0.0;
     int points = 0;
     bool descending = false;
@@ -148,7 +151,7 @@ Broadcast broadcast(const std::vector<py::object> &inputs);
 // outputs values; returns them as one array (outputs 1) or a tuple of arrays.
 template <int Outputs, typename F>
 std::conditional_t<Outputs == 1, py::array_t<double>, py::tuple> mapBroadcast(const std::vector<py::object> &inputs,
-                                                                               F &&f)
+                                                                              F &&f)
 {
     const Broadcast b = broadcast(inputs);
     std::vector<py::array_t<double>> out;
@@ -308,10 +311,7 @@ struct type_caster<LumetraPython::DoubleArray> {
             return false;
         return LumetraPython::loadRealArray(source, value);
     }
-    static handle cast(const LumetraPython::DoubleArray &array, return_value_policy, handle)
-    {
-        return array.inc_ref();
-    }
+    static handle cast(const LumetraPython::DoubleArray &array, return_value_policy, handle) { return array.inc_ref(); }
 };
 
 template <const char *Parameter, const char *Choices>
@@ -323,20 +323,18 @@ struct type_caster<LumetraPython::Choice<Parameter, Choices>> {
         if (!source)
             return false;
         if (!isinstance<str>(source))
-            throw type_error(std::string(Parameter) + " must be a string, " + Choices + ", not " +
-                             source.get_type().attr("__name__").cast<std::string>());
+            throw type_error(std::string(Parameter) + " must be a string, " + Choices + ", not "
+                             + source.get_type().attr("__name__").cast<std::string>());
         value.text = source.cast<std::string>();
         return true;
     }
-    static handle cast(const Value &choice, return_value_policy, handle)
-    {
-        return str(choice.text).release();
-    }
+    static handle cast(const Value &choice, return_value_policy, handle) { return str(choice.text).release(); }
 };
 
-#define LUMETRA_PYTHON_ENUM(E) \
-    template <> \
-    struct type_caster<E> : LumetraPython::EnumCaster<E> {};
+#define LUMETRA_PYTHON_ENUM(E)                             \
+    template <>                                            \
+    struct type_caster<E> : LumetraPython::EnumCaster<E> { \
+    };
 LUMETRA_PYTHON_ENUM(Lumetra::ColorMatchingFunctionType)
 LUMETRA_PYTHON_ENUM(Lumetra::SpectrumReader::Format)
 LUMETRA_PYTHON_ENUM(Lumetra::SpectrumReader::Separator)
@@ -362,7 +360,8 @@ struct type_caster<Lumetra::UncertaintyFigure> : type_caster_base<Lumetra::Uncer
             return true;
         if (!convert)
             return false;
-        return type_caster_base<Lumetra::UncertaintyFigure>::load(LumetraPython::uncertaintyFigureMember(source), false);
+        return type_caster_base<Lumetra::UncertaintyFigure>::load(LumetraPython::uncertaintyFigureMember(source),
+                                                                  false);
     }
 };
 

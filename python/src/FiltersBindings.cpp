@@ -16,9 +16,12 @@ using namespace Lumetra;
 void declareFilters(py::module_ &m)
 {
     py::class_<IDigitalFilter>(m, "DigitalFilter", "Base of the filters: filter(samples, sampling_rate).");
-    py::class_<MovingAverageFilter, IDigitalFilter>(m, "MovingAverageFilter", "Centred moving average over `average` samples.");
-    py::class_<LimitFilter, IDigitalFilter>(m, "LimitFilter", "Clamps every sample to [min + lower × range, min + upper × range] of the series "
-                                                  "(lower, upper: fractions 0 ... 1).");
+    py::class_<MovingAverageFilter, IDigitalFilter>(m, "MovingAverageFilter",
+                                                    "Centred moving average over `average` samples.");
+    py::class_<LimitFilter, IDigitalFilter>(
+        m, "LimitFilter",
+        "Clamps every sample to [min + lower × range, min + upper × range] of the series "
+        "(lower, upper: fractions 0 ... 1).");
     py::class_<DSPFilter, IDigitalFilter>(m, "IIRFilter", R"doc(
 Butterworth IIR filter of order 1 ... 50 (DSPFilter): low-pass, high-pass, band-pass,
 band-stop, low-shelf. A design the library cannot make leaves the series unchanged

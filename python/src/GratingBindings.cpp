@@ -56,8 +56,7 @@ void registerGrating(py::module_ &m)
              py::arg("start_wavelength") = py::none(), py::arg("end_wavelength") = py::none(),
              "A grating set up in one call (the alignment is applied after the geometry, as it must be).")
         .def("is_valid", &Grating::isValid)
-        .def_property("distance", &Grating::gratingDistance, &Grating::setGratingDistance,
-                      "Grating to detector, mm.")
+        .def_property("distance", &Grating::gratingDistance, &Grating::setGratingDistance, "Grating to detector, mm.")
         .def_property("normal_angle", &Grating::angleNormalToDetector, &Grating::setAngleNormalToDetector, "Degrees.")
         .def_property("zero_order_angle", &Grating::angleToZeroOrderReflection, &Grating::setAngleToZeroOrderReflection,
                       "Degrees.")

@@ -174,12 +174,18 @@ PyObject *measureStatusException(MeasureStatus status, Error refused)
 {
     const Kind kind = status >= 0 && status < measureStatusEnd ? kStatusRows[status].kind : Kind::Base;
     switch (kind) {
-    case Kind::None: return nullptr;
-    case Kind::Base: return errorTypes[static_cast<int>(Error::Lumetra)];
-    case Kind::Memory: return PyExc_MemoryError;
-    case Kind::Read: return errorTypes[static_cast<int>(Error::Read)];
-    case Kind::Computation: return errorTypes[static_cast<int>(Error::Computation)];
-    case Kind::Refused: break;
+    case Kind::None:
+        return nullptr;
+    case Kind::Base:
+        return errorTypes[static_cast<int>(Error::Lumetra)];
+    case Kind::Memory:
+        return PyExc_MemoryError;
+    case Kind::Read:
+        return errorTypes[static_cast<int>(Error::Read)];
+    case Kind::Computation:
+        return errorTypes[static_cast<int>(Error::Computation)];
+    case Kind::Refused:
+        break;
     }
     return errorTypes[static_cast<int>(refused)];
 }
@@ -210,8 +216,8 @@ bool loadRealArray(py::handle source, DoubleArray &out)
         throw py::type_error("complex values are refused: pass the real part (numpy.real) or the magnitude "
                              "(numpy.abs) of the array");
     if (kind != 'f' && kind != 'i' && kind != 'u' && kind != 'b')
-        throw py::type_error("an array of real numbers is expected, not one of dtype " +
-                             py::str(any.dtype()).cast<std::string>() + " (strings are not parsed)");
+        throw py::type_error("an array of real numbers is expected, not one of dtype "
+                             + py::str(any.dtype()).cast<std::string>() + " (strings are not parsed)");
     DoubleArray::Base converted = DoubleArray::Base::ensure(any);
     if (!converted)
         return false;
@@ -278,10 +284,11 @@ std::string shortNumber(double value)
 double requireRate(double samplingRate)
 {
     const double interval = 1.0 / samplingRate;
-    if (!(std::isfinite(samplingRate) && samplingRate > 0.0 && std::isfinite(interval) && interval > 0.0 &&
-          std::isfinite(1.0 / interval)))
-        raise(Error::InvalidInput, "the sampling rate must be a finite number above 0 Hz whose interval "
-                                   "(1 / rate) and its reciprocal are finite");
+    if (!(std::isfinite(samplingRate) && samplingRate > 0.0 && std::isfinite(interval) && interval > 0.0
+          && std::isfinite(1.0 / interval)))
+        raise(Error::InvalidInput,
+              "the sampling rate must be a finite number above 0 Hz whose interval "
+              "(1 / rate) and its reciprocal are finite");
     return interval;
 }
 
@@ -351,23 +358,25 @@ py::object enumMember(std::type_index type, py::handle value)
             name = alias->second;
         for (const auto &item : members) {
             const std::string member = item.first.cast<std::string>();
-            if (name.empty() && (folded(member) == text || withoutUnderscores(folded(member)) == withoutUnderscores(text)))
+            if (name.empty()
+                && (folded(member) == text || withoutUnderscores(folded(member)) == withoutUnderscores(text)))
                 name = member;
         }
         if (!name.empty())
             return members[py::str(name)];
-        raise(Error::InvalidInput, spelling.parameter + " '" + value.cast<std::string>() + "' is not one of " +
-                                       names + " (nor a " + typeName + ")");
+        raise(Error::InvalidInput,
+              spelling.parameter + " '" + value.cast<std::string>() + "' is not one of " + names + " (nor a " + typeName
+                  + ")");
     }
     if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
         for (const auto &item : members)
             if (py::object(item.second.attr("value")).equal(value))
                 return py::reinterpret_borrow<py::object>(item.second);
-        raise(Error::InvalidInput, spelling.parameter + " " + py::repr(value).cast<std::string>() +
-                                       " is not the value of a " + typeName);
+        raise(Error::InvalidInput,
+              spelling.parameter + " " + py::repr(value).cast<std::string>() + " is not the value of a " + typeName);
     }
-    throw py::type_error(spelling.parameter + " must be a " + typeName + " or one of the strings " + names +
-                         ", not " + py::str(value.get_type().attr("__name__")).cast<std::string>());
+    throw py::type_error(spelling.parameter + " must be a " + typeName + " or one of the strings " + names + ", not "
+                         + py::str(value.get_type().attr("__name__")).cast<std::string>());
 }
 
 namespace {
@@ -392,7 +401,8 @@ void registerVerbose(py::module_ &m)
     m.def("set_verbose", &applyVerbose, py::arg("on"),
           "Shows (True) or hides (False, the default) the library's debug messages on standard error. "
           "The QT_LOGGING_RULES environment variable, when set, takes precedence.");
-    m.def("is_verbose", [] { return verbose; }, "Whether the library's debug messages are shown.");
+    m.def(
+        "is_verbose", [] { return verbose; }, "Whether the library's debug messages are shown.");
 }
 
 namespace {
@@ -460,8 +470,8 @@ std::string textSignature(const std::string &line)
             // argument also takes, 'CIE1931' (inspect states only literals).
             const auto dot = value.find('.');
             const auto colon = value.find(':');
-            if (value.size() > 2 && value.front() == '<' && dot != std::string::npos && colon != std::string::npos &&
-                dot < colon)
+            if (value.size() > 2 && value.front() == '<' && dot != std::string::npos && colon != std::string::npos
+                && dot < colon)
                 value = "'" + value.substr(dot + 1, colon - dot - 1) + "'";
             else if (value.find('<') != std::string::npos)
                 return {};
@@ -513,10 +523,9 @@ void addTextSignatures(py::handle scope)
         else if (py::isinstance(value, py::module_::import("builtins").attr("property"))) {
             addTextSignature(value.attr("fget"));
             addTextSignature(value.attr("fset"));
-        }
-        else if (PyType_Check(value.ptr()) && value.attr("__module__").cast<std::string>().rfind("lumetra", 0) == 0 &&
-                 !PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(value.ptr()),
-                                   reinterpret_cast<PyTypeObject *>(PyExc_BaseException)))
+        } else if (PyType_Check(value.ptr()) && value.attr("__module__").cast<std::string>().rfind("lumetra", 0) == 0
+                   && !PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(value.ptr()),
+                                        reinterpret_cast<PyTypeObject *>(PyExc_BaseException)))
             addTextSignatures(value);
         else if (py::isinstance<py::module_>(value) && !isClass)
             addTextSignatures(value);
@@ -584,8 +593,8 @@ PYBIND11_MODULE(_lumetra, m)
     } catch (py::error_already_set &) {
         PyErr_Clear();
         const std::string executable = py::module_::import("sys").attr("executable").cast<std::string>();
-        throw py::import_error("the lumetra package needs NumPy, which the interpreter " + executable +
-                               " cannot import (on Debian: apt-get install python3-numpy, for /usr/bin/python3)");
+        throw py::import_error("the lumetra package needs NumPy, which the interpreter " + executable
+                               + " cannot import (on Debian: apt-get install python3-numpy, for /usr/bin/python3)");
     }
     registerErrors(m);
     registerMeasureStatus(m);

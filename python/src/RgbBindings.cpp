@@ -93,8 +93,9 @@ void registerRgb(py::module_ &m)
                                     ColorProfile::sRGBCompanding);
             },
             "The sRGB profile of IEC 61966-2-1.")
-        .def_property("name", [](const ColorProfile &p) { return toStd(p.name()); },
-                      [](ColorProfile &p, const std::string &name) { p.setName(toQString(name)); })
+        .def_property(
+            "name", [](const ColorProfile &p) { return toStd(p.name()); },
+            [](ColorProfile &p, const std::string &name) { p.setName(toQString(name)); })
         .def_property("red", &ColorProfile::red, &ColorProfile::setRed)
         .def_property("green", &ColorProfile::green, &ColorProfile::setGreen)
         .def_property("blue", &ColorProfile::blue, &ColorProfile::setBlue)
@@ -115,19 +116,20 @@ void registerRgb(py::module_ &m)
                 p.setDescription(toQString(t[1].cast<std::string>()));
                 return p;
             }))
-        .def("__repr__", [](const ColorProfile &p) {
-            return "ColorProfile('" + toStd(p.name()) + "', white=(" + shortNumber(p.white().CIExy().x()) + ", " +
-                   shortNumber(p.white().CIExy().y()) + "), gamma=" + shortNumber(p.gamma()) + ", companding=" +
-                   py::str(py::cast(p.companding())).cast<std::string>() + ")";
-        })
+        .def("__repr__",
+             [](const ColorProfile &p) {
+                 return "ColorProfile('" + toStd(p.name()) + "', white=(" + shortNumber(p.white().CIExy().x()) + ", "
+                     + shortNumber(p.white().CIExy().y()) + "), gamma=" + shortNumber(p.gamma())
+                     + ", companding=" + py::str(py::cast(p.companding())).cast<std::string>() + ")";
+             })
         .def("is_valid", &ColorProfile::isValid)
         .def("is_gamut_valid", &ColorProfile::isGamutValid)
-        .def_property_readonly("rgb_to_xyz_matrix",
-                               [](const ColorProfile &p) { return toArray(RGB::RGB_to_XYZ_Matrix(requireGamut(p))); },
-                               "The 3×3 matrix from linear RGB to XYZ.")
-        .def_property_readonly("xyz_to_rgb_matrix",
-                               [](const ColorProfile &p) { return toArray(RGB::KMMatrix(requireGamut(p))); },
-                               "The 3×3 matrix from XYZ to linear RGB.");
+        .def_property_readonly(
+            "rgb_to_xyz_matrix", [](const ColorProfile &p) { return toArray(RGB::RGB_to_XYZ_Matrix(requireGamut(p))); },
+            "The 3×3 matrix from linear RGB to XYZ.")
+        .def_property_readonly(
+            "xyz_to_rgb_matrix", [](const ColorProfile &p) { return toArray(RGB::KMMatrix(requireGamut(p))); },
+            "The 3×3 matrix from XYZ to linear RGB.");
 
     m.def(
         "xyz_to_rgb",
@@ -157,16 +159,17 @@ void registerRgb(py::module_ &m)
     const struct {
         const char *name;
         Curve curve;
-    } curves[] = {{"srgb_encode", &RGB::Compress_sRGB},     {"srgb_decode", &RGB::Expand_sRGB},
-                  {"rec709_encode", &RGB::Compress_Rec709}, {"rec709_decode", &RGB::Expand_Rec709},
+    } curves[] = {{"srgb_encode", &RGB::Compress_sRGB},       {"srgb_decode", &RGB::Expand_sRGB},
+                  {"rec709_encode", &RGB::Compress_Rec709},   {"rec709_decode", &RGB::Expand_Rec709},
                   {"rec2020_encode", &RGB::Compress_Rec2020}, {"rec2020_decode", &RGB::Expand_Rec2020}};
     for (const auto &c : curves) {
         const Curve curve = c.curve;
-        m.def(c.name,
-              [curve](const DoubleArray &v) {
-                  return mapBroadcast<1>({v}, [curve](const double *in, double *out) { out[0] = curve(in[0]); });
-              },
-              py::arg("v"), "The same over an array.");
+        m.def(
+            c.name,
+            [curve](const DoubleArray &v) {
+                return mapBroadcast<1>({v}, [curve](const double *in, double *out) { out[0] = curve(in[0]); });
+            },
+            py::arg("v"), "The same over an array.");
     }
     using GammaCurve = double (*)(double, double);
     const struct {
@@ -175,11 +178,13 @@ void registerRgb(py::module_ &m)
     } gammas[] = {{"gamma_encode", &RGB::Compress_Gamma}, {"gamma_decode", &RGB::Expand_Gamma}};
     for (const auto &g : gammas) {
         const GammaCurve curve = g.curve;
-        m.def(g.name,
-              [curve](const DoubleArray &v, const DoubleArray &gamma) {
-                  return mapBroadcast<1>({v, gamma}, [curve](const double *in, double *out) { out[0] = curve(in[0], in[1]); });
-              },
-              py::arg("v"), py::arg("gamma"), "The same over arrays (broadcast).");
+        m.def(
+            g.name,
+            [curve](const DoubleArray &v, const DoubleArray &gamma) {
+                return mapBroadcast<1>({v, gamma},
+                                       [curve](const double *in, double *out) { out[0] = curve(in[0], in[1]); });
+            },
+            py::arg("v"), py::arg("gamma"), "The same over arrays (broadcast).");
     }
 
     classOf<FourColorMatrix>(m, "FourColorMatrix")
@@ -215,10 +220,12 @@ void registerRgb(py::module_ &m)
                 return toArray(static_cast<const Matrix3x3 &>(f));
             },
             "Computes the correction matrix (3×3 NumPy array); raises ComputationError.")
-        .def_property_readonly("matrix", [](const FourColorMatrix &f) { return toArray(static_cast<const Matrix3x3 &>(f)); },
-                               "The current matrix (identity until compute()).")
-        .def("correct", [](const FourColorMatrix &f, const Tristimulus &t) { return f.correct(t); },
-             py::arg("tristimulus"), "A colorimeter reading corrected by the matrix.");
+        .def_property_readonly(
+            "matrix", [](const FourColorMatrix &f) { return toArray(static_cast<const Matrix3x3 &>(f)); },
+            "The current matrix (identity until compute()).")
+        .def(
+            "correct", [](const FourColorMatrix &f, const Tristimulus &t) { return f.correct(t); },
+            py::arg("tristimulus"), "A colorimeter reading corrected by the matrix.");
 }
 
 } // namespace LumetraPython

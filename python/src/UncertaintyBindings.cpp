@@ -49,8 +49,14 @@ std::vector<T> stdVector(const QVector<T> &values)
 // (X and x, Y and y) and in CIE's own symbols.
 std::string figureMemberName(int f)
 {
-    static const char *const fixed[] = {"X", "Y", "Z", "x", "y", "u", "v", "u_prime", "v_prime", "CCT", "DUV",
-                                        "DOMINANT_WAVELENGTH", "PURITY", "RADIANT_ENERGY", "PHOTON_RATE"};
+    static const char *const fixed[] = {"X",          "Y",
+                                        "Z",          "x",
+                                        "y",          "u",
+                                        "v",          "u_prime",
+                                        "v_prime",    "CCT",
+                                        "DUV",        "DOMINANT_WAVELENGTH",
+                                        "PURITY",     "RADIANT_ENERGY",
+                                        "PHOTON_RATE"};
     static const char *const symbols[] = {"SC", "MC", "LC", "RH", "MEL"};
     if (f >= 0 && f <= FigurePhotonRate)
         return fixed[f];
@@ -134,8 +140,8 @@ QVector<double> squareMatrix(const py::array &matrix, const char *what)
         attributes["status"] = statusObject(MeasureTooManySamples);
         attributes["component"] = -1;
         raise(Error::InvalidInput,
-              std::string(what) + " has more than " + std::to_string(SpectralUncertaintyComponent::maximumMatrixSize) +
-                  " rows: " + toStd(measureStatusText(MeasureTooManySamples)),
+              std::string(what) + " has more than " + std::to_string(SpectralUncertaintyComponent::maximumMatrixSize)
+                  + " rows: " + toStd(measureStatusText(MeasureTooManySamples)),
               attributes);
     }
     DoubleArray values;
@@ -160,9 +166,12 @@ py::array_t<double> matrixArray(const QVector<double> &values)
 std::string quantityName(RadiometricType type)
 {
     switch (type) {
-    case RadiometricTypeRadiance: return "radiance";
-    case RadiometricTypeNone: return "relative";
-    default: break;
+    case RadiometricTypeRadiance:
+        return "radiance";
+    case RadiometricTypeNone:
+        return "relative";
+    default:
+        break;
     }
     return "irradiance";
 }
@@ -211,12 +220,13 @@ QVector<UncertaintyFigure> figureList(const py::object &figures)
 {
     if (figures.is_none())
         return tristimulusFigures();
-    if (py::isinstance<py::str>(figures) || PyIndex_Check(figures.ptr()) ||
-        py::isinstance(figures, py::handle(figureType)))
+    if (py::isinstance<py::str>(figures) || PyIndex_Check(figures.ptr())
+        || py::isinstance(figures, py::handle(figureType)))
         return {figures.cast<UncertaintyFigure>()};
     if (!py::isinstance<py::iterable>(figures))
         throw py::type_error("figures must be a figure (lumetra.UncertaintyFigure, its name or value) or a sequence "
-                             "of figures, not " + py::str(figures.get_type().attr("__name__")).cast<std::string>());
+                             "of figures, not "
+                             + py::str(figures.get_type().attr("__name__")).cast<std::string>());
     QVector<UncertaintyFigure> out;
     for (const py::handle item : figures)
         out << py::reinterpret_borrow<py::object>(item).cast<UncertaintyFigure>();
@@ -243,8 +253,8 @@ UncertaintyFigure requireContained(const UncertaintyResult &r, UncertaintyFigure
         std::string asked;
         for (UncertaintyFigure g : r.figures())
             asked += (asked.empty() ? "'" : ", '") + figureLabel(g) + "'";
-        throw py::key_error("the figure '" + figureLabel(f) + "' was not asked for (the result holds " +
-                            (asked.empty() ? std::string("none") : asked) + ")");
+        throw py::key_error("the figure '" + figureLabel(f) + "' was not asked for (the result holds "
+                            + (asked.empty() ? std::string("none") : asked) + ")");
     }
     return f;
 }
@@ -325,7 +335,9 @@ using PairMember = double (UncertaintyResult::*)(UncertaintyFigure, UncertaintyF
 // A method of one figure (of two): the figures must be defined.
 auto definedFigure(FigureMember member)
 {
-    return [member](const ResultRecord &r, UncertaintyFigure f) { return (r.result.*member)(requireDefined(r.result, f)); };
+    return [member](const ResultRecord &r, UncertaintyFigure f) {
+        return (r.result.*member)(requireDefined(r.result, f));
+    };
 }
 
 auto definedPair(PairMember member)
@@ -353,8 +365,9 @@ auto pairMatrix(PairMember member)
 auto intervalArray(FigureMember low, FigureMember high)
 {
     return [low, high](const ResultRecord &r) {
-        return intervals(r.result, [&](UncertaintyFigure f) { return (r.result.*low)(f); },
-                         [&](UncertaintyFigure f) { return (r.result.*high)(f); });
+        return intervals(
+            r.result, [&](UncertaintyFigure f) { return (r.result.*low)(f); },
+            [&](UncertaintyFigure f) { return (r.result.*high)(f); });
     };
 }
 
@@ -367,8 +380,9 @@ struct ValidationRecord : GumValidation {
 ValidationRecord validationOf(const ResultRecord &gum, const ResultRecord &monteCarlo, int digits)
 {
     if (gum.result.method() != UncertaintyResult::Gum || monteCarlo.result.method() != UncertaintyResult::MonteCarlo)
-        raise(Error::InvalidInput, "GumValidation compares a GUM result (GumPropagation.propagate) with a Monte Carlo "
-                                   "result (MonteCarloPropagation.propagate), in that order");
+        raise(Error::InvalidInput,
+              "GumValidation compares a GUM result (GumPropagation.propagate) with a Monte Carlo "
+              "result (MonteCarloPropagation.propagate), in that order");
     if (digits < 1 || digits > 5)
         raise(Error::InvalidInput, "significant_digits must be 1 ... 5");
     ValidationRecord v;
@@ -391,8 +405,8 @@ std::string componentRepr(const SpectralUncertaintyComponent &c)
                          : ", <" + std::to_string(u.size()) + " uncertainties>";
     out += std::string(", relative=") + (c.isRelative() ? "True" : "False");
     if (c.kind() == SpectralUncertaintyComponent::CorrelationLength)
-        out += ", length=" + shortNumber(c.correlationLength()) + ", kernel=" +
-               py::str(py::cast(c.kernel())).cast<std::string>();
+        out += ", length=" + shortNumber(c.correlationLength())
+            + ", kernel=" + py::str(py::cast(c.kernel())).cast<std::string>();
     if (c.kind() == SpectralUncertaintyComponent::SmoothDeviation)
         out += ", order=" + std::to_string(c.order());
     if (!c.name().isEmpty())
@@ -403,7 +417,8 @@ std::string componentRepr(const SpectralUncertaintyComponent &c)
 py::tuple componentState(const SpectralUncertaintyComponent &c)
 {
     return py::make_tuple(int(c.kind()), toArray(c.uncertainties()), c.isRelative(), toArray(c.matrix()),
-                          c.correlationLength(), int(c.kernel()), c.order(), c.wavelengthUncertainty(), toStd(c.name()));
+                          c.correlationLength(), int(c.kernel()), c.order(), c.wavelengthUncertainty(),
+                          toStd(c.name()));
 }
 
 SpectralUncertaintyComponent componentFromState(const py::tuple &t)
@@ -495,17 +510,17 @@ ResultRecord resultFromState(const py::tuple &t)
 std::string resultRepr(const ResultRecord &r)
 {
     const UncertaintyResult &u = r.result;
-    std::string out = "UncertaintyResult(method=" + py::str(py::cast(u.method())).cast<std::string>() +
-                      ", status=" + py::str(statusObject(u.status())).cast<std::string>();
+    std::string out = "UncertaintyResult(method=" + py::str(py::cast(u.method())).cast<std::string>()
+        + ", status=" + py::str(statusObject(u.status())).cast<std::string>();
     if (u.method() == UncertaintyResult::MonteCarlo)
         out += ", trials=" + std::to_string(u.trials());
     const QVector<UncertaintyFigure> figures = u.figures();
     constexpr int kShown = 4;
     for (int i = 0; i < std::min(kShown, int(figures.size())); ++i) {
         const UncertaintyFigure f = figures[i];
-        out += ", " + figureLabel(f) + "=" +
-               (u.isDefined(f) ? shortNumber(u.estimate(f)) + " ± " + shortNumber(u.expandedUncertainty(f))
-                               : std::string("undefined"));
+        out += ", " + figureLabel(f) + "="
+            + (u.isDefined(f) ? shortNumber(u.estimate(f)) + " ± " + shortNumber(u.expandedUncertainty(f))
+                              : std::string("undefined"));
     }
     if (figures.size() > kShown)
         out += ", <" + std::to_string(figures.size() - kShown) + " more>";
@@ -539,7 +554,8 @@ py::object uncertaintyFigureMember(py::handle value)
         if (found.empty()) {
             const std::string folded = foldedName(text);
             for (int f = 0; f < FigureCount; ++f)
-                if (folded == foldedName(figureLabel(UncertaintyFigure(f))) || folded == foldedName(figureMemberName(f)))
+                if (folded == foldedName(figureLabel(UncertaintyFigure(f)))
+                    || folded == foldedName(figureMemberName(f)))
                     found.insert(f);
         }
         if (found.size() == 1)
@@ -547,21 +563,23 @@ py::object uncertaintyFigureMember(py::handle value)
         std::string names;
         for (int f = 0; f < FigureCount; ++f)
             names += (f ? ", '" : "'") + figureLabel(UncertaintyFigure(f)) + "'";
-        raise(Error::InvalidInput, "figure '" + text + "' is not one of " + names + " (nor a lumetra.UncertaintyFigure)");
+        raise(Error::InvalidInput,
+              "figure '" + text + "' is not one of " + names + " (nor a lumetra.UncertaintyFigure)");
     }
     // Python and NumPy integers (anything with __index__), not bools.
-    if (PyIndex_Check(value.ptr()) && !PyBool_Check(value.ptr()) &&
-        !py::isinstance(value, py::module_::import("numpy").attr("bool_"))) {
+    if (PyIndex_Check(value.ptr()) && !PyBool_Check(value.ptr())
+        && !py::isinstance(value, py::module_::import("numpy").attr("bool_"))) {
         const py::int_ index(py::reinterpret_borrow<py::object>(value));
         int overflow = 0;
         const long long f = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
         if (overflow || f < 0 || f >= FigureCount)
-            raise(Error::InvalidInput, "figure " + py::repr(index).cast<std::string>() +
-                                           " is not the value of a lumetra.UncertaintyFigure");
+            raise(Error::InvalidInput,
+                  "figure " + py::repr(index).cast<std::string>() + " is not the value of a lumetra.UncertaintyFigure");
         return figureObject(int(f));
     }
     throw py::type_error("a figure must be a lumetra.UncertaintyFigure, its name ('CCT', 'x', 'R9', 'mel EDI') or its "
-                         "value, not " + py::str(value.get_type().attr("__name__")).cast<std::string>());
+                         "value, not "
+                         + py::str(value.get_type().attr("__name__")).cast<std::string>());
 }
 
 void declareUncertainty(py::module_ &m)
@@ -698,13 +716,17 @@ is_valid(figure), low_difference, high_difference, tolerance. Pickles.
 
 void registerUncertainty(py::module_ &m)
 {
-    m.def("uncertainty_figure_name", [](UncertaintyFigure f) { return figureLabel(f); }, py::arg("figure"),
-          "The figure's short name as the program prints it (\"CCT\", \"u'\", \"mel EDI\", \"R9\").");
-    m.def("tristimulus_figures", [] { return stdVector(tristimulusFigures()); },
-          "Every figure of the tristimulus group (X ... purity, radiant energy, photon rate).");
-    m.def("all_figures", [] { return stdVector(allFigures()); }, "Every uncertainty figure, in enumeration order.");
-    m.def("uncertainty_status_text", [](MeasureStatus s) { return toStd(measureStatusText(s)); },
-          py::arg("status"), "A readable English sentence for a MeasureStatus.");
+    m.def(
+        "uncertainty_figure_name", [](UncertaintyFigure f) { return figureLabel(f); }, py::arg("figure"),
+        "The figure's short name as the program prints it (\"CCT\", \"u'\", \"mel EDI\", \"R9\").");
+    m.def(
+        "tristimulus_figures", [] { return stdVector(tristimulusFigures()); },
+        "Every figure of the tristimulus group (X ... purity, radiant energy, photon rate).");
+    m.def(
+        "all_figures", [] { return stdVector(allFigures()); }, "Every uncertainty figure, in enumeration order.");
+    m.def(
+        "uncertainty_status_text", [](MeasureStatus s) { return toStd(measureStatusText(s)); }, py::arg("status"),
+        "A readable English sentence for a MeasureStatus.");
 
     using Component = SpectralUncertaintyComponent;
     classOf<Component>(m, "SpectralUncertaintyComponent")
@@ -769,8 +791,8 @@ void registerUncertainty(py::module_ &m)
             "The correlation length in nm (CORRELATION_LENGTH).")
         .def_property("kernel", &Component::kernel, &Component::setKernel)
         .def_property("order", &Component::order, &Component::setOrder, "Highest Fourier term of smooth deviations.")
-        .def_property("wavelength_uncertainty", &Component::wavelengthUncertainty,
-                      &Component::setWavelengthUncertainty, "nm (WAVELENGTH_SHIFT).")
+        .def_property("wavelength_uncertainty", &Component::wavelengthUncertainty, &Component::setWavelengthUncertainty,
+                      "nm (WAVELENGTH_SHIFT).")
         .def_property(
             "name", [](const Component &c) { return toStd(c.name()); },
             [](Component &c, const std::string &name) { c.setName(toQString(name)); }, "The caller's label.")
@@ -857,9 +879,9 @@ void registerUncertainty(py::module_ &m)
 
     const UncertaintyOptions defaults;
     classOf<UncertaintyOptions>(m, "UncertaintyOptions")
-        .def(py::init([](ColorMatchingFunctionType observer, std::pair<double, double> white, const QuantityName &quantity,
-                         double k, double p, std::uint64_t seed, int trials, int batchSize, int digits,
-                         int maximumTrials, int threads, bool keep) {
+        .def(py::init([](ColorMatchingFunctionType observer, std::pair<double, double> white,
+                         const QuantityName &quantity, double k, double p, std::uint64_t seed, int trials,
+                         int batchSize, int digits, int maximumTrials, int threads, bool keep) {
                  UncertaintyOptions o;
                  o.setObserver(observer);
                  o.setWhite(white.first, white.second);
@@ -910,10 +932,10 @@ void registerUncertainty(py::module_ &m)
         .def(py::self != py::self)
         .def("__repr__",
              [](const UncertaintyOptions &o) {
-                 return "UncertaintyOptions(coverage_factor=" + shortNumber(o.coverageFactor()) +
-                        ", coverage_probability=" + shortNumber(o.coverageProbability()) + ", seed=" +
-                        std::to_string(o.seed()) + ", trials=" + std::to_string(o.trials()) + ", significant_digits=" +
-                        std::to_string(o.significantDigits()) + ", threads=" + std::to_string(o.threads()) + ")";
+                 return "UncertaintyOptions(coverage_factor=" + shortNumber(o.coverageFactor())
+                     + ", coverage_probability=" + shortNumber(o.coverageProbability()) + ", seed="
+                     + std::to_string(o.seed()) + ", trials=" + std::to_string(o.trials()) + ", significant_digits="
+                     + std::to_string(o.significantDigits()) + ", threads=" + std::to_string(o.threads()) + ")";
              })
         .def(py::pickle(&optionsState, &optionsFromState));
 
@@ -944,13 +966,16 @@ void registerUncertainty(py::module_ &m)
     classOf<ResultRecord>(m, "UncertaintyResult")
         .def_property_readonly("status", [](const ResultRecord &r) { return r.result.status(); })
         .def_property_readonly("method", [](const ResultRecord &r) { return r.result.method(); })
-        .def_property_readonly("repair_distance", [](const ResultRecord &r) { return r.result.repairDistance(); },
-                               "Largest Frobenius distance a repaired matrix moved (0 without repair).")
         .def_property_readonly(
-            "figures", [](const ResultRecord &r) { return stdVector(r.result.figures()); }, "The figures asked for, in "
+            "repair_distance", [](const ResultRecord &r) { return r.result.repairDistance(); },
+            "Largest Frobenius distance a repaired matrix moved (0 without repair).")
+        .def_property_readonly(
+            "figures", [](const ResultRecord &r) { return stdVector(r.result.figures()); },
+            "The figures asked for, in "
             "enumeration order (the order of the arrays).")
-        .def_property_readonly("trials", [](const ResultRecord &r) { return r.result.trials(); },
-                               "Monte Carlo trials run (0 for the GUM).")
+        .def_property_readonly(
+            "trials", [](const ResultRecord &r) { return r.result.trials(); },
+            "Monte Carlo trials run (0 for the GUM).")
         .def_property(
             "coverage_factor", [](const ResultRecord &r) { return r.result.coverageFactor(); },
             [](ResultRecord &r, double k) { r.result.setCoverageFactor(k); }, "k of expanded_uncertainty.")
@@ -1017,27 +1042,30 @@ void registerUncertainty(py::module_ &m)
         .def_property_readonly("shortest_intervals",
                                intervalArray(&UncertaintyResult::shortestLow, &UncertaintyResult::shortestHigh),
                                "(m, 2): low and high of each figure.")
-        .def_property_readonly("defined", [](const ResultRecord &r) {
-            const QVector<UncertaintyFigure> figures = r.result.figures();
-            py::array_t<bool> out(figures.size());
-            for (int i = 0; i < figures.size(); ++i)
-                out.mutable_data()[i] = r.result.isDefined(figures[i]);
-            return out;
-        })
-        .def_property_readonly("flags", [](const ResultRecord &r) {
-            const QVector<UncertaintyFigure> figures = r.result.figures();
-            py::array_t<std::int32_t> out(figures.size());
-            for (int i = 0; i < figures.size(); ++i)
-                out.mutable_data()[i] = r.result.figureFlag(figures[i]);
-            return out;
-        })
+        .def_property_readonly("defined",
+                               [](const ResultRecord &r) {
+                                   const QVector<UncertaintyFigure> figures = r.result.figures();
+                                   py::array_t<bool> out(figures.size());
+                                   for (int i = 0; i < figures.size(); ++i)
+                                       out.mutable_data()[i] = r.result.isDefined(figures[i]);
+                                   return out;
+                               })
+        .def_property_readonly("flags",
+                               [](const ResultRecord &r) {
+                                   const QVector<UncertaintyFigure> figures = r.result.figures();
+                                   py::array_t<std::int32_t> out(figures.size());
+                                   for (int i = 0; i < figures.size(); ++i)
+                                       out.mutable_data()[i] = r.result.figureFlag(figures[i]);
+                                   return out;
+                               })
         .def("__repr__", &resultRepr)
         .def(py::pickle(&resultState, &resultFromState));
 
     classOf<ValidationRecord>(m, "GumValidation")
         .def(py::init(&validationOf), py::arg("gum"), py::arg("monte_carlo"), py::arg("significant_digits") = 2)
-        .def_property_readonly("figures", [](const ValidationRecord &v) { return stdVector(v.figures()); },
-                               "The figures both results define.")
+        .def_property_readonly(
+            "figures", [](const ValidationRecord &v) { return stdVector(v.figures()); },
+            "The figures both results define.")
         .def_property_readonly("significant_digits", [](const ValidationRecord &v) { return v.digits; })
         .def(
             "is_valid",
@@ -1058,8 +1086,8 @@ void registerUncertainty(py::module_ &m)
                  for (UncertaintyFigure f : v.figures())
                      if (!v.isValid(f))
                          invalid += (invalid.empty() ? "'" : ", '") + figureLabel(f) + "'";
-                 return std::string("GumValidation(valid=") + (v.isValid() ? "True" : "False") + ", figures=" +
-                        std::to_string(v.figures().size()) + ", not_valid=[" + invalid + "])";
+                 return std::string("GumValidation(valid=") + (v.isValid() ? "True" : "False")
+                     + ", figures=" + std::to_string(v.figures().size()) + ", not_valid=[" + invalid + "])";
              })
         .def(py::pickle(
             [](const ValidationRecord &v) { return py::make_tuple(py::cast(v.gum), py::cast(v.monteCarlo), v.digits); },
@@ -1090,8 +1118,9 @@ void registerUncertainty(py::module_ &m)
                 if (rowUncertainties->shape(0) != rows || rowUncertainties->shape(1) != n)
                     raise(Error::InvalidInput, "uncertainties must have the shape of amplitudes, one row per spectrum");
                 if (rowKind != Component::Independent && rowKind != Component::FullyCorrelated)
-                    raise(Error::InvalidInput, "the rows' uncertainties are an INDEPENDENT or a FULLY_CORRELATED "
-                                               "component");
+                    raise(Error::InvalidInput,
+                          "the rows' uncertainties are an INDEPENDENT or a FULLY_CORRELATED "
+                          "component");
             }
             const SpectralUncertainty model = givenModel ? *givenModel : SpectralUncertainty();
             const UncertaintyOptions options = givenOptions ? *givenOptions : UncertaintyOptions();
@@ -1172,8 +1201,7 @@ void registerUncertainty(py::module_ &m)
         },
         py::arg("amplitudes"), py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("model") = py::none(),
         py::arg("figures") = py::none(), py::arg("method") = "gum", py::arg("options") = py::none(),
-        py::arg("uncertainties") = py::none(), py::arg("relative") = false,
-        py::arg("kind") = Component::Independent);
+        py::arg("uncertainties") = py::none(), py::arg("relative") = false, py::arg("kind") = Component::Independent);
 }
 
 } // namespace LumetraPython

@@ -75,7 +75,7 @@ public:
     ~ValueRecord() { release(); }
 
     const T *operator->() const noexcept { return m_record; } ///< read access to the record
-    const T &operator*() const noexcept { return *m_record; }  ///< read access to the record
+    const T &operator*() const noexcept { return *m_record; } ///< read access to the record
     /// Non-const access first gives a moved-from object its own record.
     T *operator->()
     {

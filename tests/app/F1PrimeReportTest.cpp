@@ -26,8 +26,7 @@ using LumetraTest::runProgram;
 // "nm,head" rows of V(λ) (1 + tilt (λ - 555)) + offset on start ... end at 5 nm.
 std::string detectorFile(double start, double end, double tilt, double offset = 0.0)
 {
-    const Lumetra::Spectrum v =
-        Lumetra::Spectrum(start, end, 5, 1.0) * Lumetra::StandardTables::yBar(Lumetra::CIE1931);
+    const Lumetra::Spectrum v = Lumetra::Spectrum(start, end, 5, 1.0) * Lumetra::StandardTables::yBar(Lumetra::CIE1931);
     std::string text = "nm,head\n";
     for (int i = 0; i < v.length(); ++i) {
         const double w = start + 5.0 * i;
@@ -50,7 +49,8 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-class F1PrimeReport : public testing::TestWithParam<Case> {};
+class F1PrimeReport : public testing::TestWithParam<Case>
+{};
 
 TEST_P(F1PrimeReport, PrintsBothF1Prime)
 {
@@ -76,23 +76,45 @@ INSTANTIATE_TEST_SUITE_P(
     F1Prime, F1PrimeReport,
     testing::Values(
         // numpy: 13.1138 % by ISO/CIE 19476, 13.1055 % by band sums.
-        Case{"tilted_detector", kTilted, "", 0,
+        Case{"tilted_detector",
+             kTilted,
+             "",
+             0,
              {"== detector: head (detector)", "f1′ ISO/CIE 19476   13.114 % (normalised with CIE illuminant A)",
               "f1′ band sums       13.105 % (380 … 780 nm)"},
              {"warning"}},
-        Case{"json", kTilted, "--format json", 0,
+        Case{"json",
+             kTilted,
+             "--format json",
+             0,
              {"\"kind\": \"f1prime\"", "\"f1_prime_iso19476\": {", "\"value\": 13.1138", "\"f1_prime_band_sums\": {",
               "\"value\": 13.1054"},
              {}},
-        Case{"csv", kTilted, "--format csv", 0,
-             {",f1prime,f1prime,f1_prime_iso19476,13.1138", ",f1prime,f1prime,f1_prime_band_sums,13.1054"}, {}},
+        Case{"csv",
+             kTilted,
+             "--format csv",
+             0,
+             {",f1prime,f1prime,f1_prime_iso19476,13.1138", ",f1prime,f1prime,f1_prime_band_sums,13.1054"},
+             {}},
         Case{"v_itself", detectorFile(380, 780, 0.0), "", 0, {"f1′ ISO/CIE 19476   0.000 %"}, {}},
-        Case{"narrow_grid", detectorFile(450, 650, 0.0), "", 0,
-             {"warning: ", "the grid does not span 380 … 780 nm: V(λ) outside it is not counted"}, {}},
-        Case{"with_spectra", kTilted, kSamples + "cie_illuminant_a.spd", 2,
-             {"--f1prime reports on the detector file alone"}, {"f1′ ISO/CIE 19476"}},
-        Case{"with_flicker", kTilted, "--flicker " + kSamples + "led_mains_ripple.csv", 2,
-             {"--f1prime reports on the detector file alone"}, {}}),
+        Case{"narrow_grid",
+             detectorFile(450, 650, 0.0),
+             "",
+             0,
+             {"warning: ", "the grid does not span 380 … 780 nm: V(λ) outside it is not counted"},
+             {}},
+        Case{"with_spectra",
+             kTilted,
+             kSamples + "cie_illuminant_a.spd",
+             2,
+             {"--f1prime reports on the detector file alone"},
+             {"f1′ ISO/CIE 19476"}},
+        Case{"with_flicker",
+             kTilted,
+             "--flicker " + kSamples + "led_mains_ripple.csv",
+             2,
+             {"--f1prime reports on the detector file alone"},
+             {}}),
     LumetraTest::CaseName());
 
 // A dark detector has no ISO figure and says why (its band sums scale by 1
@@ -113,8 +135,9 @@ TEST(F1PrimeReport, SaysWhyAFigureIsMissing)
         runProgram("--f1prime '" + dark.toStdString() + "'"), 0,
         {"f1′ ISO/CIE 19476   none (the detector does not respond to illuminant A within the range of V(λ))",
          "f1′ band sums       100.000 %"});
-    LumetraTest::expectOutput(runProgram("--f1prime '" + dir.filePath(QStringLiteral("missing.csv")).toStdString() + "'"), 1,
-                              {"cannot open"});
+    LumetraTest::expectOutput(
+        runProgram("--f1prime '" + dir.filePath(QStringLiteral("missing.csv")).toStdString() + "'"), 1,
+        {"cannot open"});
 }
 
 } // namespace

@@ -72,8 +72,8 @@ std::string meterExport(const std::string &head, char separator, bool decimalCom
 
 struct ReportCase {
     const char *name;
-    std::string file;      // written to a scratch file given with --flicker
-    const char *options;   // further arguments
+    std::string file;    // written to a scratch file given with --flicker
+    const char *options; // further arguments
     int exitCode;
     std::vector<std::string> printed;
     std::vector<std::string> notPrinted;
@@ -84,7 +84,8 @@ void PrintTo(const ReportCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FlickerReport : public testing::TestWithParam<ReportCase> {};
+class FlickerReport : public testing::TestWithParam<ReportCase>
+{};
 
 TEST_P(FlickerReport, PrintsWhatTheFileHolds)
 {
@@ -256,7 +257,8 @@ TEST(ReportProgram, ReadsSpectraAndWaveformsFromStandardInput)
 
     const ProgramRun flicker = runProgram("--flicker /dev/stdin", samples + "led_mains_ripple.csv");
     EXPECT_EQ(flicker.exitCode, 0) << flicker.output;
-    EXPECT_NE(flicker.output.find("samples             1000\n  sampling rate       4000 Hz"), std::string::npos) << flicker.output;
+    EXPECT_NE(flicker.output.find("samples             1000\n  sampling rate       4000 Hz"), std::string::npos)
+        << flicker.output;
     EXPECT_EQ(flicker.output.find(kUnreadable), std::string::npos) << flicker.output;
 }
 

@@ -38,7 +38,8 @@ struct TickCase {
     int maximumLength; // characters of the longest label
 };
 
-class AxisTicks : public testing::TestWithParam<TickCase> {};
+class AxisTicks : public testing::TestWithParam<TickCase>
+{};
 
 // Values near 1e12 were cut off at the chart's edge, near 1e27 printed as
 // garbage digits ("1000000000000000013287555072"), a span below the values'
@@ -62,14 +63,14 @@ TEST_P(AxisTicks, ReadBackAsTheirValuesAndFit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plot, AxisTicks,
-    testing::Values(TickCase{"Percent", 0, 100, 3}, TickCase{"Signed", -5, 5, 2}, TickCase{"Fractions", 0.0002, 0.0009, 8},
-                    TickCase{"Tera", 0, 2.5e12, 8}, TickCase{"TeraOffset", 1.0e12, 1.3e12, 9},
-                    TickCase{"HundredNano", 0, 1.2e-7, 8}, TickCase{"Femto", 3e-15, 9e-15, 7},
-                    TickCase{"Huge", 0, 3e27, 8}, TickCase{"HugeConstant", 1e27, 1e27, 12},
-                    TickCase{"SpanBelowSpacing", 1e12, 1e12 + 1e-3, 14}),
-    [](const testing::TestParamInfo<TickCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plot, AxisTicks,
+                         testing::Values(TickCase{"Percent", 0, 100, 3}, TickCase{"Signed", -5, 5, 2},
+                                         TickCase{"Fractions", 0.0002, 0.0009, 8}, TickCase{"Tera", 0, 2.5e12, 8},
+                                         TickCase{"TeraOffset", 1.0e12, 1.3e12, 9},
+                                         TickCase{"HundredNano", 0, 1.2e-7, 8}, TickCase{"Femto", 3e-15, 9e-15, 7},
+                                         TickCase{"Huge", 0, 3e27, 8}, TickCase{"HugeConstant", 1e27, 1e27, 12},
+                                         TickCase{"SpanBelowSpacing", 1e12, 1e12 + 1e-3, 14}),
+                         [](const testing::TestParamInfo<TickCase> &info) { return std::string(info.param.name); });
 
 TEST(PlotRange, IsFiniteAndNeverEmpty)
 {

@@ -76,8 +76,12 @@ QJsonObject runJson(const QStringList &arguments, const QByteArray &input = QByt
 
 QJsonObject figures(const QJsonObject &input, const char *section)
 {
-    return input.value(QStringLiteral("sections")).toObject().value(QLatin1String(section)).toObject()
-        .value(QStringLiteral("figures")).toObject();
+    return input.value(QStringLiteral("sections"))
+        .toObject()
+        .value(QLatin1String(section))
+        .toObject()
+        .value(QStringLiteral("figures"))
+        .toObject();
 }
 
 double figure(const QJsonObject &input, const char *section, const char *key)
@@ -103,7 +107,8 @@ struct StatusCase {
     const char *stderrText;
 };
 
-class ProgramStatus : public testing::TestWithParam<StatusCase> {};
+class ProgramStatus : public testing::TestWithParam<StatusCase>
+{};
 
 TEST_P(ProgramStatus, ExitsWithTheDocumentedStatus)
 {
@@ -129,15 +134,29 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"StdinTwice", {QStringLiteral("-"), QStringLiteral("-")}, {}, 2, "once"},
         StatusCase{"MissingFile", {QStringLiteral("/nonexistent/lamp.csv")}, {}, 1, "cannot open"},
         StatusCase{"Directory", {QStringLiteral("/")}, {}, 1, "is a directory"},
-        StatusCase{"Binary", {QStringLiteral("-")}, QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12), 1, "NUL"},
-        StatusCase{"NulInData", {QStringLiteral("-")}, QByteArray("380,1\n390,\0" "2\n", 13), 1, "line 2"},
+        StatusCase{"Binary",
+                   {QStringLiteral("-")},
+                   QByteArray("\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0",
+                              12),
+                   1,
+                   "NUL"},
+        StatusCase{"NulInData",
+                   {QStringLiteral("-")},
+                   QByteArray("380,1\n390,\0"
+                              "2\n",
+                              13),
+                   1,
+                   "line 2"},
         StatusCase{"LongLine", {QStringLiteral("-")}, QByteArray(1 << 20, '7'), 1, "longer than"},
         StatusCase{"TenMillionEmptyLines", {QStringLiteral("-")}, QByteArray(10000000, '\n'), 1, "empty"},
         StatusCase{"NotMonotonic", {QStringLiteral("-")}, "380,1\n390,2\n385,3\n", 1, "line 3"},
         StatusCase{"AllZero", {QStringLiteral("-")}, "380,0\n480,0\n580,0\n", 1, "no colour figures"},
         StatusCase{"NonFinite", {QStringLiteral("-")}, "380,1\n480,nan\n580,1\n", 1, "not finite"},
         StatusCase{"GratingJsonWithoutOptions",
-                   {QStringLiteral("--grating"), QStringLiteral("--format"), QStringLiteral("json")}, {}, 2,
+                   {QStringLiteral("--grating"), QStringLiteral("--format"), QStringLiteral("json")},
+                   {},
+                   2,
                    "--distance"}),
     [](const auto &i) { return std::string(i.param.name); });
 
@@ -372,7 +391,8 @@ struct PlotCase {
     QByteArray input = QByteArray(); // standard input
 };
 
-class ProgramPlots : public testing::TestWithParam<PlotCase> {};
+class ProgramPlots : public testing::TestWithParam<PlotCase>
+{};
 
 // Every mode draws its pictures: --response, --gamma and --grating drew
 // nothing (an empty folder, exit 0), the flicker mode had no IEEE 1789 risk
@@ -401,17 +421,23 @@ const QString kSampleDir = QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/");
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramPlots,
     testing::Values(
-        PlotCase{"Spectrum", {kF11},
+        PlotCase{"Spectrum",
+                 {kF11},
                  {QStringLiteral("spectrum"), QStringLiteral("cie1931-xy"), QStringLiteral("cie1976-upvp"),
                   QStringLiteral("cri"), QStringLiteral("tm30"), QStringLiteral("alpha-opic")}},
-        PlotCase{"Flicker", {QStringLiteral("--flicker"), kSampleDir + QStringLiteral("led_mains_ripple.csv")},
+        PlotCase{"Flicker",
+                 {QStringLiteral("--flicker"), kSampleDir + QStringLiteral("led_mains_ripple.csv")},
                  {QStringLiteral("flicker"), QStringLiteral("ieee1789")}},
         // Steady light has no flicker frequency, but a waveform to show.
-        PlotCase{"SteadyLight", {QStringLiteral("--flicker"), QStringLiteral("-")}, {QStringLiteral("flicker")},
+        PlotCase{"SteadyLight",
+                 {QStringLiteral("--flicker"), QStringLiteral("-")},
+                 {QStringLiteral("flicker")},
                  "# rate: 1000\n" + QByteArray("5\n").repeated(2000)},
-        PlotCase{"Response", {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
+        PlotCase{"Response",
+                 {QStringLiteral("--response"), kSampleDir + QStringLiteral("display_step.csv")},
                  {QStringLiteral("response")}},
-        PlotCase{"Gamma", {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
+        PlotCase{"Gamma",
+                 {QStringLiteral("--gamma"), kSampleDir + QStringLiteral("display_gray_ramp.xyz")},
                  {QStringLiteral("gamma")}},
         PlotCase{"Grating",
                  QStringLiteral("--grating --distance 100 --lines-per-mm 600 --pixel-width 0.014 --pixels 2048 "
@@ -466,15 +492,16 @@ TEST(Program, DrawsALongWaveformAsItsEnvelope)
 TEST(Program, GratingTableInTheJson)
 {
     const QJsonObject root = runJson(
-        {QStringLiteral("--grating"), QStringLiteral("--distance"), QStringLiteral("100"), QStringLiteral("--lines-per-mm"),
-         QStringLiteral("600"), QStringLiteral("--pixel-width"), QStringLiteral("0.014"), QStringLiteral("--pixels"),
-         QStringLiteral("2048"), QStringLiteral("--normal-angle"), QStringLiteral("-12.5"),
-         QStringLiteral("--zero-order-angle"), QStringLiteral("-11.5"), QStringLiteral("--alignment-wavelength"),
-         QStringLiteral("700"), QStringLiteral("--alignment-pixel"), QStringLiteral("1024"), QStringLiteral("--every"),
-         QStringLiteral("256")});
+        {QStringLiteral("--grating"), QStringLiteral("--distance"), QStringLiteral("100"),
+         QStringLiteral("--lines-per-mm"), QStringLiteral("600"), QStringLiteral("--pixel-width"),
+         QStringLiteral("0.014"), QStringLiteral("--pixels"), QStringLiteral("2048"), QStringLiteral("--normal-angle"),
+         QStringLiteral("-12.5"), QStringLiteral("--zero-order-angle"), QStringLiteral("-11.5"),
+         QStringLiteral("--alignment-wavelength"), QStringLiteral("700"), QStringLiteral("--alignment-pixel"),
+         QStringLiteral("1024"), QStringLiteral("--every"), QStringLiteral("256")});
     const QJsonObject input = root.value(QStringLiteral("inputs")).toArray().at(0).toObject();
     EXPECT_EQ(input.value(QStringLiteral("kind")).toString(), QStringLiteral("grating"));
-    const QJsonObject section = input.value(QStringLiteral("sections")).toObject().value(QStringLiteral("grating")).toObject();
+    const QJsonObject section =
+        input.value(QStringLiteral("sections")).toObject().value(QStringLiteral("grating")).toObject();
     const QJsonArray rows = section.value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), 9); // pixels 0, 256, ..., 1792 and the last
     // The alignment pixel holds the alignment wavelength.

@@ -57,7 +57,8 @@ const ReportCase kCases[] = {
         text.replace(at, from.size(), to);
 }
 
-class ReportFixture : public testing::TestWithParam<ReportCase> {};
+class ReportFixture : public testing::TestWithParam<ReportCase>
+{};
 
 TEST_P(ReportFixture, PrintsTheCommittedOutput)
 {

@@ -87,9 +87,18 @@ QStringList csvFields(const QString &line)
 QJsonObject figureOf(const std::string &json, int input, const char *section, const char *key)
 {
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    return root.value(QStringLiteral("inputs")).toArray().at(input).toObject().value(QStringLiteral("sections"))
-        .toObject().value(QLatin1String(section)).toObject().value(QStringLiteral("figures")).toObject()
-        .value(QLatin1String(key)).toObject();
+    return root.value(QStringLiteral("inputs"))
+        .toArray()
+        .at(input)
+        .toObject()
+        .value(QStringLiteral("sections"))
+        .toObject()
+        .value(QLatin1String(section))
+        .toObject()
+        .value(QStringLiteral("figures"))
+        .toObject()
+        .value(QLatin1String(key))
+        .toObject();
 }
 
 // The CSV line of section and figure (by their columns).
@@ -112,7 +121,8 @@ struct LabelCase {
     const char *label;
 };
 
-class FigureLabel : public testing::TestWithParam<LabelCase> {};
+class FigureLabel : public testing::TestWithParam<LabelCase>
+{};
 
 // The two percent-flicker and flicker-index figures of one report, and the
 // two CCTs and Duvs, each labelled by its method in every form.
@@ -136,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "percent flicker (cycle mean)"},
         LabelCase{"FlickerIndex", "--flicker ", "led_mains_ripple.csv", "flicker", "flicker_index",
                   "flicker index (midpoint level)"},
-        LabelCase{"IesPercentFlicker", "--flicker ", "led_mains_ripple.csv", "flicker_standards",
-                  "ies_percent_flicker", "percent flicker (IES)"},
+        LabelCase{"IesPercentFlicker", "--flicker ", "led_mains_ripple.csv", "flicker_standards", "ies_percent_flicker",
+                  "percent flicker (IES)"},
         LabelCase{"IesFlickerIndex", "--flicker ", "led_mains_ripple.csv", "flicker_standards", "ies_flicker_index",
                   "flicker index (IES, mean level)"},
         LabelCase{"CctOhno", "", "cie_illuminant_d65.spd", "colorimetry", "cct_ohno2014", "CCT (Ohno 2014)"},
@@ -172,7 +182,8 @@ TEST(Report, LeadsWithOhnoAndKeepsTheOldKeysAsAliases)
         const QJsonObject alias = figureOf(json, 0, "colorimetry", old);
         const QString key = QLatin1String(old) + QStringLiteral("_robertson_table");
         EXPECT_EQ(alias.value(QStringLiteral("alias_of")).toString(), key);
-        EXPECT_EQ(alias.value(QStringLiteral("value")), figureOf(json, 0, "colorimetry", qPrintable(key)).value(QStringLiteral("value")));
+        EXPECT_EQ(alias.value(QStringLiteral("value")),
+                  figureOf(json, 0, "colorimetry", qPrintable(key)).value(QStringLiteral("value")));
     }
 }
 
@@ -194,7 +205,8 @@ TEST(Report, CsvRowsCarryTheSpectrumsNameAndIndex)
     QTemporaryDir scratch;
     QByteArray table("nm,lamp a,lamp b,lamp c\n");
     for (int w = 380; w <= 780; w += 10)
-        table += QByteArray::number(w) + ",1," + QByteArray::number(w / 400.0) + ',' + QByteArray::number(800.0 / w) + '\n';
+        table += QByteArray::number(w) + ",1," + QByteArray::number(w / 400.0) + ',' + QByteArray::number(800.0 / w)
+            + '\n';
     const QString path = writeFile(scratch, "three.csv", table);
     const std::string csv = runQuiet("--format csv " + quoted(path));
     const QList<QByteArray> lines = QByteArray::fromStdString(csv).split('\n');
@@ -210,15 +222,16 @@ TEST(Report, CsvRowsCarryTheSpectrumsNameAndIndex)
         if (!seen.contains(id))
             seen << id;
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("three: lamp a#1"), QStringLiteral("three: lamp b#2"),
-                                 QStringLiteral("three: lamp c#3")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("three: lamp a#1"), QStringLiteral("three: lamp b#2"),
+                           QStringLiteral("three: lamp c#3")}));
 }
 
 // --wide: one row per spectrum, one column per figure, units in the header.
 TEST(Report, WideCsvHasOneRowPerSpectrum)
 {
-    const std::string csv = runQuiet("--format csv --wide " + kSamples + "cie_illuminant_a.spd " + kSamples +
-                                     "cie_illuminant_d65.spd");
+    const std::string csv = runQuiet(
+        "--format csv --wide " + kSamples + "cie_illuminant_a.spd " + kSamples + "cie_illuminant_d65.spd");
     const QList<QByteArray> lines = QByteArray::fromStdString(csv).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << csv;
     const QList<QByteArray> head = lines[0].split(',');
@@ -241,25 +254,27 @@ struct QuietCase {
     bool shown;
 };
 
-class DebugMessages : public testing::TestWithParam<QuietCase> {};
+class DebugMessages : public testing::TestWithParam<QuietCase>
+{};
 
 // The step marking's "Noise iterations N" reaches standard error only when
 // --verbose or QT_LOGGING_RULES asks for it.
 TEST_P(DebugMessages, StayOffUnlessAskedFor)
 {
     const QuietCase &c = GetParam();
-    const std::string command = std::string(c.environment) + " '" LUMETRA_APP_PATH "' " + c.option +
-                                " --response " + kSamples + "display_step.csv 2>&1 >/dev/null";
+    const std::string command = std::string(c.environment) + " '" LUMETRA_APP_PATH "' " + c.option + " --response "
+        + kSamples + "display_step.csv 2>&1 >/dev/null";
     const std::string output = capture(command);
     EXPECT_EQ(output.find("Noise iterations") != std::string::npos, c.shown) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, DebugMessages,
-                         testing::Values(QuietCase{"Default", "env -u QT_LOGGING_RULES", "", false},
-                                         QuietCase{"Verbose", "env -u QT_LOGGING_RULES", "--verbose", true},
-                                         QuietCase{"LoggingRules", "env 'QT_LOGGING_RULES=lumetra.*.debug=true'", "", true},
-                                         QuietCase{"OtherRules", "env QT_LOGGING_RULES=qt.*=false", "", false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Program, DebugMessages,
+    testing::Values(QuietCase{"Default", "env -u QT_LOGGING_RULES", "", false},
+                    QuietCase{"Verbose", "env -u QT_LOGGING_RULES", "--verbose", true},
+                    QuietCase{"LoggingRules", "env 'QT_LOGGING_RULES=lumetra.*.debug=true'", "", true},
+                    QuietCase{"OtherRules", "env QT_LOGGING_RULES=qt.*=false", "", false}),
+    CaseName());
 
 } // namespace
 #endif // LUMETRA_APP_PATH

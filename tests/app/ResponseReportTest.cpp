@@ -33,7 +33,8 @@ void PrintTo(const ReportCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ResponseReport : public testing::TestWithParam<ReportCase> {};
+class ResponseReport : public testing::TestWithParam<ReportCase>
+{};
 
 TEST_P(ResponseReport, PrintsEveryStep)
 {
@@ -61,23 +62,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Exponential edges with 10-90 % times of 4.394 ms and 2.197 ms,
         // measured within a sample (0.1 ms) despite the noise.
-        ReportCase{"bundledStep", "", "", 0,
+        ReportCase{"bundledStep",
+                   "",
+                   "",
+                   0,
                    {"-- response time: thresholds at 10 % and 90 % of each step", "steps               2",
                     "  1 | 100.198 | 2.009 | 1.8005 | 4.458 | 2.233 | 6.691",
                     "  2 | 100.199 | 1.8005 | 1.8007 | 4.391 | 2.208 | 6.599"},
                    {"Noise iterations", kUnreadable}},
-        ReportCase{"workedStep", "value\n0\n0\n10\n20\n100\n100\n20\n0\n0\n", "--rate 1000", 0,
+        ReportCase{"workedStep",
+                   "value\n0\n0\n10\n20\n100\n100\n20\n0\n0\n",
+                   "--rate 1000",
+                   0,
                    {"  1 | 100 | 0 | 0 | 1.875 | 1.375 | 3.250"},
                    {}},
         // The record starts and ends high: the first step has no rising edge,
         // the last (marked on the last sample) no falling edge.
-        ReportCase{"startsAndEndsHigh", "# rate: 1000\n100\n100\n20\n0\n0\n10\n20\n100\n100\n", "", 0,
+        ReportCase{"startsAndEndsHigh",
+                   "# rate: 1000\n100\n100\n20\n0\n0\n10\n20\n100\n100\n",
+                   "",
+                   0,
                    {"  1 | 100 | - | 0 | - | 1.375 | -", "  2 | 100 | 0 | - | 1.875 | - | -"},
                    {kUnreadable}},
         ReportCase{"flat", "# rate: 1000\n5\n5\n5\n5\n", "", 0, {"steps               0"}, {"step | peak"}},
         ReportCase{"noRate", "value\n1\n2\n3\n", "", 1, {"no sampling rate", kUnreadable}, {}},
-        ReportCase{"nanSample", "# rate: 1000\n1\nnan\n3\n", "", 1,
-                   {"line 3 holds a value that is not a finite number", kUnreadable}, {}}),
+        ReportCase{"nanSample",
+                   "# rate: 1000\n1\nnan\n3\n",
+                   "",
+                   1,
+                   {"line 3 holds a value that is not a finite number", kUnreadable},
+                   {}}),
     LumetraTest::CaseName());
 
 TEST(ResponseReport, TheDemoShowsTheBundledStep)

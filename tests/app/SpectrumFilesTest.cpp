@@ -55,7 +55,8 @@ void PrintTo(const FileCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SpectrumFiles : public testing::TestWithParam<FileCase> {};
+class SpectrumFiles : public testing::TestWithParam<FileCase>
+{};
 
 TEST_P(SpectrumFiles, ReadsOrRefuses)
 {
@@ -86,35 +87,74 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Columns count from 1 in the options and in the messages ("no value
         // column 8" answered --columns 9).
-        FileCase{"column_beyond_the_file", "380,1\n385,2\n", "--columns 9", 1,
-                 {"no value column 9: the rows have 2 columns", kUnreadable}, {}},
-        FileCase{"wavelength_column_as_value", "380,1\n385,2\n", "--columns 1", 1,
-                 {"value column 1 is the wavelength column", kUnreadable}, {}},
-        FileCase{"chosen_wavelength_column_as_value", "1,380\n2,385\n", "--wavelength-column 2 --columns 2", 1,
-                 {"value column 2 is the wavelength column"}, {}},
+        FileCase{"column_beyond_the_file",
+                 "380,1\n385,2\n",
+                 "--columns 9",
+                 1,
+                 {"no value column 9: the rows have 2 columns", kUnreadable},
+                 {}},
+        FileCase{"wavelength_column_as_value",
+                 "380,1\n385,2\n",
+                 "--columns 1",
+                 1,
+                 {"value column 1 is the wavelength column", kUnreadable},
+                 {}},
+        FileCase{"chosen_wavelength_column_as_value",
+                 "1,380\n2,385\n",
+                 "--wavelength-column 2 --columns 2",
+                 1,
+                 {"value column 2 is the wavelength column"},
+                 {}},
         // The unit of a header is used and said; --unit comes first; --scale
         // multiplies after it.
-        FileCase{"unit_in_header", flat("nm;E [\xC2\xB5W/cm\xC2\xB2/nm]"), "--quantity irradiance", 0,
-                 {"amplitudes          \xC2\xB5W/cm\xC2\xB2/nm (named by the file), amplitudes multiplied by 0.01",
-                  kLux},
+        FileCase{
+            "unit_in_header",
+            flat("nm;E [\xC2\xB5W/cm\xC2\xB2/nm]"),
+            "--quantity irradiance",
+            0,
+            {"amplitudes          \xC2\xB5W/cm\xC2\xB2/nm (named by the file), amplitudes multiplied by 0.01", kLux},
+            {kUnreadable}},
+        FileCase{"unit_in_windows_1252_header",
+                 flat("nm;E [\xB5W/cm\xB2/nm]"),
+                 "--quantity irradiance",
+                 0,
+                 {kLux},
                  {kUnreadable}},
-        FileCase{"unit_in_windows_1252_header", flat("nm;E [\xB5W/cm\xB2/nm]"), "--quantity irradiance", 0, {kLux},
-                 {kUnreadable}},
-        FileCase{"unit_option", flat("nm;E"), "--quantity irradiance --unit uW/cm2/nm", 0,
-                 {"amplitudes          uW/cm2/nm (--unit)", kLux}, {}},
-        FileCase{"unit_option_over_header", flat("nm;E [W/m2/nm]"), "--quantity irradiance --unit uW/cm2/nm", 0,
-                 {kLux}, {}},
-        FileCase{"scale_option", flat("nm;E"), "--quantity irradiance --scale 0.01", 0,
-                 {"amplitudes          amplitudes multiplied by 0.01", kLux}, {}},
-        FileCase{"unknown_header_unit_kept", flat("nm;E [counts]"), "", 0,
-                 {"counts (named by the file; not a unit converted, amplitudes kept)"}, {}},
+        FileCase{"unit_option",
+                 flat("nm;E"),
+                 "--quantity irradiance --unit uW/cm2/nm",
+                 0,
+                 {"amplitudes          uW/cm2/nm (--unit)", kLux},
+                 {}},
+        FileCase{
+            "unit_option_over_header", flat("nm;E [W/m2/nm]"), "--quantity irradiance --unit uW/cm2/nm", 0, {kLux}, {}},
+        FileCase{"scale_option",
+                 flat("nm;E"),
+                 "--quantity irradiance --scale 0.01",
+                 0,
+                 {"amplitudes          amplitudes multiplied by 0.01", kLux},
+                 {}},
+        FileCase{"unknown_header_unit_kept",
+                 flat("nm;E [counts]"),
+                 "",
+                 0,
+                 {"counts (named by the file; not a unit converted, amplitudes kept)"},
+                 {}},
         FileCase{"unknown_unit_option", flat("nm;E"), "--unit furlongs", 2, {"--unit is a spectral irradiance"}, {}},
         FileCase{"zero_scale", flat("nm;E"), "--scale 0", 2, {"--scale must be a positive number"}, {}},
         // IES TM-27 XML ("no data rows"); other XML says what is read.
-        FileCase{"tm27", kTm27, "", 0, {"== lab lamp", "W/(m^2*nm) (named by the file)", "points              3"},
+        FileCase{"tm27",
+                 kTm27,
+                 "",
+                 0,
+                 {"== lab lamp", "W/(m^2*nm) (named by the file)", "points              3"},
                  {kUnreadable}},
-        FileCase{"other_xml", "<?xml version=\"1.0\"?>\n<spectrum/>\n", "", 1,
-                 {"line 2: XML spectral file: only IES TM-27 is read", kUnreadable}, {"no data rows"}}),
+        FileCase{"other_xml",
+                 "<?xml version=\"1.0\"?>\n<spectrum/>\n",
+                 "",
+                 1,
+                 {"line 2: XML spectral file: only IES TM-27 is read", kUnreadable},
+                 {"no data rows"}}),
     LumetraTest::CaseName());
 
 // --write-tm27 writes what the reader reads back: the same figures.

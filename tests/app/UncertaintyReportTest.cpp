@@ -35,7 +35,8 @@ struct UncertaintyCase {
     std::vector<std::string> notPrinted;
 };
 
-class UncertaintyReport : public testing::TestWithParam<UncertaintyCase> {};
+class UncertaintyReport : public testing::TestWithParam<UncertaintyCase>
+{};
 
 TEST_P(UncertaintyReport, PrintsOrRefuses)
 {
@@ -53,53 +54,78 @@ const std::string kCertificate = "'" LUMETRA_SOURCE_DIR "/data/samples/lamp_cert
 INSTANTIATE_TEST_SUITE_P(
     App, UncertaintyReport,
     testing::Values(
-        UncertaintyCase{"allComponents", "--u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1% " + kLampA, 0,
+        UncertaintyCase{"allComponents",
+                        "--u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1% " + kLampA,
+                        0,
                         {"-- uncertainty:", "CCT (Robertson table) 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)",
-                         "xy 95 % ellipse     0.0030562, 0.00142222, 6.43391"}, {}},
+                         "xy 95 % ellipse     0.0030562, 0.00142222, 6.43391"},
+                        {}},
         // A common factor moves Y and nothing of the chromaticity.
-        UncertaintyCase{"scaleOnly", "--u-scale 1% " + kLampA, 0,
-                        {"x                   0.447574 ± 0 (k = 2)", "CCT (Robertson table) 2855.53 K ± 0 K (k = 2)"}, {}},
+        UncertaintyCase{"scaleOnly",
+                        "--u-scale 1% " + kLampA,
+                        0,
+                        {"x                   0.447574 ± 0 (k = 2)", "CCT (Robertson table) 2855.53 K ± 0 K (k = 2)"},
+                        {}},
         UncertaintyCase{"coverageFactor", "--u-noise 1% --u-coverage 3 " + kLampA, 0, {"(k = 3)"}, {"(k = 2)"}},
         UncertaintyCase{"withoutOptions", kLampA, 0, {"CCT"}, {"-- uncertainty:"}},
         UncertaintyCase{"json", "--format json --u-noise 0.5% " + kLampA, 0, {"\"uncertainty\"", "\"u_cct\""}, {}},
-        UncertaintyCase{"csv", "--format csv --u-noise 0.5% " + kLampA, 0, {",spectrum,uncertainty,cct,", ",uncertainty,u_cct,"}, {}},
+        UncertaintyCase{"csv",
+                        "--format csv --u-noise 0.5% " + kLampA,
+                        0,
+                        {",spectrum,uncertainty,cct,", ",uncertainty,u_cct,"},
+                        {}},
         // Ra of a Planckian source sits at its maximum: the GUM does not hold
         // there (its figure, a derivative at a kink, depends on the step the
         // differences take, so only its first digit is pinned), and the
         // Monte Carlo interval lies below 100.
-        UncertaintyCase{"bothMethods", "--u-noise 0.5% --u-method both " + kLampA, 0,
+        UncertaintyCase{"bothMethods",
+                        "--u-noise 0.5% --u-method both " + kLampA,
+                        0,
                         {"x 95 %", "Ra                  100.000 ± 0.0",
                          "(k = 2; the GUM does not hold, see the Monte Carlo interval)\n  u(Ra)",
-                         "Ra 95 %             99.9",
-                         "run until stable to one significant digit"},
+                         "Ra 95 %             99.9", "run until stable to one significant digit"},
                         {"x                   0.44757 ± 0.00014 (k = 2; the GUM"}},
-        UncertaintyCase{"monteCarlo", "--u-noise 0.5% --u-method monte-carlo --u-trials 2000 " + kLampA, 0,
-                        {"by 2000 Monte Carlo trials", "CCT 95 %"}, {"the GUM does not hold"}},
+        UncertaintyCase{"monteCarlo",
+                        "--u-noise 0.5% --u-method monte-carlo --u-trials 2000 " + kLampA,
+                        0,
+                        {"by 2000 Monte Carlo trials", "CCT 95 %"},
+                        {"the GUM does not hold"}},
         UncertaintyCase{"badMethod", "--u-noise 1% --u-method guess " + kLampA, 2, {"--u-method takes"}, {}},
-        UncertaintyCase{"tooFewTrials", "--u-noise 1% --u-method monte-carlo --u-trials 5 " + kLampA, 2,
-                        {"--u-trials takes"}, {}},
+        UncertaintyCase{
+            "tooFewTrials", "--u-noise 1% --u-method monte-carlo --u-trials 5 " + kLampA, 2, {"--u-trials takes"}, {}},
         UncertaintyCase{"badNoise", "--u-noise lots " + kLampA, 2, {"--u-noise takes a percentage"}, {}},
         UncertaintyCase{"scaleNeedsPercent", "--u-scale 0.01 " + kLampA, 2, {"--u-scale takes a percentage"}, {}},
         UncertaintyCase{"negativeWavelength", "--u-wavelength -0.1nm " + kLampA, 2, {"--u-wavelength takes"}, {}},
         UncertaintyCase{"badCoverage", "--u-noise 1% --u-coverage 0 " + kLampA, 2, {"--u-coverage takes"}, {}},
-        UncertaintyCase{"badSeed", "--u-noise 1% --u-method monte-carlo --u-seed -3 " + kLampA, 2, {"--u-seed takes"},
-                        {}},
+        UncertaintyCase{
+            "badSeed", "--u-noise 1% --u-method monte-carlo --u-seed -3 " + kLampA, 2, {"--u-seed takes"}, {}},
         // The file's column alone gives the section.
-        UncertaintyCase{"column", kCertificate, 0,
+        UncertaintyCase{"column",
+                        kCertificate,
+                        0,
                         {"the model holds the file's uncertainty column \"U (k=2) / %\" (its values divided by k = 2), "
                          "independent between wavelengths",
                          "CCT (Robertson table) 2855.6 K ± 5.7 K (k = 2)"},
                         {"Irradiance (W/m2/nm),U"}},
         // Its values taken as standard uncertainties: twice as large.
-        UncertaintyCase{"columnK", "--u-column-k 1 " + kCertificate, 0,
-                        {"(its values divided by k = 1)", "CCT (Robertson table) 2856 K ± 11 K (k = 2)"}, {}},
-        UncertaintyCase{"columnByNumber", "--u-column 3 --u-column-relative " + kCertificate, 0,
-                        {"CCT (Robertson table) 2855.6 K ± 5.7 K (k = 2)"}, {}},
+        UncertaintyCase{"columnK",
+                        "--u-column-k 1 " + kCertificate,
+                        0,
+                        {"(its values divided by k = 1)", "CCT (Robertson table) 2856 K ± 11 K (k = 2)"},
+                        {}},
+        UncertaintyCase{"columnByNumber",
+                        "--u-column 3 --u-column-relative " + kCertificate,
+                        0,
+                        {"CCT (Robertson table) 2855.6 K ± 5.7 K (k = 2)"},
+                        {}},
         // Chosen as a value column instead: a spectrum of its own, no uncertainty.
-        UncertaintyCase{"columnAsValues", "--columns 2,3 " + kCertificate, 0,
-                        {"lamp_certificate: U (k=2) / %"}, {"-- uncertainty:"}},
-        UncertaintyCase{"noSuchColumn", "--u-column U95 " + kCertificate, 1,
-                        {"no uncertainty column named \"U95\""}, {}},
+        UncertaintyCase{"columnAsValues",
+                        "--columns 2,3 " + kCertificate,
+                        0,
+                        {"lamp_certificate: U (k=2) / %"},
+                        {"-- uncertainty:"}},
+        UncertaintyCase{
+            "noSuchColumn", "--u-column U95 " + kCertificate, 1, {"no uncertainty column named \"U95\""}, {}},
         UncertaintyCase{"badColumnNumber", "--u-column 0 " + kCertificate, 2, {"--u-column counts from 1"}, {}},
         UncertaintyCase{"badColumnK", "--u-column-k -2 " + kCertificate, 2, {"--u-column-k takes a positive"}, {}}),
     LumetraTest::CaseName());
@@ -111,8 +137,8 @@ TEST(UncertaintySeed, ChoosesTheMonteCarloDraws)
     GTEST_SKIP() << "the lumetra program is not built";
 #endif
     const auto draw = [](const char *seed) {
-        return runProgram("--format csv --u-noise 1% --u-method monte-carlo --u-trials 200 --u-seed " +
-                          std::string(seed) + " " + kLampA);
+        return runProgram("--format csv --u-noise 1% --u-method monte-carlo --u-trials 200 --u-seed "
+                          + std::string(seed) + " " + kLampA);
     };
     const ProgramRun first = draw("7");
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -131,26 +157,52 @@ struct Carried {
 };
 
 const Carried kCarried[] = {
-    {"spectrum", "start", nullptr}, {"spectrum", "end", nullptr}, {"spectrum", "step", nullptr},
-    {"spectrum", "points", nullptr}, {"spectrum", "peak", nullptr}, {"spectrum", "peak_wavelength", nullptr},
-    {"spectrum", "centroid", nullptr}, {"spectrum", "fwhm", nullptr},
+    {"spectrum", "start", nullptr},
+    {"spectrum", "end", nullptr},
+    {"spectrum", "step", nullptr},
+    {"spectrum", "points", nullptr},
+    {"spectrum", "peak", nullptr},
+    {"spectrum", "peak_wavelength", nullptr},
+    {"spectrum", "centroid", nullptr},
+    {"spectrum", "fwhm", nullptr},
     // The integral is the radiant energy's sum Σ a Δλ.
-    {"spectrum", "integral", "radiant_energy"}, {"spectrum", "radiant_energy", "radiant_energy"},
+    {"spectrum", "integral", "radiant_energy"},
+    {"spectrum", "radiant_energy", "radiant_energy"},
     {"spectrum", "photon_rate", "photon_rate"},
-    {"colorimetry", "X", "X"}, {"colorimetry", "Y", "Y"}, {"colorimetry", "Z", "Z"}, {"colorimetry", "x", "x"},
-    {"colorimetry", "y", "y"}, {"colorimetry", "u_prime", "u_prime"}, {"colorimetry", "v_prime", "v_prime"},
-    {"colorimetry", "cct_ohno2014", nullptr}, {"colorimetry", "duv_ohno2014", nullptr},
-    {"colorimetry", "cct_robertson_table", "cct"}, {"colorimetry", "duv_robertson_table", "duv"},
-    {"colorimetry", "dominant_wavelength", "dominant_wavelength"}, {"colorimetry", "purity", "purity"},
+    {"colorimetry", "X", "X"},
+    {"colorimetry", "Y", "Y"},
+    {"colorimetry", "Z", "Z"},
+    {"colorimetry", "x", "x"},
+    {"colorimetry", "y", "y"},
+    {"colorimetry", "u_prime", "u_prime"},
+    {"colorimetry", "v_prime", "v_prime"},
+    {"colorimetry", "cct_ohno2014", nullptr},
+    {"colorimetry", "duv_ohno2014", nullptr},
+    {"colorimetry", "cct_robertson_table", "cct"},
+    {"colorimetry", "duv_robertson_table", "duv"},
+    {"colorimetry", "dominant_wavelength", "dominant_wavelength"},
+    {"colorimetry", "purity", "purity"},
     {"colorimetry", "complementary", nullptr},
-    {"srgb", "linear", nullptr}, {"srgb", "companded", nullptr}, {"srgb", "inside_gamut", nullptr},
-    {"srgb", "below_0", nullptr}, {"srgb", "above_1", nullptr},
-    {"cri", "Ra", "Ra"}, {"cri", "R", "R1 ... R14"}, {"cri", "dc", nullptr},
-    {"fidelity", "Rf", "Rf"}, {"fidelity", "Rg", "Rg"},
-    {"alpha_opic", "edi_sc", "edi_sc"}, {"alpha_opic", "edi_mc", "edi_mc"}, {"alpha_opic", "edi_lc", "edi_lc"},
-    {"alpha_opic", "edi_rh", "edi_rh"}, {"alpha_opic", "edi_mel", "edi_mel"},
-    {"alpha_opic", "der_sc", "der_sc"}, {"alpha_opic", "der_mc", "der_mc"}, {"alpha_opic", "der_lc", "der_lc"},
-    {"alpha_opic", "der_rh", "der_rh"}, {"alpha_opic", "der_mel", "der_mel"},
+    {"srgb", "linear", nullptr},
+    {"srgb", "companded", nullptr},
+    {"srgb", "inside_gamut", nullptr},
+    {"srgb", "below_0", nullptr},
+    {"srgb", "above_1", nullptr},
+    {"cri", "Ra", "Ra"},
+    {"cri", "R", "R1 ... R14"},
+    {"cri", "dc", nullptr},
+    {"fidelity", "Rf", "Rf"},
+    {"fidelity", "Rg", "Rg"},
+    {"alpha_opic", "edi_sc", "edi_sc"},
+    {"alpha_opic", "edi_mc", "edi_mc"},
+    {"alpha_opic", "edi_lc", "edi_lc"},
+    {"alpha_opic", "edi_rh", "edi_rh"},
+    {"alpha_opic", "edi_mel", "edi_mel"},
+    {"alpha_opic", "der_sc", "der_sc"},
+    {"alpha_opic", "der_mc", "der_mc"},
+    {"alpha_opic", "der_lc", "der_lc"},
+    {"alpha_opic", "der_rh", "der_rh"},
+    {"alpha_opic", "der_mel", "der_mel"},
 };
 
 QJsonObject figuresOf(const QJsonObject &input, const QString &section)
@@ -182,7 +234,8 @@ struct MethodCase {
     bool intervals; // interval_ figures (Monte Carlo)
 };
 
-class EveryFigure : public testing::TestWithParam<MethodCase> {};
+class EveryFigure : public testing::TestWithParam<MethodCase>
+{};
 
 // Of the figures of an absolute spectrum's report, each one the library
 // propagates has its uncertainty by either method (estimate, standard
@@ -193,15 +246,17 @@ TEST_P(EveryFigure, CarriesItsUncertainty)
 #ifndef LUMETRA_APP_PATH
     GTEST_SKIP() << "the lumetra program is not built";
 #endif
-    const ProgramRun run = runProgram("--format json --quantity irradiance --u-noise 0.5% --u-smooth 1% " +
-                                      GetParam().options + " '" LUMETRA_SOURCE_DIR "/data/samples/cie_illuminant_f2.spd'");
+    const ProgramRun run = runProgram("--format json --quantity irradiance --u-noise 0.5% --u-smooth 1% "
+                                      + GetParam().options
+                                      + " '" LUMETRA_SOURCE_DIR "/data/samples/cie_illuminant_f2.spd'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const QJsonObject input = firstInput(run);
     const QJsonObject uncertainty = figuresOf(input, QStringLiteral("uncertainty"));
     const auto expectCarried = [&](const QString &key) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_TRUE(uncertainty.value(key).toObject().value(QStringLiteral("value")).isString());
-        const double u = uncertainty.value(QStringLiteral("u_") + key).toObject().value(QStringLiteral("value")).toDouble();
+        const double u =
+            uncertainty.value(QStringLiteral("u_") + key).toObject().value(QStringLiteral("value")).toDouble();
         EXPECT_TRUE(u > 0.0 && std::isfinite(u)) << u;
         EXPECT_EQ(uncertainty.contains(QStringLiteral("interval_") + key), GetParam().intervals);
     };
@@ -248,8 +303,8 @@ QVector<QRectF> ellipseOutlines(const QString &svgPath)
     static const QRegularExpression path(QStringLiteral("<path style=\"[^\"]*stroke:rgb\\(10%,35%,80%\\)[^\"]*\" "
                                                         "d=\"(M [^\"C]*)\""));
     for (auto m = path.globalMatch(svg); m.hasNext();) {
-        const QStringList numbers =
-            m.next().captured(1).split(QRegularExpression(QStringLiteral("[MLZ ]+")), Qt::SkipEmptyParts);
+        const QStringList numbers = m.next().captured(1).split(QRegularExpression(QStringLiteral("[MLZ ]+")),
+                                                               Qt::SkipEmptyParts);
         double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
         for (int i = 0; i + 1 < numbers.size(); i += 2) {
             left = std::min(left, numbers[i].toDouble());
@@ -276,7 +331,8 @@ struct EllipseCase {
     int outlines;
 };
 
-class CoverageEllipse : public testing::TestWithParam<EllipseCase> {};
+class CoverageEllipse : public testing::TestWithParam<EllipseCase>
+{};
 
 // The chromaticity diagrams of --plot draw the 95 % coverage ellipses of the
 // uncertainty section, from the same numbers as the JSON: at the chart's
@@ -293,7 +349,8 @@ TEST_P(CoverageEllipse, DrawnOnBothDiagramsFromTheReportedFigures)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString folder = scratch.filePath(QStringLiteral("plots"));
-    const ProgramRun run = runProgram("--format json --plot '" + folder.toStdString() + "' " + c.uncertainty + " " + kLampA);
+    const ProgramRun run = runProgram(
+        "--format json --plot '" + folder.toStdString() + "' " + c.uncertainty + " " + kLampA);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const QJsonObject section = figuresOf(firstInput(run), QStringLiteral("uncertainty"));
     // The plot area of the 520 x 520 diagrams (PlotCanvas.cpp frameFor): x
@@ -334,7 +391,8 @@ TEST_P(CoverageEllipse, DrawnOnBothDiagramsFromTheReportedFigures)
         const auto value = [&section](const char *key) {
             return section.value(QLatin1String(key)).toObject().value(QStringLiteral("value")).toDouble();
         };
-        const QJsonArray e = section.value(QStringLiteral("ellipse_xy")).toObject().value(QStringLiteral("value")).toArray();
+        const QJsonArray e =
+            section.value(QStringLiteral("ellipse_xy")).toObject().value(QStringLiteral("value")).toArray();
         const double a = e.at(0).toDouble(), b = e.at(1).toDouble();
         const double chi2 = -2.0 * std::log(0.05);
         const double ux = value("u_x"), uy = value("u_y"), r = value("r_xy");

@@ -103,13 +103,27 @@ Result run(Job job)
 // record's padding after `samples` holds whatever the compiler left there.
 bool sameFlicker(const lm_flicker_data_t &a, const lm_flicker_data_t &b)
 {
-    const double fa[] = {a.sampling_rate, a.percent_flicker, a.flicker_index, a.flicker_modulation_amplitude,
-                         a.maximum_flicker_search_frequency, a.flicker_frequency, a.flicker_level,
-                         a.minimum_frequency_index, a.maximum_frequency_index, a.minimum_frequency,
+    const double fa[] = {a.sampling_rate,
+                         a.percent_flicker,
+                         a.flicker_index,
+                         a.flicker_modulation_amplitude,
+                         a.maximum_flicker_search_frequency,
+                         a.flicker_frequency,
+                         a.flicker_level,
+                         a.minimum_frequency_index,
+                         a.maximum_frequency_index,
+                         a.minimum_frequency,
                          a.maximum_frequency};
-    const double fb[] = {b.sampling_rate, b.percent_flicker, b.flicker_index, b.flicker_modulation_amplitude,
-                         b.maximum_flicker_search_frequency, b.flicker_frequency, b.flicker_level,
-                         b.minimum_frequency_index, b.maximum_frequency_index, b.minimum_frequency,
+    const double fb[] = {b.sampling_rate,
+                         b.percent_flicker,
+                         b.flicker_index,
+                         b.flicker_modulation_amplitude,
+                         b.maximum_flicker_search_frequency,
+                         b.flicker_frequency,
+                         b.flicker_level,
+                         b.minimum_frequency_index,
+                         b.maximum_frequency_index,
+                         b.minimum_frequency,
                          b.maximum_frequency};
     return a.samples == b.samples && std::memcmp(fa, fb, sizeof fa) == 0;
 }

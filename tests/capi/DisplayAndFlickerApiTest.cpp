@@ -40,7 +40,8 @@ struct LabCase {
     lm_xyz_t first, second;
 };
 
-class LabApi : public testing::TestWithParam<LabCase> {};
+class LabApi : public testing::TestWithParam<LabCase>
+{};
 
 TEST_P(LabApi, ValuesAndDifferencesAreTheClasses)
 {
@@ -109,14 +110,15 @@ TEST(LabApi, FailuresAreCodes)
 }
 
 // IEC 61966-2-1 sRGB.
-constexpr lm_profile_t kSrgb{0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2,
-                             LM_COMPANDING_SRGB, 0};
+constexpr lm_profile_t kSrgb{0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2, LM_COMPANDING_SRGB,
+                             0};
 
 TEST(DisplayApi, RgbIsTheClassesInBothDirections)
 {
     const ColorProfile profile(QStringLiteral("p"), 0.64, 0.33, 1, 0.30, 0.60, 1, 0.15, 0.06, 1, 0.3127, 0.3290, 1, 2.2,
                                ColorProfile::sRGBCompanding);
-    for (const lm_xyz_t &xyz : {lm_xyz_t{0.4124, 0.2126, 0.0193}, lm_xyz_t{0.2, 0.3, 0.4}, lm_xyz_t{0.9505, 1, 1.089}}) {
+    for (const lm_xyz_t &xyz :
+         {lm_xyz_t{0.4124, 0.2126, 0.0193}, lm_xyz_t{0.2, 0.3, 0.4}, lm_xyz_t{0.9505, 1, 1.089}}) {
         lm_rgb_t rgb;
         ASSERT_EQ(lm_xyz_to_rgb(&kSrgb, &xyz, &rgb), 0);
         const RGB expected = RGB::fromTristimulus(profile, xyz.X, xyz.Y, xyz.Z);
@@ -201,7 +203,8 @@ void PrintTo(const FlickerCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FlickerStandardsApi : public testing::TestWithParam<FlickerCase> {};
+class FlickerStandardsApi : public testing::TestWithParam<FlickerCase>
+{};
 
 TEST_P(FlickerStandardsApi, FiguresAreTheClassesWithStatusesAsCodes)
 {
@@ -252,9 +255,9 @@ TEST(PstApi, ContextGivesTheLightFlickermetersFigures)
     EXPECT_EQ(out.evaluated_duration, expected.evaluatedDuration());
     lm_pst_free(pst);
 
-    for (const auto &[rate, settling, code] : {std::tuple{50.0, 20.0, LM_ERR_SAMPLING_RATE_TOO_LOW},
-                                              std::tuple{2000.0, -1.0, LM_ERR_INVALID_SETTLING_TIME},
-                                              std::tuple{2000.0, 40.0, LM_ERR_RECORD_TOO_SHORT}}) {
+    for (const auto &[rate, settling, code] :
+         {std::tuple{50.0, 20.0, LM_ERR_SAMPLING_RATE_TOO_LOW}, std::tuple{2000.0, -1.0, LM_ERR_INVALID_SETTLING_TIME},
+          std::tuple{2000.0, 40.0, LM_ERR_RECORD_TOO_SHORT}}) {
         ASSERT_EQ(lm_pst_create(&pst, rate, v.data(), static_cast<uint32_t>(v.size()), settling), 0);
         EXPECT_EQ(lm_pst_data(pst, &out), code);
         EXPECT_EQ(out.pst, 0.0);

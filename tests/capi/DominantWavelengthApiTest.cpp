@@ -28,7 +28,8 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-class DominantWavelengthApi : public testing::TestWithParam<Case> {};
+class DominantWavelengthApi : public testing::TestWithParam<Case>
+{};
 
 TEST_P(DominantWavelengthApi, ReportsTheClassResultsWithTheirCode)
 {
@@ -52,8 +53,7 @@ TEST_P(DominantWavelengthApi, ReportsTheClassResultsWithTheirCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, DominantWavelengthApi,
-    testing::Values(Case{"green", 0.3127, 0.3290, 0.30, 0.60, 0, 0},
-                    Case{"orange", 0.3127, 0.3290, 0.50, 0.40, 0, 0},
+    testing::Values(Case{"green", 0.3127, 0.3290, 0.30, 0.60, 0, 0}, Case{"orange", 0.3127, 0.3290, 0.50, 0.40, 0, 0},
                     Case{"purple", 0.3127, 0.3290, 0.35, 0.15, 0, 1},
                     Case{"on_the_white_point", 0.3127, 0.3290, 0.3127, 0.3290, LM_ERR_COINCIDENT_POINTS, 0},
                     Case{"outside_the_locus", 0.3127, 0.3290, 0.05, 0.90, LM_ERR_PURITY_ABOVE_LIMIT, 0},

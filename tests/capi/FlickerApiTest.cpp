@@ -246,8 +246,7 @@ std::vector<double> dspFiltered(FilterType type, int order, double frequency, do
 std::vector<double> apiFiltered(lm_flicker_filter_t settings, double rate, std::vector<double> samples)
 {
     std::vector<double> out(samples.size(), kNaN);
-    EXPECT_EQ(lm_flicker_filter(&settings, rate, samples.data(), static_cast<uint32_t>(samples.size()), out.data()),
-              0);
+    EXPECT_EQ(lm_flicker_filter(&settings, rate, samples.data(), static_cast<uint32_t>(samples.size()), out.data()), 0);
     return out;
 }
 
@@ -277,7 +276,8 @@ TEST(FlickerApi, FilterTypesMapToTheButterworthDesigns)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (int family : {int(FILTER_FAMILY_BUTTERWORTH), int(FILTER_FAMILY_NONE), 200}) {
-            const std::vector<double> out = apiFiltered({c.type, static_cast<unsigned char>(family), 4, c.frequency, c.bandwidth}, 1000, samples);
+            const std::vector<double> out = apiFiltered(
+                {c.type, static_cast<unsigned char>(family), 4, c.frequency, c.bandwidth}, 1000, samples);
             EXPECT_EQ(out, dspFiltered(c.expected, 4, c.frequency, c.bandwidth, 1000, samples, 0))
                 << "family byte " << family;
             EXPECT_GT(maximumDifference(out, samples), 0.5) << "something was filtered";
@@ -296,7 +296,8 @@ TEST(FlickerApi, UnknownTypesFilterNothing)
 {
     const std::vector<double> samples = twoTones(20); // minimum about 15: removed and re-added
     for (int type : {0, 5, 7, 255}) {
-        const std::vector<double> out = apiFiltered({static_cast<unsigned char>(type), FILTER_FAMILY_BUTTERWORTH, 4, 20, 0}, 1000, samples);
+        const std::vector<double> out = apiFiltered(
+            {static_cast<unsigned char>(type), FILTER_FAMILY_BUTTERWORTH, 4, 20, 0}, 1000, samples);
         for (size_t i = 0; i < samples.size(); ++i)
             ASSERT_NEAR(out[i], samples[i], 1e-12 * std::abs(samples[i])) << "type " << type << " at " << i;
     }

@@ -54,8 +54,8 @@ class Context
 {
 public:
     explicit Context(std::vector<double> samples)
-        : m_samples(std::move(samples)),
-          m_ctx(lm_responsetime_create(1000, m_samples.data(), static_cast<uint32_t>(m_samples.size())))
+        : m_samples(std::move(samples))
+        , m_ctx(lm_responsetime_create(1000, m_samples.data(), static_cast<uint32_t>(m_samples.size())))
     {
     }
     ~Context() { lm_responsetime_free(m_ctx); }
@@ -116,8 +116,8 @@ TEST(ResponseTimeApi, LevelsAndContrastOfTheStepAndOfTheSeries)
     EXPECT_EQ(all.minimum, 5);
     EXPECT_EQ(all.maximum, 105);
     EXPECT_DOUBLE_EQ(all.contrast, 21);
-    for (double field : {all.previous_valley_level, all.peak_level, all.next_valley_level, all.rise_time,
-                         all.fall_time, all.response_time})
+    for (double field : {all.previous_valley_level, all.peak_level, all.next_valley_level, all.rise_time, all.fall_time,
+                         all.response_time})
         EXPECT_EQ(field, -1);
 
     // A peak beyond the marked ones: the same as peak 0.
@@ -133,8 +133,8 @@ TEST(ResponseTimeApi, DataBeforeAnyUpdate)
     EXPECT_EQ(d.minimum, 0);
     EXPECT_EQ(d.maximum, 0);
     EXPECT_EQ(d.contrast, 0);
-    for (double field : {d.previous_valley_level, d.peak_level, d.next_valley_level, d.rise_time, d.fall_time,
-                         d.response_time})
+    for (double field :
+         {d.previous_valley_level, d.peak_level, d.next_valley_level, d.rise_time, d.fall_time, d.response_time})
         EXPECT_EQ(field, -1);
 }
 
@@ -186,8 +186,8 @@ TEST(ResponseTimeApi, RefusedArgumentsAndNullPointers)
     std::vector<double> samples = step();
     // Also rates whose interval or its reciprocal is not a finite positive
     // number: at an infinite rate rise and fall read 0 as if measured.
-    for (double rate : {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity(), 5e-324,
-                        std::numeric_limits<double>::max()})
+    for (double rate :
+         {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity(), 5e-324, std::numeric_limits<double>::max()})
         EXPECT_EQ(lm_responsetime_create(rate, samples.data(), 9), nullptr) << rate;
     EXPECT_EQ(lm_responsetime_create(1000, nullptr, 9), nullptr);
     EXPECT_EQ(lm_responsetime_create(1000, samples.data(), 0x80000000u), nullptr);
@@ -200,8 +200,8 @@ TEST(ResponseTimeApi, RefusedArgumentsAndNullPointers)
     lm_responsetime_data_t d = poisoned();
     EXPECT_EQ(lm_responsetime_data(nullptr, 1, &d), 0);
     EXPECT_TRUE(reservedUntouched(d));
-    for (double field : {d.minimum, d.maximum, d.contrast, d.previous_valley_level, d.peak_level,
-                         d.next_valley_level, d.rise_time, d.fall_time, d.response_time})
+    for (double field : {d.minimum, d.maximum, d.contrast, d.previous_valley_level, d.peak_level, d.next_valley_level,
+                         d.rise_time, d.fall_time, d.response_time})
         EXPECT_EQ(field, -1);
     EXPECT_EQ(lm_responsetime_data(nullptr, 1, nullptr), 0);
     lm_responsetime_free(nullptr);

@@ -78,7 +78,8 @@ void expectText(int32_t code)
     EXPECT_FALSE(text.empty());
 }
 
-class SpectrumFiguresApi : public testing::TestWithParam<Case> {
+class SpectrumFiguresApi : public testing::TestWithParam<Case>
+{
 protected:
     void SetUp() override
     {
@@ -92,8 +93,9 @@ protected:
 
 TEST_P(SpectrumFiguresApi, ColorimetryIsTheClassesUnderEachObserver)
 {
-    for (const auto &[observer, type] : {std::pair{LM_OBSERVER_CIE1931, CIE1931}, std::pair{LM_OBSERVER_CIE1964, CIE1964},
-                                         std::pair{LM_OBSERVER_JUDD_VOS, JuddVos}}) {
+    for (const auto &[observer, type] :
+         {std::pair{LM_OBSERVER_CIE1931, CIE1931}, std::pair{LM_OBSERVER_CIE1964, CIE1964},
+          std::pair{LM_OBSERVER_JUDD_VOS, JuddVos}}) {
         lm_colorimetry_t c;
         const int32_t code = lm_spectrum_colorimetry(handle.get(), observer, &c);
         expectText(code);
@@ -138,14 +140,14 @@ TEST_P(SpectrumFiguresApi, CctIsTheClassesByEachMethod)
         if (method == LM_CCT_TABLE) {
             flag = CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
         } else {
-            flag = AccurateCCT::uv_to_CCT(uv.x(), uv.y(),
-                                          method == LM_CCT_OHNO2014 ? AccurateCCT::Ohno2014 : AccurateCCT::Robertson,
-                                          cct, duv);
+            flag = AccurateCCT::uv_to_CCT(
+                uv.x(), uv.y(), method == LM_CCT_OHNO2014 ? AccurateCCT::Ohno2014 : AccurateCCT::Robertson, cct, duv);
             mired = cct > 0 ? 1e6 / cct : 0;
         }
-        EXPECT_EQ(code, flag == CCT::OutOfRange ? LM_ERR_CCT_OUT_OF_RANGE
-                        : flag == CCT::FarFromLocus ? LM_ERR_FAR_FROM_LOCUS
-                                                    : 0);
+        EXPECT_EQ(code,
+                  flag == CCT::OutOfRange         ? LM_ERR_CCT_OUT_OF_RANGE
+                      : flag == CCT::FarFromLocus ? LM_ERR_FAR_FROM_LOCUS
+                                                  : 0);
         EXPECT_EQ(c.cct, cct);
         EXPECT_EQ(c.mired, mired);
         EXPECT_EQ(c.duv, duv);
@@ -182,8 +184,8 @@ TEST_P(SpectrumFiguresApi, AlphaOpicIsTheClassesWithItsFlagAsACode)
         const AlphaOpic expected(spectrum, static_cast<RadiometricType>(quantity));
         // The C record's flags keep the failure bits beside the coverage flags.
         const int failure = expected.status() == MeasureNonFiniteValue ? LM_ALPHA_OPIC_NOT_FINITE
-            : expected.status() == MeasureInvalidSpectrum             ? LM_ALPHA_OPIC_EMPTY_SPECTRUM
-                                                                      : 0;
+            : expected.status() == MeasureInvalidSpectrum              ? LM_ALPHA_OPIC_EMPTY_SPECTRUM
+                                                                       : 0;
         EXPECT_EQ(a.flags, expected.flags() | failure);
         EXPECT_EQ(code == 0, expected.isValid() && expected.flags() == AlphaOpic::Complete);
         if (!expected.isValid()) {
@@ -252,9 +254,9 @@ TEST_P(SpectrumFiguresApi, BatchRowsEqualTheSingleCalls)
     lm_cct_t t[2], singleCct;
     lm_alpha_opic_t a[2], singleAlpha;
     int32_t codes[2] = {-1, -1};
-    ASSERT_EQ(lm_batch_colorimetry(spectrum.start(), spectrum.delta(), points, rows.data(), 2, LM_OBSERVER_CIE1964, c,
-                                   codes),
-              0);
+    ASSERT_EQ(
+        lm_batch_colorimetry(spectrum.start(), spectrum.delta(), points, rows.data(), 2, LM_OBSERVER_CIE1964, c, codes),
+        0);
     EXPECT_EQ(codes[1], lm_spectrum_colorimetry(handle.get(), LM_OBSERVER_CIE1964, &single));
     EXPECT_EQ(std::memcmp(&c[1], &single, sizeof single), 0);
     ASSERT_EQ(lm_batch_cct(spectrum.start(), spectrum.delta(), points, rows.data(), 2, LM_CCT_OHNO2014, t, codes), 0);
@@ -391,9 +393,9 @@ TEST(SpectrumApi, ReadsSpectraThroughTheReader)
     ASSERT_EQ(lm_spectra_get(spectra, 0, &a, nullptr, 0), 0);
     lm_colorimetry_t fromFile, fromValues;
     ASSERT_EQ(lm_spectrum_colorimetry(a, LM_OBSERVER_CIE1931, &fromFile), 0);
-    ASSERT_EQ(lm_spectrum_colorimetry(handleOf(sampleFile("cie_illuminant_a.spd")).get(), LM_OBSERVER_CIE1931,
-                                      &fromValues),
-              0);
+    ASSERT_EQ(
+        lm_spectrum_colorimetry(handleOf(sampleFile("cie_illuminant_a.spd")).get(), LM_OBSERVER_CIE1931, &fromValues),
+        0);
     EXPECT_EQ(std::memcmp(&fromFile, &fromValues, sizeof fromFile), 0);
     lm_spectrum_free(a);
     lm_spectra_free(spectra);

@@ -133,8 +133,7 @@ TEST(AlphaOpic, IlluminantAMatchesThePublishedExample)
 class AlphaOpicReference : public testing::Test
 {
 protected:
-    struct Case
-    {
+    struct Case {
         std::string name;
         Spectrum spectrum;
     };
@@ -147,7 +146,8 @@ protected:
         QVector<double> led;
         for (int i = 0; i < 161; ++i) {
             const double w = 372.5 + 2.5 * i;
-            led.append(std::exp(-0.5 * std::pow((w - 450.0) / 10.0, 2)) + 0.6 * std::exp(-0.5 * std::pow((w - 570.0) / 50.0, 2)));
+            led.append(std::exp(-0.5 * std::pow((w - 450.0) / 10.0, 2))
+                       + 0.6 * std::exp(-0.5 * std::pow((w - 570.0) / 50.0, 2)));
         }
         return {
             {"A1000lx", a},
@@ -215,14 +215,16 @@ TEST(AlphaOpic, CoarseGridsAgreeWithTheSpectrumAt1nm)
     const Spectrum d65 = csvSpectrum("cie_illuminant_D65_5nm.csv", "D65");
     const Spectrum f2 = csvSpectrum("cie_illuminants_F_5nm.csv", "F2");
     const Spectrum a = illuminantAAt1000Lux();
-    const struct
-    {
+    const struct {
         const char *name;
         Spectrum coarse;
         double tolerance;
-    } cases[] = {{"A5nm", everyNth(a, 5), 1e-9},        {"D65at5nm", d65, 1e-9},
-                 {"F2at5nm", f2, 1e-9},                  {"A10nm", everyNth(a, 10), 1e-9},
-                 {"D65at10nm", everyNth(d65, 2), 1e-9}, {"F2at10nm", everyNth(f2, 2), 1e-9},
+    } cases[] = {{"A5nm", everyNth(a, 5), 1e-9},
+                 {"D65at5nm", d65, 1e-9},
+                 {"F2at5nm", f2, 1e-9},
+                 {"A10nm", everyNth(a, 10), 1e-9},
+                 {"D65at10nm", everyNth(d65, 2), 1e-9},
+                 {"F2at10nm", everyNth(f2, 2), 1e-9},
                  {"F2at10nmFrom385", cut(everyNth(cut(f2, 385, 780), 2), 385, 775), 1e-9}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,8 +247,7 @@ TEST(AlphaOpic, CoarseGridsAgreeWithTheSpectrumAt1nm)
 TEST(AlphaOpic, FlagsGridsThatDoNotCover380To780nm)
 {
     const Spectrum d65 = csvSpectrum("cie_illuminant_D65_1nm.csv", "D65");
-    const struct
-    {
+    const struct {
         const char *name;
         double from, to;
         int flags;
@@ -288,8 +289,7 @@ TEST(AlphaOpic, BadInputGivesFlagsAndFiniteFigures)
         s[int(wavelength - 300)] = value;
         return s;
     };
-    const struct
-    {
+    const struct {
         const char *name;
         Spectrum spectrum;
         MeasureStatus status;
@@ -342,8 +342,8 @@ TEST(AlphaOpic, BadInputGivesFlagsAndFiniteFigures)
 TEST(AlphaOpic, BatchEqualsOneByOne)
 {
     const Spectrum a = illuminantAAt1000Lux();
-    const QVector<Spectrum> spectra = {a,          a * 2.0,  everyNth(a, 5), Spectrum(),
-                                       everyNth(a, 5) * 0.5, Spectrum(380, 780, 1, 0.0), a * 3.0};
+    const QVector<Spectrum> spectra = {
+        a, a * 2.0, everyNth(a, 5), Spectrum(), everyNth(a, 5) * 0.5, Spectrum(380, 780, 1, 0.0), a * 3.0};
     const QVector<AlphaOpic> batch = AlphaOpic::calculate(spectra, RadiometricTypeRadiance);
     ASSERT_EQ(batch.size(), spectra.size());
     for (int i = 0; i < spectra.size(); ++i) {

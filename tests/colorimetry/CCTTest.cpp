@@ -166,7 +166,8 @@ struct ToleranceCase {
     CCT::WarningFlag flag;
 };
 
-class CCTTolerance : public testing::TestWithParam<ToleranceCase> {};
+class CCTTolerance : public testing::TestWithParam<ToleranceCase>
+{};
 
 TEST_P(CCTTolerance, IsAsymmetricAboutTheLocus)
 {
@@ -182,19 +183,18 @@ TEST_P(CCTTolerance, IsAsymmetricAboutTheLocus)
     EXPECT_NEAR(duv, c.signedDistance, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CCT, CCTTolerance,
-    testing::Values(ToleranceCase{"below0130", 30, -0.013, CCT::NoWarning},
-                    ToleranceCase{"below0150", 30, -0.015, CCT::FarFromLocus},
-                    ToleranceCase{"below0160", 30, -0.016, CCT::FarFromLocus},
-                    ToleranceCase{"above0160", 30, 0.016, CCT::NoWarning},
-                    ToleranceCase{"above0170", 30, 0.017, CCT::NoWarning},
-                    ToleranceCase{"above0180", 30, 0.018, CCT::FarFromLocus},
-                    ToleranceCase{"below0160warm", 10, -0.016, CCT::FarFromLocus},
-                    ToleranceCase{"above0160warm", 10, 0.016, CCT::NoWarning},
-                    ToleranceCase{"below0160cool", 50, -0.016, CCT::FarFromLocus},
-                    ToleranceCase{"above0160cool", 50, 0.016, CCT::NoWarning}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CCT, CCTTolerance,
+                         testing::Values(ToleranceCase{"below0130", 30, -0.013, CCT::NoWarning},
+                                         ToleranceCase{"below0150", 30, -0.015, CCT::FarFromLocus},
+                                         ToleranceCase{"below0160", 30, -0.016, CCT::FarFromLocus},
+                                         ToleranceCase{"above0160", 30, 0.016, CCT::NoWarning},
+                                         ToleranceCase{"above0170", 30, 0.017, CCT::NoWarning},
+                                         ToleranceCase{"above0180", 30, 0.018, CCT::FarFromLocus},
+                                         ToleranceCase{"below0160warm", 10, -0.016, CCT::FarFromLocus},
+                                         ToleranceCase{"above0160warm", 10, 0.016, CCT::NoWarning},
+                                         ToleranceCase{"below0160cool", 50, -0.016, CCT::FarFromLocus},
+                                         ToleranceCase{"above0160cool", 50, 0.016, CCT::NoWarning}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CCT, KnownWhitePoints)
 {
@@ -298,10 +298,16 @@ for line in sys.stdin.read().strip().splitlines():
     print("%.12g %.12g" % (r.x, np.copysign(np.linalg.norm(q - p), v - q[1])))
 )PY";
     const QPointF points[] = {
-        CIE::xy_to_uv(QPointF(0.3127, 0.3290)),   CIE::xy_to_uv(QPointF(0.44757, 0.40745)),
-        CIE::xy_to_uv(QPointF(0.3457, 0.3585)),   CIE::xy_to_uv(QPointF(0.2807, 0.2883)),
-        QPointF(0.2200, 0.3300), QPointF(0.2500, 0.3400), QPointF(0.2500, 0.3550),
-        QPointF(0.3000, 0.3500), QPointF(0.1950, 0.3000), QPointF(0.2100, 0.3150),
+        CIE::xy_to_uv(QPointF(0.3127, 0.3290)),
+        CIE::xy_to_uv(QPointF(0.44757, 0.40745)),
+        CIE::xy_to_uv(QPointF(0.3457, 0.3585)),
+        CIE::xy_to_uv(QPointF(0.2807, 0.2883)),
+        QPointF(0.2200, 0.3300),
+        QPointF(0.2500, 0.3400),
+        QPointF(0.2500, 0.3550),
+        QPointF(0.3000, 0.3500),
+        QPointF(0.1950, 0.3000),
+        QPointF(0.2100, 0.3150),
     };
     QByteArray input;
     for (const QPointF &p : points)

@@ -24,7 +24,8 @@ struct TableCase {
     int length;
 };
 
-class ObserverTables : public testing::TestWithParam<TableCase> {};
+class ObserverTables : public testing::TestWithParam<TableCase>
+{};
 
 TEST_P(ObserverTables, HandOutTheWholeStoredArraysAndCopiesOfTheSpectra)
 {
@@ -42,14 +43,13 @@ TEST_P(ObserverTables, HandOutTheWholeStoredArraysAndCopiesOfTheSpectra)
     EXPECT_EQ(CIE::CIEYSpectrum(c.type).data(), CIE::CIEYData(c.type));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CIE, ObserverTables,
-    testing::Values(TableCase{"cie1931", CIE1931, 781, 771, 881, 360, 1100, 1, 741},
-                    TableCase{"cie1964", CIE1964, 771, 771, 841, 360, 1100, 1, 741},
-                    TableCase{"juddVos", JuddVos, 90, 90, 90, 380, 825, 5, 90},
-                    TableCase{"none", NoStandardObserver, 0, 0, 0, 0, 0, 0, 0},
-                    TableCase{"unknown", ColorMatchingFunctionType(9), 0, 0, 0, 0, 0, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CIE, ObserverTables,
+                         testing::Values(TableCase{"cie1931", CIE1931, 781, 771, 881, 360, 1100, 1, 741},
+                                         TableCase{"cie1964", CIE1964, 771, 771, 841, 360, 1100, 1, 741},
+                                         TableCase{"juddVos", JuddVos, 90, 90, 90, 380, 825, 5, 90},
+                                         TableCase{"none", NoStandardObserver, 0, 0, 0, 0, 0, 0, 0},
+                                         TableCase{"unknown", ColorMatchingFunctionType(9), 0, 0, 0, 0, 0, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CIE, PhotopicAndScotopicTables)
 {
@@ -76,7 +76,8 @@ struct ChromaticityCase {
     double tolerance;
 };
 
-class FromTristimulus : public testing::TestWithParam<ChromaticityCase> {};
+class FromTristimulus : public testing::TestWithParam<ChromaticityCase>
+{};
 
 TEST_P(FromTristimulus, GivesAllThreeDiagrams)
 {
@@ -151,7 +152,8 @@ struct PointCase {
     QPointF xy;
 };
 
-class BetweenDiagrams : public testing::TestWithParam<PointCase> {};
+class BetweenDiagrams : public testing::TestWithParam<PointCase>
+{};
 
 TEST_P(BetweenDiagrams, RoundTripsAndAgreesWithTheTristimulusRoute)
 {
@@ -172,13 +174,12 @@ TEST_P(BetweenDiagrams, RoundTripsAndAgreesWithTheTristimulusRoute)
     EXPECT_NEAR(CIE::XYZ_to_upvp(X, 1, Z).y(), upvp.y(), 1e-14);
 }
 
-INSTANTIATE_TEST_SUITE_P(CIE, BetweenDiagrams,
-                         testing::Values(PointCase{"d65", QPointF(0.3127, 0.3290)},
-                                         PointCase{"illuminantA", QPointF(0.44757, 0.40745)},
-                                         PointCase{"spectralGreen", QPointF(0.0743, 0.8338)},
-                                         PointCase{"spectralViolet", QPointF(0.1741, 0.0050)},
-                                         PointCase{"imaginary", QPointF(1.2, 0.1)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    CIE, BetweenDiagrams,
+    testing::Values(PointCase{"d65", QPointF(0.3127, 0.3290)}, PointCase{"illuminantA", QPointF(0.44757, 0.40745)},
+                    PointCase{"spectralGreen", QPointF(0.0743, 0.8338)},
+                    PointCase{"spectralViolet", QPointF(0.1741, 0.0050)}, PointCase{"imaginary", QPointF(1.2, 0.1)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CIE, ZeroDenominatorsGiveTheNullPoint)
 {
@@ -246,7 +247,8 @@ TEST(CIE, PlanckianLocusAgreesWithPlancksLaw)
 // ---------------------------------------------------------------------------
 // Spectral locus
 
-class SpectralLocus : public testing::TestWithParam<CIESpace> {};
+class SpectralLocus : public testing::TestWithParam<CIESpace>
+{};
 
 TEST_P(SpectralLocus, HasOnePointPerNanometreFrom360To780)
 {

@@ -37,8 +37,7 @@ using ColorimetryTestSupport::readCieColumn;
 
 namespace {
 
-struct Lamp
-{
+struct Lamp {
     const char *name;
     const char *file;
     int publishedRa;
@@ -49,13 +48,13 @@ struct Lamp
 };
 
 const Lamp kLamps[] = {
-    {"F1", "cie_illuminants_F_5nm.csv", 76},        {"F2", "cie_illuminants_F_5nm.csv", 64},
-    {"F3", "cie_illuminants_F_5nm.csv", 57},        {"F4", "cie_illuminants_F_5nm.csv", 51},
-    {"F5", "cie_illuminants_F_5nm.csv", 72},        {"F6", "cie_illuminants_F_5nm.csv", 59},
-    {"F7", "cie_illuminants_F_5nm.csv", 90},        {"F8", "cie_illuminants_F_5nm.csv", 95, true},
-    {"F9", "cie_illuminants_F_5nm.csv", 90},        {"F10", "cie_illuminants_F_5nm.csv", 81},
-    {"F11", "cie_illuminants_F_5nm.csv", 83},       {"F12", "cie_illuminants_F_5nm.csv", 83},
-    {"A", "cie_illuminant_A_1nm.csv", 100},         {"D65", "cie_illuminant_D65_1nm.csv", 100},
+    {"F1", "cie_illuminants_F_5nm.csv", 76},  {"F2", "cie_illuminants_F_5nm.csv", 64},
+    {"F3", "cie_illuminants_F_5nm.csv", 57},  {"F4", "cie_illuminants_F_5nm.csv", 51},
+    {"F5", "cie_illuminants_F_5nm.csv", 72},  {"F6", "cie_illuminants_F_5nm.csv", 59},
+    {"F7", "cie_illuminants_F_5nm.csv", 90},  {"F8", "cie_illuminants_F_5nm.csv", 95, true},
+    {"F9", "cie_illuminants_F_5nm.csv", 90},  {"F10", "cie_illuminants_F_5nm.csv", 81},
+    {"F11", "cie_illuminants_F_5nm.csv", 83}, {"F12", "cie_illuminants_F_5nm.csv", 83},
+    {"A", "cie_illuminant_A_1nm.csv", 100},   {"D65", "cie_illuminant_D65_1nm.csv", 100},
 };
 
 // A switch temperature low enough to give the lamps just below 5000 K (F8,
@@ -92,8 +91,7 @@ void PrintTo(const Lamp &lamp, std::ostream *os)
 // Published values
 
 class CRIPublished : public testing::TestWithParam<Lamp>
-{
-};
+{};
 
 TEST_P(CRIPublished, GeneralIndexRoundsToThePublishedValue)
 {
@@ -160,8 +158,7 @@ TEST(CRIPublishedReference, LampsJustBelowTheSwitch)
     // script in CRIReferenceScript.LoweredSwitchAgrees).
     // F10: 80.96 against the Planckian radiator, 80.71 against daylight; it
     // rounds to 81 either way and needs no special case.
-    struct Case
-    {
+    struct Case {
         const char *name;
         double cct;
         double planckianRa;
@@ -198,8 +195,7 @@ TEST(CRIPublishedReference, DaylightReferenceSitsAtTheSourceCct)
 // ---------------------------------------------------------------------------
 // Independent implementation
 
-struct ScriptResult
-{
+struct ScriptResult {
     double cct = 0.0;
     double ra = 0.0;
     QVector<double> indices;
@@ -411,8 +407,7 @@ Spectrum withNaN(Spectrum s, int index)
     return s;
 }
 
-struct FlagCase
-{
+struct FlagCase {
     const char *name;
     Spectrum measurement;
     Spectrum reference;
@@ -425,8 +420,7 @@ void PrintTo(const FlagCase &c, std::ostream *os)
 }
 
 class CRIFlags : public testing::TestWithParam<FlagCase>
-{
-};
+{};
 
 TEST_P(CRIFlags, ReportsTheFailureAndHoldsNoResults)
 {
@@ -484,8 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A yellow line, far from the Planckian locus, still has a CCT and
         // indices (CIE 13.3 does not exclude it; the CCT's warning is not
         // consulted).
-        FlagCase{"single_line", Spectrum(380, 780, 1, 0.0) + Spectrum(580, 580.5, 1, 1.0), Spectrum(),
-                 CRI::Success}),
+        FlagCase{"single_line", Spectrum(380, 780, 1, 0.0) + Spectrum(580, 580.5, 1, 1.0), Spectrum(), CRI::Success}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CRIFlags, GridLongerThanAnyResamplingFails)

@@ -128,9 +128,8 @@ TEST(ColorFidelity, AgreesWithAnIndependentNumpyImplementation)
         const char *name;
     };
     const Lamp lamps[] = {
-        {"cie_illuminants_F_5nm.csv", "F2"}, {"cie_illuminants_F_5nm.csv", "F7"},
-        {"cie_illuminants_F_5nm.csv", "F11"}, {"cie_illuminants_F_5nm.csv", "F4"},
-        {"cie_illuminant_A_1nm.csv", "A"},
+        {"cie_illuminants_F_5nm.csv", "F2"}, {"cie_illuminants_F_5nm.csv", "F7"}, {"cie_illuminants_F_5nm.csv", "F11"},
+        {"cie_illuminants_F_5nm.csv", "F4"}, {"cie_illuminant_A_1nm.csv", "A"},
     };
     QByteArray input;
     QVector<ColorFidelity> results;

@@ -67,14 +67,13 @@ TEST(ColorMatchingFunctionFile, ReadsAFileNamedByItsBaseName)
     EXPECT_EQ(cmf.Z().at(40), static_cast<double>(0.123f));
 
     ok = true;
-    const ColorMatchingFunction missing =
-        ColorMatchingFunction::fromFile(dir.filePath(QStringLiteral("none.csv")), QLatin1Char(','), &ok);
+    const ColorMatchingFunction missing = ColorMatchingFunction::fromFile(dir.filePath(QStringLiteral("none.csv")),
+                                                                          QLatin1Char(','), &ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(missing.isEmpty());
 }
 
-struct LayoutCase
-{
+struct LayoutCase {
     const char *name;
     const char *separator;
     const char *lineEnd;
@@ -82,8 +81,7 @@ struct LayoutCase
 };
 
 class ColorMatchingFunctionLayout : public testing::TestWithParam<LayoutCase>
-{
-};
+{};
 
 TEST_P(ColorMatchingFunctionLayout, ReadsLikeTheCommaSeparatedFile)
 {
@@ -101,13 +99,12 @@ TEST_P(ColorMatchingFunctionLayout, ReadsLikeTheCommaSeparatedFile)
     EXPECT_EQ(cmf, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colorimetry, ColorMatchingFunctionLayout,
-                         testing::Values(LayoutCase{"tabs", "\t", "\n", '\t'},
-                                         LayoutCase{"runs_of_spaces", "   ", "\n", ' '},
-                                         LayoutCase{"repeated_commas", ",,", "\n", ','},
-                                         LayoutCase{"crlf", ",", "\r\n", ','},
-                                         LayoutCase{"semicolons_with_padding", " ; ", "\n", ';'}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Colorimetry, ColorMatchingFunctionLayout,
+    testing::Values(LayoutCase{"tabs", "\t", "\n", '\t'}, LayoutCase{"runs_of_spaces", "   ", "\n", ' '},
+                    LayoutCase{"repeated_commas", ",,", "\n", ','}, LayoutCase{"crlf", ",", "\r\n", ','},
+                    LayoutCase{"semicolons_with_padding", " ; ", "\n", ';'}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // All N - 1 bytes of a literal, embedded NULs included.
 template <size_t N>
@@ -116,8 +113,7 @@ QByteArray bytesOf(const char (&literal)[N])
     return QByteArray(literal, int(N - 1));
 }
 
-struct RowsCase
-{
+struct RowsCase {
     const char *name;
     QByteArray text;
     bool ok;
@@ -132,8 +128,7 @@ void PrintTo(const RowsCase &c, std::ostream *os)
 }
 
 class ColorMatchingFunctionRows : public testing::TestWithParam<RowsCase>
-{
-};
+{};
 
 TEST_P(ColorMatchingFunctionRows, StopsAtTheFirstBadRow)
 {
@@ -161,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RowsCase{"gap_in_wavelengths", "380,1,2,3\n385,1,2,3\n395,1,2,3\n400,1,2,3\n", true, 2, 380, 5},
         RowsCase{"header_line", "nm,x,y,z\n380,1,2,3\n385,1,2,3\n", false, 0, 0, 0},
-        RowsCase{"empty_file", "", false, 0, 0, 0},
-        RowsCase{"blank_first_line", "\n380,1,2,3\n", false, 0, 0, 0},
+        RowsCase{"empty_file", "", false, 0, 0, 0}, RowsCase{"blank_first_line", "\n380,1,2,3\n", false, 0, 0, 0},
         // A single row: spectra of one value, start = end, step 0.
         RowsCase{"second_row_malformed", "380,1,2,3\n385,1,2\n390,1,2,3\n", true, 1, 380, 0},
         RowsCase{"five_columns", "380,1,2,3\n385,1,2,3,4\n", true, 1, 380, 0},
@@ -239,7 +233,8 @@ TEST(ColorMatchingFunctionFile, LeavesTheDeviceClosed)
     // the current position and the device is closed all the same.
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     buffer.readLine();
-    const ColorMatchingFunction rest = ColorMatchingFunction::fromFile(&buffer, QStringLiteral("b"), QLatin1Char(','), &ok);
+    const ColorMatchingFunction rest = ColorMatchingFunction::fromFile(&buffer, QStringLiteral("b"), QLatin1Char(','),
+                                                                       &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(rest.X().start(), 385.0);
     EXPECT_EQ(rest.X().data().size(), 80);

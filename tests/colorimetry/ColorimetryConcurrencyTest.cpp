@@ -37,9 +37,21 @@ Fingerprint tristimulusProbe(const Tristimulus &t)
     const Vector3D v = t.toVector3D(true);
     QVariant variant;
     variant << t;
-    return Fingerprint{t.X(),   t.Xr(),  t.Xb(),      t.Y(),      t.Z(),      double(t.attributes()),
-                       xy.x(),  xy.y(),  upvp.x(),    upvp.y(),   t.CCT(),    v.x(),
-                       v.z(),   double(t.isValid()),  double(t == Tristimulus(t)),
+    return Fingerprint{t.X(),
+                       t.Xr(),
+                       t.Xb(),
+                       t.Y(),
+                       t.Z(),
+                       double(t.attributes()),
+                       xy.x(),
+                       xy.y(),
+                       upvp.x(),
+                       upvp.y(),
+                       t.CCT(),
+                       v.x(),
+                       v.z(),
+                       double(t.isValid()),
+                       double(t == Tristimulus(t)),
                        double(variant.toMap().size())};
 }
 
@@ -69,18 +81,18 @@ TEST(ColorimetryConcurrency, UniformColorSpaces)
 {
     const Tristimulus white(95.047, 100.0, 108.883);
     const Tristimulus sample(40.0, 35.0, 20.0);
-    concurrency::expectConcurrentConstUse<Lab>([&] { return Lab::fromTristimulus(white, sample); },
-                                               [](const Lab &c) {
-                                                   return Fingerprint{c.L(), c.a(), c.b(), c.Cab(), c.Hab(),
-                                                                      Lab::deltaEab(c, Lab()),
-                                                                      Lab::deltaHab(c, Lab(c))};
-                                               });
-    concurrency::expectConcurrentConstUse<Luv>([&] { return Luv::fromTristimulus(white, sample); },
-                                               [](const Luv &c) {
-                                                   return Fingerprint{c.L(), c.u(), c.v(), c.Cuv(), c.Suv(), c.Huv(),
-                                                                      Luv::deltaEuv(c, Luv()),
-                                                                      Luv::deltaHuv(c, Luv(c))};
-                                               });
+    concurrency::expectConcurrentConstUse<Lab>(
+        [&] { return Lab::fromTristimulus(white, sample); },
+        [](const Lab &c) {
+            return Fingerprint{
+                c.L(), c.a(), c.b(), c.Cab(), c.Hab(), Lab::deltaEab(c, Lab()), Lab::deltaHab(c, Lab(c))};
+        });
+    concurrency::expectConcurrentConstUse<Luv>(
+        [&] { return Luv::fromTristimulus(white, sample); },
+        [](const Luv &c) {
+            return Fingerprint{
+                c.L(), c.u(), c.v(), c.Cuv(), c.Suv(), c.Huv(), Luv::deltaEuv(c, Luv()), Luv::deltaHuv(c, Luv(c))};
+        });
     concurrency::expectConcurrentConstUse<LCHab>([&] { return LCHab::fromTristimulus(sample, white); },
                                                  [](const LCHab &c) {
                                                      return Fingerprint{c.L(), c.C(), c.H(), double(c == LCHab(c))};
@@ -89,10 +101,12 @@ TEST(ColorimetryConcurrency, UniformColorSpaces)
                                                  [](const LCHuv &c) {
                                                      return Fingerprint{c.L(), c.C(), c.H(), double(c == LCHuv(c))};
                                                  });
-    concurrency::expectConcurrentConstUse<XYZ>([] { return XYZ(40.0, 35.0, 20.0); }, [](const XYZ &c) {
-        const Vector3D v = c.toVector3D(true);
-        return Fingerprint{c.X(), c.Y(), c.Z(), v.x(), v.z(), double(c == XYZ(c)), double(c.isEmpty())};
-    });
+    concurrency::expectConcurrentConstUse<XYZ>(
+        [] { return XYZ(40.0, 35.0, 20.0); },
+        [](const XYZ &c) {
+            const Vector3D v = c.toVector3D(true);
+            return Fingerprint{c.X(), c.Y(), c.Z(), v.x(), v.z(), double(c == XYZ(c)), double(c.isEmpty())};
+        });
 }
 
 TEST(ColorimetryConcurrency, DominantWavelength)
@@ -101,9 +115,9 @@ TEST(ColorimetryConcurrency, DominantWavelength)
         [] { return DominantWavelength(CIE1931, 0.3127, 0.3290, 0.55, 0.40); },
         [](const DominantWavelength &w) {
             const DominantWavelength copy(w);
-            return Fingerprint{w.dominantWavelength(), w.purity(),      double(w.isComplimentary()),
-                               double(w.error()),      w.first().x(),   w.first().y(),
-                               w.second().x(),         w.second().y(),  w.whitePoint().x(),
+            return Fingerprint{w.dominantWavelength(), w.purity(),       double(w.isComplimentary()),
+                               double(w.error()),      w.first().x(),    w.first().y(),
+                               w.second().x(),         w.second().y(),   w.whitePoint().x(),
                                w.sample().y(),         double(w.type()), copy.purity()};
         });
 }
@@ -111,23 +125,22 @@ TEST(ColorimetryConcurrency, DominantWavelength)
 TEST(ColorimetryConcurrency, ColorRenderingIndex)
 {
     // The measurement and reference are fresh spectra inside the object.
-    concurrency::expectConcurrentConstUse<CRI>(
-        [] { return CRI(lamp(), Spectrum()); },
-        [](const CRI &c) {
-            const QVector<double> indices = c.data();
-            Fingerprint f(indices.begin(), indices.end());
-            f.push_back(c.average());
-            f.push_back(double(c.length()));
-            f.push_back(c.at(0));
-            f.push_back(c[13]);
-            f.push_back(c.referenceColorTemperature());
-            f.push_back(c.measurement().maximum());
-            f.push_back(c.measurement().integratedRadiometricEnergy());
-            f.push_back(c.reference().maximum());
-            f.push_back(double(c.isValid()));
-            f.push_back(double(c == CRI(c)));
-            return f;
-        });
+    concurrency::expectConcurrentConstUse<CRI>([] { return CRI(lamp(), Spectrum()); },
+                                               [](const CRI &c) {
+                                                   const QVector<double> indices = c.data();
+                                                   Fingerprint f(indices.begin(), indices.end());
+                                                   f.push_back(c.average());
+                                                   f.push_back(double(c.length()));
+                                                   f.push_back(c.at(0));
+                                                   f.push_back(c[13]);
+                                                   f.push_back(c.referenceColorTemperature());
+                                                   f.push_back(c.measurement().maximum());
+                                                   f.push_back(c.measurement().integratedRadiometricEnergy());
+                                                   f.push_back(c.reference().maximum());
+                                                   f.push_back(double(c.isValid()));
+                                                   f.push_back(double(c == CRI(c)));
+                                                   return f;
+                                               });
 }
 
 TEST(ColorimetryConcurrency, ColorMatchingFunction)
@@ -139,11 +152,9 @@ TEST(ColorimetryConcurrency, ColorMatchingFunction)
         },
         [](const ColorMatchingFunction &c) {
             const ColorMatchingFunction copy(c);
-            return Fingerprint{c.X().maximum(),         c.Y().maximum(),
-                               c.Z().photonRadiometricEnergy(), c.X().integral(),
-                               double(c.name().size()), double(c.isValid()),
-                               double(c.isEmpty()),     double(c == copy),
-                               copy.Y().maximum()};
+            return Fingerprint{c.X().maximum(),     c.Y().maximum(),         c.Z().photonRadiometricEnergy(),
+                               c.X().integral(),    double(c.name().size()), double(c.isValid()),
+                               double(c.isEmpty()), double(c == copy),       copy.Y().maximum()};
         });
 }
 
@@ -164,8 +175,9 @@ Fingerprint alphaOpicProbe(const AlphaOpic &a)
     Fingerprint f{a.illuminance(), double(a.flags()), double(a.radiometricType()), double(a == AlphaOpic(a))};
     for (int q = 0; q < AlphaOpic::quantityCount; ++q) {
         const auto quantity = static_cast<AlphaOpic::Quantity>(q);
-        f.insert(f.end(), {a.irradiance(quantity), a.efficacy(quantity), a.equivalentDaylightIlluminance(quantity),
-                           a.daylightEfficacyRatio(quantity), AlphaOpic::daylightEfficacy(quantity)});
+        f.insert(f.end(),
+                 {a.irradiance(quantity), a.efficacy(quantity), a.equivalentDaylightIlluminance(quantity),
+                  a.daylightEfficacyRatio(quantity), AlphaOpic::daylightEfficacy(quantity)});
     }
     return f;
 }
@@ -243,7 +255,8 @@ TEST(ColorimetryConcurrency, AlphaOpicOnManyGridsAtOnce)
                     if (!concurrency::sameBits(alphaOpicProbe(AlphaOpic(spectra[g])), expected[g]))
                         mismatches.fetch_add(1);
                 }
-                const QVector<AlphaOpic> batch = AlphaOpic::calculate(QVector<Spectrum>(4, spectra[t % spectra.size()]));
+                const QVector<AlphaOpic> batch = AlphaOpic::calculate(
+                    QVector<Spectrum>(4, spectra[t % spectra.size()]));
                 for (const AlphaOpic &a : batch)
                     if (!concurrency::sameBits(alphaOpicProbe(a), expected[t % spectra.size()]))
                         mismatches.fetch_add(1);

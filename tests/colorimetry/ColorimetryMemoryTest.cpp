@@ -47,7 +47,8 @@ struct Case {
     const char *expected;
 };
 
-class ColorimetryWithoutMemory : public testing::TestWithParam<Case> {};
+class ColorimetryWithoutMemory : public testing::TestWithParam<Case>
+{};
 
 TEST_P(ColorimetryWithoutMemory, ReportsTheMemoryFailure)
 {
@@ -70,28 +71,28 @@ std::string describe(const AlphaOpic &a)
 
 INSTANTIATE_TEST_SUITE_P(
     Colorimetry, ColorimetryWithoutMemory,
-    testing::Values(
-        Case{"ColorRendering",
-             [] {
-                 CRI cri(fine(), Spectrum());
-                 return std::to_string(cri.calculate()) + " " + std::to_string(cri.length());
-             },
-             "-6 0"},
-        Case{"ColorRenderingWithReference",
-             [] { return std::to_string(CRI(fine(), Spectrum::blackbody(3000)).errorFlag()); }, "-6"},
-        Case{"ColorFidelity",
-             [] {
-                 const ColorFidelity f(coarseAndLong());
-                 return std::to_string(f.error()) + " " + std::to_string(f.Rf());
-             },
-             "38 0.000000"},
-        Case{"AlphaOpic", [] { return describe(AlphaOpic(fine())); }, "no memory, flags 16"},
-        Case{"AlphaOpicOfAList",
-             [] {
-                 const QVector<AlphaOpic> all = AlphaOpic::calculate({fine(), fine()});
-                 return std::to_string(all.size()) + " " + describe(all.value(0)) + " " + describe(all.value(1));
-             },
-             "2 no memory, flags 16 no memory, flags 16"}),
+    testing::Values(Case{"ColorRendering",
+                         [] {
+                             CRI cri(fine(), Spectrum());
+                             return std::to_string(cri.calculate()) + " " + std::to_string(cri.length());
+                         },
+                         "-6 0"},
+                    Case{"ColorRenderingWithReference",
+                         [] { return std::to_string(CRI(fine(), Spectrum::blackbody(3000)).errorFlag()); }, "-6"},
+                    Case{"ColorFidelity",
+                         [] {
+                             const ColorFidelity f(coarseAndLong());
+                             return std::to_string(f.error()) + " " + std::to_string(f.Rf());
+                         },
+                         "38 0.000000"},
+                    Case{"AlphaOpic", [] { return describe(AlphaOpic(fine())); }, "no memory, flags 16"},
+                    Case{"AlphaOpicOfAList",
+                         [] {
+                             const QVector<AlphaOpic> all = AlphaOpic::calculate({fine(), fine()});
+                             return std::to_string(all.size()) + " " + describe(all.value(0)) + " "
+                                 + describe(all.value(1));
+                         },
+                         "2 no memory, flags 16 no memory, flags 16"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -23,11 +23,12 @@ struct ConversionCase {
     Conversion facade;
     PointConversion cie;
     QPointF valid;
-    QPointF pole; // a point whose denominator is 0, or (0, 0)
+    QPointF pole;     // a point whose denominator is 0, or (0, 0)
     QPointF overflow; // finite (where possible) with a result beyond the double range
 };
 
-class FacadeConversion : public testing::TestWithParam<ConversionCase> {};
+class FacadeConversion : public testing::TestWithParam<ConversionCase>
+{};
 
 TEST_P(FacadeConversion, ForwardsAndRefusesTheNullPoint)
 {
@@ -163,8 +164,8 @@ TEST(Colorimetry, DistanceAndSpectra)
 TEST(Colorimetry, YxyToXYZRefusesResultsThatAreNotFinite)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double cases[][3] = {{100, 0.3127, 5e-324}, {1e300, 0.3, 1e-10}, {nan, 0.3127, 0.329},
-                               {100, nan, 0.329},     {100, 0.3127, nan}};
+    const double cases[][3] = {
+        {100, 0.3127, 5e-324}, {1e300, 0.3, 1e-10}, {nan, 0.3127, 0.329}, {100, nan, 0.329}, {100, 0.3127, nan}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2]);
         double X = kUntouched, Z = kUntouched;

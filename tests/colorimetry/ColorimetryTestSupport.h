@@ -93,8 +93,7 @@ inline PythonResult runReferencePython(const char *script, const QByteArray &inp
     process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), QStringLiteral(LUMETRA_SOURCE_DIR)});
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         result.message = QStringLiteral("reference script failed: ")
             + QString::fromUtf8(process.readAllStandardError());
         return result;

@@ -9,8 +9,7 @@ using namespace Lumetra;
 
 namespace {
 
-struct Case
-{
+struct Case {
     const char *name;
     double (*form)(double, double);
     double (*tristimulusForm)(const Tristimulus &, const Tristimulus &);
@@ -20,8 +19,7 @@ struct Case
 };
 
 class ContrastMeasure : public testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(ContrastMeasure, GivesTheMeasureOfTheTwoLuminances)
 {
@@ -49,13 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         // infinities: the zero result instead. A difference that overflows on
         // the way to a representable measure still gives the measure.
         Case{"ratio_overflowing", &Contrast::contrastRatio, &Contrast::contrastRatio, 1, 5e-324, 0},
-        Case{"modulation_depth_overflowing", &Contrast::depthOfModulation, &Contrast::depthOfModulation, 1,
-             5e-324 - 1, 0},
-        Case{"modulation_depth_huge_difference", &Contrast::depthOfModulation, &Contrast::depthOfModulation,
-             1.5e308, -1e308, 500},
+        Case{"modulation_depth_overflowing", &Contrast::depthOfModulation, &Contrast::depthOfModulation, 1, 5e-324 - 1,
+             0},
+        Case{"modulation_depth_huge_difference", &Contrast::depthOfModulation, &Contrast::depthOfModulation, 1.5e308,
+             -1e308, 500},
         Case{"raster_overflowing", &Contrast::rasterModulation, &Contrast::rasterModulation, 5e-324, -1, 0},
-        Case{"raster_huge_difference", &Contrast::rasterModulation, &Contrast::rasterModulation, 1e308, -1e308,
-             200}),
+        Case{"raster_huge_difference", &Contrast::rasterModulation, &Contrast::rasterModulation, 1e308, -1e308, 200}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -155,7 +155,7 @@ TEST(DominantWavelength, LineMissingTheLocusIsReportedWithZeros)
         QPointF white, sample;
     };
     const Case cases[] = {
-        {QPointF(0.9, 0.9), QPointF(0.95, 0.9)},   // white far outside, line above the locus
+        {QPointF(0.9, 0.9), QPointF(0.95, 0.9)},    // white far outside, line above the locus
         {QPointF(-0.5, -0.5), QPointF(-0.6, -0.4)}, // x + y = -1 never meets it
         {QPointF(kNaN, 0.33), QPointF(0.3, 0.3)},
         {kD65, QPointF(0.3, kNaN)},

@@ -31,16 +31,14 @@ TEST(Lab, PublishedValueOfTheSrgbRedPrimary)
     EXPECT_NEAR(red.Hab(), std::atan2(67.2032, 80.0925), 1e-5);
 }
 
-struct LightnessCase
-{
+struct LightnessCase {
     const char *name;
     double ratio; // Y / Yn
     double L;
 };
 
 class LabLightness : public testing::TestWithParam<LightnessCase>
-{
-};
+{};
 
 TEST_P(LabLightness, FollowsTheCubeRootAboveTheLimitAndTheLineBelow)
 {
@@ -53,17 +51,16 @@ TEST_P(LabLightness, FollowsTheCubeRootAboveTheLimitAndTheLineBelow)
     EXPECT_NEAR(lab.b(), 0.0, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colorimetry, LabLightness,
-    testing::Values(LightnessCase{"white", 1.0, 100.0},
-                    // 18 % grey: 116 * 0.18^(1/3) - 16.
-                    LightnessCase{"mid_grey", 0.18, 49.49610761011957},
-                    // On the limit the linear branch holds: 903.3 * 0.008856.
-                    LightnessCase{"at_limit", 0.008856, 903.3 * 0.008856},
-                    LightnessCase{"above_limit", 0.008857, 116.0 * std::cbrt(0.008857) - 16.0},
-                    LightnessCase{"black", 0.0, 0.0},
-                    LightnessCase{"brighter_than_white", 8.0, 216.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colorimetry, LabLightness,
+                         testing::Values(LightnessCase{"white", 1.0, 100.0},
+                                         // 18 % grey: 116 * 0.18^(1/3) - 16.
+                                         LightnessCase{"mid_grey", 0.18, 49.49610761011957},
+                                         // On the limit the linear branch holds: 903.3 * 0.008856.
+                                         LightnessCase{"at_limit", 0.008856, 903.3 * 0.008856},
+                                         LightnessCase{"above_limit", 0.008857, 116.0 * std::cbrt(0.008857) - 16.0},
+                                         LightnessCase{"black", 0.0, 0.0},
+                                         LightnessCase{"brighter_than_white", 8.0, 216.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Lab, LinearBranchOfTheOpponentAxes)
 {
@@ -73,8 +70,7 @@ TEST(Lab, LinearBranchOfTheOpponentAxes)
     EXPECT_EQ(lab.b(), 0.0);
 }
 
-struct HueCase
-{
+struct HueCase {
     const char *name;
     double a;
     double b;
@@ -82,8 +78,7 @@ struct HueCase
 };
 
 class LabHue : public testing::TestWithParam<HueCase>
-{
-};
+{};
 
 // A sample of the given a*, b* against a unit white with Y = Yn (L* = 100).
 Tristimulus sampleWithOpponents(double a, double b)
@@ -108,8 +103,7 @@ TEST_P(LabHue, MeasuresTheAngleFromThePositiveAAxis)
 INSTANTIATE_TEST_SUITE_P(Colorimetry, LabHue,
                          testing::Values(HueCase{"plus_a", 1, 0, 0}, HueCase{"plus_b", 0, 1, kPi / 2},
                                          HueCase{"minus_a", -1, 0, kPi}, HueCase{"minus_b", 0, -1, 3 * kPi / 2},
-                                         HueCase{"fourth_quadrant", 1, -1, 7 * kPi / 4},
-                                         HueCase{"neutral", 0, 0, 0},
+                                         HueCase{"fourth_quadrant", 1, -1, 7 * kPi / 4}, HueCase{"neutral", 0, 0, 0},
                                          HueCase{"second_quadrant", -30, 40, kPi - std::atan2(40, 30)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -165,8 +159,8 @@ TEST(Lab, FromSpectrumRelatesTheObjectToTheIlluminant)
     const Lab white = Lab::fromSpectrum(lamp(5.0), illuminant, lamp(5.0), CIE1964);
     EXPECT_NEAR(white.L(), 100.0, 1e-9);
     EXPECT_NEAR(white.Cab(), 0.0, 1e-9);
-    EXPECT_NEAR(Lab::fromSpectrum(objectReading, illuminant, lamp(5.0), CIE1931).L(),
-                116.0 * std::cbrt(2.0) - 16.0, 1e-9);
+    EXPECT_NEAR(Lab::fromSpectrum(objectReading, illuminant, lamp(5.0), CIE1931).L(), 116.0 * std::cbrt(2.0) - 16.0,
+                1e-9);
 
     // The stimulus lies on the measurement's grid and the white on the
     // illuminant's, so an illuminant on another grid adds its sampling
@@ -292,8 +286,8 @@ TEST(LCHab, ValueSemantics)
 TEST(Lab, WhiteTooSmallToDivideByGivesTheZeroColor)
 {
     const Tristimulus sample(40, 35, 20);
-    for (const Tristimulus &white : {Tristimulus(95.047, 100, 5e-324), Tristimulus(5e-324, 100, 108.883),
-                                     Tristimulus(95.047, 5e-324, 108.883)}) {
+    for (const Tristimulus &white :
+         {Tristimulus(95.047, 100, 5e-324), Tristimulus(5e-324, 100, 108.883), Tristimulus(95.047, 5e-324, 108.883)}) {
         const Lab c = Lab::fromTristimulus(white, sample);
         EXPECT_EQ(c.L(), 0.0);
         EXPECT_EQ(c.a(), 0.0);

@@ -29,8 +29,7 @@ using SharedSpectrumForm = double (*)(QSharedPointer<Spectrum>, QSharedPointer<S
 using SharedTristimulusForm = double (*)(QSharedPointer<Tristimulus>, QSharedPointer<Tristimulus>);
 
 // All eight forms of one ratio class.
-struct Ratio
-{
+struct Ratio {
     const char *name;
     NumberForm number;
     CheckedForm checked;
@@ -88,8 +87,7 @@ const Ratio kOpticalDensity{"OpticalDensity",
 // ---------------------------------------------------------------------------
 // Number forms
 
-struct NumberCase
-{
+struct NumberCase {
     const char *name;
     NumberForm form;
     double reference;
@@ -98,8 +96,7 @@ struct NumberCase
 };
 
 class RatioNumber : public testing::TestWithParam<NumberCase>
-{
-};
+{};
 
 TEST_P(RatioNumber, GivesTheRatioOrZeroForANullReference)
 {
@@ -109,30 +106,29 @@ TEST_P(RatioNumber, GivesTheRatioOrZeroForANullReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Colorimetry, RatioNumber,
-    testing::Values(NumberCase{"reflectance_half", &Reflectance::reflectance, 50, 25, 50},
-                    NumberCase{"transmittance_tiny_reference", &Transmittance::transmittance, 1e-13, 5, 0},
-                    NumberCase{"transmittance_of_more_than_incident", &Transmittance::transmittance, 10, 12, 120},
-                    NumberCase{"absorptance_quarter_passed", &Absorptance::absorptance, 100, 25, 0.75},
-                    NumberCase{"absorptance_all_passed", &Absorptance::absorptance, 100, 100, 0},
-                    NumberCase{"optical_density_one_decade", &OpticalDensity::opticalDensity, 100, 10, 1},
-                    NumberCase{"optical_density_three_decades", &OpticalDensity::opticalDensity, 1, 1e-3, 3},
-                    // The zero test is on the magnitude, inclusive at 1e-12.
-                    NumberCase{"reference_at_limit", &Reflectance::reflectance, 1e-12, 1, 0},
-                    NumberCase{"negative_reference_at_limit", &Reflectance::reflectance, -1e-12, 1, 0},
-                    NumberCase{"reference_just_above_limit", &Absorptance::absorptance, 2e-12, 0, 1},
-                    NumberCase{"negative_reference", &Reflectance::reflectance, -4, 1, -25},
-                    NumberCase{"zero_reference_density", &OpticalDensity::opticalDensity, 0, 5, 0},
-                    // A ratio that overflows only on the way (100 * sample, or
-                    // reference - sample, beyond the double range) is still given.
-                    NumberCase{"reflectance_huge_sample", &Reflectance::reflectance, 1e10, 1e307, 1e299},
-                    NumberCase{"absorptance_huge_difference", &Absorptance::absorptance, 1e308, -1e308, 2},
-                    NumberCase{"optical_density_quotient_overflows", &OpticalDensity::opticalDensity, 1e300,
-                               1e-300, 600},
-                    NumberCase{"optical_density_quotient_underflows", &OpticalDensity::opticalDensity, 1e-10,
-                               1e300, -310},
-                    // A ratio beyond the double range gives the zero result.
-                    NumberCase{"reflectance_beyond_range", &Reflectance::reflectance, 1e-11, 1e300, 0},
-                    NumberCase{"absorptance_beyond_range", &Absorptance::absorptance, 1e-11, -1e300, 0}),
+    testing::Values(
+        NumberCase{"reflectance_half", &Reflectance::reflectance, 50, 25, 50},
+        NumberCase{"transmittance_tiny_reference", &Transmittance::transmittance, 1e-13, 5, 0},
+        NumberCase{"transmittance_of_more_than_incident", &Transmittance::transmittance, 10, 12, 120},
+        NumberCase{"absorptance_quarter_passed", &Absorptance::absorptance, 100, 25, 0.75},
+        NumberCase{"absorptance_all_passed", &Absorptance::absorptance, 100, 100, 0},
+        NumberCase{"optical_density_one_decade", &OpticalDensity::opticalDensity, 100, 10, 1},
+        NumberCase{"optical_density_three_decades", &OpticalDensity::opticalDensity, 1, 1e-3, 3},
+        // The zero test is on the magnitude, inclusive at 1e-12.
+        NumberCase{"reference_at_limit", &Reflectance::reflectance, 1e-12, 1, 0},
+        NumberCase{"negative_reference_at_limit", &Reflectance::reflectance, -1e-12, 1, 0},
+        NumberCase{"reference_just_above_limit", &Absorptance::absorptance, 2e-12, 0, 1},
+        NumberCase{"negative_reference", &Reflectance::reflectance, -4, 1, -25},
+        NumberCase{"zero_reference_density", &OpticalDensity::opticalDensity, 0, 5, 0},
+        // A ratio that overflows only on the way (100 * sample, or
+        // reference - sample, beyond the double range) is still given.
+        NumberCase{"reflectance_huge_sample", &Reflectance::reflectance, 1e10, 1e307, 1e299},
+        NumberCase{"absorptance_huge_difference", &Absorptance::absorptance, 1e308, -1e308, 2},
+        NumberCase{"optical_density_quotient_overflows", &OpticalDensity::opticalDensity, 1e300, 1e-300, 600},
+        NumberCase{"optical_density_quotient_underflows", &OpticalDensity::opticalDensity, 1e-10, 1e300, -310},
+        // A ratio beyond the double range gives the zero result.
+        NumberCase{"reflectance_beyond_range", &Reflectance::reflectance, 1e-11, 1e300, 0},
+        NumberCase{"absorptance_beyond_range", &Absorptance::absorptance, 1e-11, -1e300, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RatioNumber, CheckedFormsReportANullReference)
@@ -236,8 +232,7 @@ TEST_P(RatioForms, RadiometricFormsCompareIntegratedEnergy)
     const Ratio &ratio = GetParam();
     const Spectrum reference = lamp();
     const Spectrum sample = visibleQuarter();
-    const double expected =
-        ratio.number(reference.integratedRadiometricEnergy(), sample.integratedRadiometricEnergy());
+    const double expected = ratio.number(reference.integratedRadiometricEnergy(), sample.integratedRadiometricEnergy());
     // The observer is not used: the infrared is counted for each of them.
     for (ColorMatchingFunctionType type : {CIE1931, NoStandardObserver, JuddVos})
         EXPECT_DOUBLE_EQ(ratio.radiometric(reference, sample, type), expected);

@@ -45,7 +45,8 @@ struct ConstructionCase {
     quint8 attributes;
 };
 
-class TristimulusConstruction : public testing::TestWithParam<ConstructionCase> {};
+class TristimulusConstruction : public testing::TestWithParam<ConstructionCase>
+{};
 
 TEST_P(TristimulusConstruction, StoresFiniteValuesAndZeroForTheRest)
 {
@@ -156,7 +157,8 @@ struct EqualityCase {
     bool equal;
 };
 
-class TristimulusEquality : public testing::TestWithParam<EqualityCase> {};
+class TristimulusEquality : public testing::TestWithParam<EqualityCase>
+{};
 
 TEST_P(TristimulusEquality, ComparesRelativelyToTwelveDigits)
 {
@@ -294,8 +296,9 @@ TEST(Tristimulus, VariantFormIsAMapWithAnUnsignedCharAttributes)
     variant << Tristimulus(1.5, 0.25, 2, 3);
     ASSERT_EQ(variant.userType(), int(QMetaType::QVariantMap));
     const QVariantMap map = variant.toMap();
-    EXPECT_EQ(map.keys(), (QStringList{QStringLiteral("Attributes"), QStringLiteral("Xb"), QStringLiteral("Xr"),
-                                       QStringLiteral("Y"), QStringLiteral("Z")}));
+    EXPECT_EQ(map.keys(),
+              (QStringList{QStringLiteral("Attributes"), QStringLiteral("Xb"), QStringLiteral("Xr"),
+                           QStringLiteral("Y"), QStringLiteral("Z")}));
     for (const char *key : {"Xr", "Xb", "Y", "Z"})
         EXPECT_EQ(map.value(QString::fromLatin1(key)).userType(), int(QMetaType::Double)) << key;
     EXPECT_EQ(map.value(QStringLiteral("Attributes")).userType(), 37) << "QMetaType::UChar";
@@ -314,8 +317,8 @@ TEST(Tristimulus, VariantReaderConvertsAndKeepsAttributesWithoutTheirKey)
 {
     QVariantMap map;
     map.insert(QStringLiteral("Xr"), QStringLiteral("2.5")); // converted
-    map.insert(QStringLiteral("Y"), 4);                     // converted
-    map.insert(QStringLiteral("Z"), QStringLiteral("n/a")); // not convertible: 0
+    map.insert(QStringLiteral("Y"), 4);                      // converted
+    map.insert(QStringLiteral("Z"), QStringLiteral("n/a"));  // not convertible: 0
     // "Xb" missing: 0; "Attributes" missing: left as it was.
     Tristimulus t(9.0);
     QVariant(map) >> t;
@@ -428,7 +431,8 @@ struct IlluminantCase {
     double x, y;
 };
 
-class PublishedChromaticity : public testing::TestWithParam<IlluminantCase> {};
+class PublishedChromaticity : public testing::TestWithParam<IlluminantCase>
+{};
 
 // CIE 15 rounds to five decimals and sums at 5 nm; the last digit depends on
 // the range and interval of the sum (360–830 or 380–780 nm, 5 or 1 nm) by up
@@ -474,7 +478,8 @@ struct GridCase {
     ColorMatchingFunctionType observer;
 };
 
-class TristimulusOnGrid : public testing::TestWithParam<GridCase> {};
+class TristimulusOnGrid : public testing::TestWithParam<GridCase>
+{};
 
 TEST_P(TristimulusOnGrid, EqualsTheProductWithTheResampledTables)
 {
@@ -497,17 +502,14 @@ TEST_P(TristimulusOnGrid, EqualsTheProductWithTheResampledTables)
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, TristimulusOnGrid,
-    testing::Values(GridCase{"at1nm", 380, 780, 1, CIE1931}, GridCase{"at5nm", 380, 780, 5, CIE1931},
-                    GridCase{"tableGrid", 360, 1100, 1, CIE1931}, GridCase{"halfNanometre", 380.5, 779.5, 0.5, CIE1931},
-                    GridCase{"irregularStep", 371.3, 808.9, 0.7, CIE1964},
-                    GridCase{"beyondTheTable", 300, 1200, 2, CIE1964},
-                    GridCase{"endOffTheGrid", 380, 781.5, 3, CIE1931},
-                    GridCase{"juddVosAt1nm", 375, 830, 1, JuddVos}, GridCase{"juddVosAt5nm", 380, 825, 5, JuddVos},
-                    GridCase{"singleSegment", 555, 556, 1, CIE1931},
-                    GridCase{"startsOnTheFirstNode", 360, 830, 5, CIE1931},
-                    GridCase{"skipsNodes", 380.5, 780, 7.25, CIE1931},
-                    GridCase{"juddVosAt10nm", 370, 830, 10, JuddVos},
-                    GridCase{"juddVosOffNodes", 381, 824, 7, JuddVos}),
+    testing::Values(
+        GridCase{"at1nm", 380, 780, 1, CIE1931}, GridCase{"at5nm", 380, 780, 5, CIE1931},
+        GridCase{"tableGrid", 360, 1100, 1, CIE1931}, GridCase{"halfNanometre", 380.5, 779.5, 0.5, CIE1931},
+        GridCase{"irregularStep", 371.3, 808.9, 0.7, CIE1964}, GridCase{"beyondTheTable", 300, 1200, 2, CIE1964},
+        GridCase{"endOffTheGrid", 380, 781.5, 3, CIE1931}, GridCase{"juddVosAt1nm", 375, 830, 1, JuddVos},
+        GridCase{"juddVosAt5nm", 380, 825, 5, JuddVos}, GridCase{"singleSegment", 555, 556, 1, CIE1931},
+        GridCase{"startsOnTheFirstNode", 360, 830, 5, CIE1931}, GridCase{"skipsNodes", 380.5, 780, 7.25, CIE1931},
+        GridCase{"juddVosAt10nm", 370, 830, 10, JuddVos}, GridCase{"juddVosOffNodes", 381, 824, 7, JuddVos}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // An independent implementation of the definition: numpy's linear
@@ -535,9 +537,9 @@ for line in sys.stdin.read().strip().splitlines():
         int code;
         double start, end, delta;
     };
-    const Case cases[] = {{CIE1931, 1931, 380, 780, 5},   {CIE1931, 1931, 380.25, 779.75, 0.5},
-                          {CIE1964, 1964, 360, 830, 1},   {CIE1964, 1964, 371.3, 808.9, 0.7},
-                          {JuddVos, 3, 370, 830, 1},      {JuddVos, 3, 382.5, 822.5, 2.5}};
+    const Case cases[] = {{CIE1931, 1931, 380, 780, 5}, {CIE1931, 1931, 380.25, 779.75, 0.5},
+                          {CIE1964, 1964, 360, 830, 1}, {CIE1964, 1964, 371.3, 808.9, 0.7},
+                          {JuddVos, 3, 370, 830, 1},    {JuddVos, 3, 382.5, 822.5, 2.5}};
     QByteArray input;
     for (const Case &c : cases)
         input += QByteArray::number(c.code) + ' ' + QByteArray::number(c.start, 'g', 17) + ' '

@@ -125,10 +125,7 @@ struct ValueSample<Lab> {
 template <>
 struct ValueSample<Luv> {
     static Luv sample() { return Luv(50.0, 10.0, -20.0, 22.4, 0.45, 5.2); }
-    static void probe(const Luv &v, Probe &p)
-    {
-        p << v.L() << v.u() << v.v() << v.Cuv() << v.Suv() << v.Huv();
-    }
+    static void probe(const Luv &v, Probe &p) { p << v.L() << v.u() << v.v() << v.Cuv() << v.Suv() << v.Huv(); }
 };
 
 template <>
@@ -149,7 +146,8 @@ struct ValueSample<AlphaOpic> {
 };
 
 // Every value type of the subsystem; a new one is added here.
-using ColorimetryValueTypes = testing::Types<AlphaOpic, Tristimulus, Illuminant, ColorMatchingFunction, CRI, ColorFidelity, DominantWavelength, Lab, Luv>;
+using ColorimetryValueTypes = testing::Types<AlphaOpic, Tristimulus, Illuminant, ColorMatchingFunction, CRI,
+                                             ColorFidelity, DominantWavelength, Lab, Luv>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Colorimetry, ValueSemantics, ColorimetryValueTypes);
 
 } // namespace lumetra_test

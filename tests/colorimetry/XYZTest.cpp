@@ -22,7 +22,8 @@ struct EqualityCase {
     bool isEqual; // self.isEqual(other)
 };
 
-class XYZEquality : public testing::TestWithParam<EqualityCase> {};
+class XYZEquality : public testing::TestWithParam<EqualityCase>
+{};
 
 TEST_P(XYZEquality, OperatorIsTighterThanIsEqual)
 {

@@ -132,7 +132,8 @@ TEST(ButterworthReference, FixtureCoversEveryRealisedType)
     }
 }
 
-class ButterworthReference : public testing::TestWithParam<ReferenceCase> {};
+class ButterworthReference : public testing::TestWithParam<ReferenceCase>
+{};
 
 TEST_P(ButterworthReference, MatchesScipySampleBySample)
 {
@@ -163,8 +164,9 @@ TEST(ButterworthReference, WideSweepMatchesScipyWhenAvailable)
     if (python.isEmpty())
         GTEST_SKIP() << "no python3 for the scipy reference";
     QProcess process;
-    process.start(python, {QStringLiteral(LUMETRA_SOURCE_DIR "/scripts/generate_filter_references.py"),
-                           QStringLiteral("--sweep")});
+    process.start(
+        python,
+        {QStringLiteral(LUMETRA_SOURCE_DIR "/scripts/generate_filter_references.py"), QStringLiteral("--sweep")});
     if (!process.waitForStarted(10000))
         GTEST_SKIP() << "cannot start " << python.toStdString();
     process.waitForFinished(120000);
@@ -258,7 +260,8 @@ double closedFormPower(const ResponseCase &c, double frequency)
 
 } // namespace
 
-class ButterworthResponse : public testing::TestWithParam<ResponseCase> {};
+class ButterworthResponse : public testing::TestWithParam<ResponseCase>
+{};
 
 TEST_P(ButterworthResponse, MagnitudeFollowsTheClosedForm)
 {
@@ -302,11 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"LowPassOrder50", LowPass, 50, 1000, 100, 0, {{100, -3.0103}, {120, -85.8402}}},
         ResponseCase{"HighPassOrder3", HighPass, 3, 1000, 50, 0, {{50, -3.0103}, {10, -42.1454}}},
         ResponseCase{"HighPassOrder10", HighPass, 10, 48000, 4000, 0, {{4000, -3.0103}, {2000, -61.7247}}},
-        ResponseCase{"BandPassOrder4", BandPass, 4, 48000, 4000, 880,
+        ResponseCase{"BandPassOrder4",
+                     BandPass,
+                     4,
+                     48000,
+                     4000,
+                     880,
                      {{3560, -3.0103}, {4440, -3.0103}, {2000, -65.5520}, {8000, -69.3450}}},
         ResponseCase{"BandPassOrder1", BandPass, 1, 1000, 100, 40, {{80, -3.0103}, {120, -3.0103}, {300, -19.4740}}},
-        ResponseCase{"BandPassOrder25", BandPass, 25, 1000, 250, 100,
-                     {{200, -3.0103}, {300, -3.0103}, {150, -174.7425}}},
+        ResponseCase{
+            "BandPassOrder25", BandPass, 25, 1000, 250, 100, {{200, -3.0103}, {300, -3.0103}, {150, -174.7425}}},
         ResponseCase{"BandStopOrder3", BandStop, 3, 1000, 100, 60, {{70, -3.0103}, {130, -3.0103}, {95, -89.3580}}},
         ResponseCase{"BandStopOrder8", BandStop, 8, 1000, 300, 100, {{250, -3.0103}, {350, -3.0103}, {290, -98.5261}}},
         ResponseCase{"LowShelfCut", LowShelf, 2, 1000, 100, -12, {{100, -6.0}, {0, -12.0}, {500, 0.0}}},

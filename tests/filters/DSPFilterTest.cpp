@@ -135,7 +135,8 @@ struct NameCase {
     bool valid;
 };
 
-class DSPFilterName : public testing::TestWithParam<NameCase> {};
+class DSPFilterName : public testing::TestWithParam<NameCase>
+{};
 
 TEST_P(DSPFilterName, NamesFamilyAndTypeAndCountsOnlyButterworthPassAndStopValid)
 {
@@ -172,12 +173,24 @@ TEST(DSPFilter, EveryComparedSettingCounts)
     for (int field = 0; field < 6; ++field) {
         DSPFilter other(base);
         switch (field) {
-        case 0: other.setFamily(ChebyshevI); break;
-        case 1: other.setType(HighPass); break;
-        case 2: other.setEnabled(false); break;
-        case 3: other.setCutoffFrequency(10.5); break;
-        case 4: other.setBandwidth(881.0); break;
-        case 5: other.setOrder(5); break;
+        case 0:
+            other.setFamily(ChebyshevI);
+            break;
+        case 1:
+            other.setType(HighPass);
+            break;
+        case 2:
+            other.setEnabled(false);
+            break;
+        case 3:
+            other.setCutoffFrequency(10.5);
+            break;
+        case 4:
+            other.setBandwidth(881.0);
+            break;
+        case 5:
+            other.setOrder(5);
+            break;
         }
         EXPECT_TRUE(other != base) << "field " << field;
         EXPECT_FALSE(base.isSimilar(&other)) << "field " << field;
@@ -317,7 +330,8 @@ DSPFilter disabled(DSPFilter filter)
     return filter;
 }
 
-class DSPFilterPassThrough : public testing::TestWithParam<PassThroughCase> {};
+class DSPFilterPassThrough : public testing::TestWithParam<PassThroughCase>
+{};
 
 TEST_P(DSPFilterPassThrough, ReturnsDataUnchangedWithoutMessage)
 {
@@ -333,29 +347,29 @@ TEST_P(DSPFilterPassThrough, ReturnsDataUnchangedWithoutMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DSPFilterPassThrough,
-    testing::Values(
-        PassThroughCase{"Default", DSPFilter(), 48000.0},
-        PassThroughCase{"Disabled", disabled(DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0)), 1000.0},
-        // Nyquist 7.5 Hz lies below the 10 Hz cutoff.
-        PassThroughCase{"CutoffAboveNyquist", DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0), 15.0},
-        PassThroughCase{"ZeroSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0), 0.0},
-        PassThroughCase{"NegativeSamplingRate", DSPFilter(Butterworth, HighPass, 4, 10.0, 880.0), -1000.0},
-        PassThroughCase{"InfiniteCutoff", DSPFilter(Butterworth, LowPass, 4, kInf, 880.0), 1000.0},
-        PassThroughCase{"ChebyshevI", DSPFilter(ChebyshevI, LowPass, 4, 10.0, 880.0), 1000.0},
-        PassThroughCase{"ChebyshevII", DSPFilter(ChebyshevII, BandPass, 4, 100.0, 20.0), 1000.0},
-        PassThroughCase{"UnassignedFamily", DSPFilter(FilterFamily(1), LowPass, 4, 10.0, 880.0), 1000.0},
-        PassThroughCase{"TypeNone", DSPFilter(Butterworth, FilterTypeNone, 4, 10.0, 880.0), 1000.0},
-        PassThroughCase{"HighShelf", DSPFilter(Butterworth, HighShelf, 4, 10.0, 6.0), 1000.0},
-        PassThroughCase{"BandShelf", DSPFilter(Butterworth, BandShelf, 4, 10.0, 6.0), 1000.0},
-        PassThroughCase{"UnknownType", DSPFilter(Butterworth, FilterType(99), 4, 10.0, 880.0), 1000.0},
-        PassThroughCase{"OrderZero", DSPFilter(Butterworth, LowPass, 0, 10.0, 880.0), 1000.0},
-        PassThroughCase{"Order51", DSPFilter(Butterworth, BandPass, 51, 100.0, 20.0), 1000.0},
-        PassThroughCase{"NegativeOrder", DSPFilter(Butterworth, HighPass, -4, 10.0, 880.0), 1000.0},
-        PassThroughCase{"OrderIntMax", DSPFilter(Butterworth, LowPass, INT_MAX, 10.0, 880.0), 1000.0},
-        PassThroughCase{"OrderIntMin", DSPFilter(Butterworth, LowShelf, INT_MIN, 10.0, 6.0), 1000.0}),
+    testing::Values(PassThroughCase{"Default", DSPFilter(), 48000.0},
+                    PassThroughCase{"Disabled", disabled(DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0)), 1000.0},
+                    // Nyquist 7.5 Hz lies below the 10 Hz cutoff.
+                    PassThroughCase{"CutoffAboveNyquist", DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0), 15.0},
+                    PassThroughCase{"ZeroSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 880.0), 0.0},
+                    PassThroughCase{"NegativeSamplingRate", DSPFilter(Butterworth, HighPass, 4, 10.0, 880.0), -1000.0},
+                    PassThroughCase{"InfiniteCutoff", DSPFilter(Butterworth, LowPass, 4, kInf, 880.0), 1000.0},
+                    PassThroughCase{"ChebyshevI", DSPFilter(ChebyshevI, LowPass, 4, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"ChebyshevII", DSPFilter(ChebyshevII, BandPass, 4, 100.0, 20.0), 1000.0},
+                    PassThroughCase{"UnassignedFamily", DSPFilter(FilterFamily(1), LowPass, 4, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"TypeNone", DSPFilter(Butterworth, FilterTypeNone, 4, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"HighShelf", DSPFilter(Butterworth, HighShelf, 4, 10.0, 6.0), 1000.0},
+                    PassThroughCase{"BandShelf", DSPFilter(Butterworth, BandShelf, 4, 10.0, 6.0), 1000.0},
+                    PassThroughCase{"UnknownType", DSPFilter(Butterworth, FilterType(99), 4, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"OrderZero", DSPFilter(Butterworth, LowPass, 0, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"Order51", DSPFilter(Butterworth, BandPass, 51, 100.0, 20.0), 1000.0},
+                    PassThroughCase{"NegativeOrder", DSPFilter(Butterworth, HighPass, -4, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"OrderIntMax", DSPFilter(Butterworth, LowPass, INT_MAX, 10.0, 880.0), 1000.0},
+                    PassThroughCase{"OrderIntMin", DSPFilter(Butterworth, LowShelf, INT_MIN, 10.0, 6.0), 1000.0}),
     [](const testing::TestParamInfo<PassThroughCase> &info) { return std::string(info.param.name); });
 
-class DSPFilterImpossibleDesign : public testing::TestWithParam<PassThroughCase> {};
+class DSPFilterImpossibleDesign : public testing::TestWithParam<PassThroughCase>
+{};
 
 TEST_P(DSPFilterImpossibleDesign, ReportsOnceAndReturnsDataUnchanged)
 {
@@ -392,21 +406,20 @@ TEST(DSPFilterMessage, UsesItsOwnLoggingCategory)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DSPFilterImpossibleDesign,
-    testing::Values(
-        PassThroughCase{"NaNSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 0.0), kNaN},
-        PassThroughCase{"InfiniteSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 0.0), kInf},
-        PassThroughCase{"NegativeRateAndCutoff", DSPFilter(Butterworth, LowPass, 4, -600.0, 0.0), -1000.0},
-        PassThroughCase{"ZeroCutoff", DSPFilter(Butterworth, HighPass, 4, 0.0, 0.0), 1000.0},
-        PassThroughCase{"NegativeCutoff", DSPFilter(Butterworth, LowPass, 4, -10.0, 0.0), 1000.0},
-        PassThroughCase{"NaNCutoff", DSPFilter(Butterworth, LowPass, 4, kNaN, 0.0), 1000.0},
-        // Rounds to poles on the unit circle.
-        PassThroughCase{"VanishingCutoff", DSPFilter(Butterworth, LowPass, 2, 1e-300, 0.0), 1000.0},
-        PassThroughCase{"ZeroBandwidth", DSPFilter(Butterworth, BandPass, 4, 100.0, 0.0), 1000.0},
-        PassThroughCase{"NegativeBandwidth", DSPFilter(Butterworth, BandStop, 4, 100.0, -20.0), 1000.0},
-        PassThroughCase{"NaNBandwidth", DSPFilter(Butterworth, BandPass, 4, 100.0, kNaN), 1000.0},
-        PassThroughCase{"NaNShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, kNaN), 1000.0},
-        PassThroughCase{"OverflowingShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, 1e6), 1000.0},
-        PassThroughCase{"UnderflowingShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, -1e6), 1000.0}),
+    testing::Values(PassThroughCase{"NaNSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 0.0), kNaN},
+                    PassThroughCase{"InfiniteSamplingRate", DSPFilter(Butterworth, LowPass, 4, 10.0, 0.0), kInf},
+                    PassThroughCase{"NegativeRateAndCutoff", DSPFilter(Butterworth, LowPass, 4, -600.0, 0.0), -1000.0},
+                    PassThroughCase{"ZeroCutoff", DSPFilter(Butterworth, HighPass, 4, 0.0, 0.0), 1000.0},
+                    PassThroughCase{"NegativeCutoff", DSPFilter(Butterworth, LowPass, 4, -10.0, 0.0), 1000.0},
+                    PassThroughCase{"NaNCutoff", DSPFilter(Butterworth, LowPass, 4, kNaN, 0.0), 1000.0},
+                    // Rounds to poles on the unit circle.
+                    PassThroughCase{"VanishingCutoff", DSPFilter(Butterworth, LowPass, 2, 1e-300, 0.0), 1000.0},
+                    PassThroughCase{"ZeroBandwidth", DSPFilter(Butterworth, BandPass, 4, 100.0, 0.0), 1000.0},
+                    PassThroughCase{"NegativeBandwidth", DSPFilter(Butterworth, BandStop, 4, 100.0, -20.0), 1000.0},
+                    PassThroughCase{"NaNBandwidth", DSPFilter(Butterworth, BandPass, 4, 100.0, kNaN), 1000.0},
+                    PassThroughCase{"NaNShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, kNaN), 1000.0},
+                    PassThroughCase{"OverflowingShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, 1e6), 1000.0},
+                    PassThroughCase{"UnderflowingShelfGain", DSPFilter(Butterworth, LowShelf, 4, 10.0, -1e6), 1000.0}),
     [](const testing::TestParamInfo<PassThroughCase> &info) { return std::string(info.param.name); });
 
 TEST(DSPFilter, EveryOrderUpToTheLimitIsStableWithItsEdgesAtMinus3dB)
@@ -524,7 +537,8 @@ struct BandLimitCase {
     DSPFilter limit; // what the band design becomes with an edge out of range
 };
 
-class DSPFilterBandEdgeLimit : public testing::TestWithParam<BandLimitCase> {};
+class DSPFilterBandEdgeLimit : public testing::TestWithParam<BandLimitCase>
+{};
 
 // A band edge at or beyond 0 Hz or the Nyquist frequency takes the limit of
 // the band design, as a low- or high-pass cutoff at the Nyquist frequency does.

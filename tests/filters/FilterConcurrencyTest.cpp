@@ -36,8 +36,8 @@ TEST(FilterConcurrency, DSPFilter)
         [] { return DSPFilter(Butterworth, BandPass, 4, 50.0, 20.0); },
         [](const DSPFilter &f) {
             DSPFilter copy(f);
-            Fingerprint p{double(f.family()), double(f.type()),       double(f.order()),
-                          f.cutoffFrequency(), f.bandwidth(),         double(f.isValid()),
+            Fingerprint p{double(f.family()),    double(f.type()),        double(f.order()),
+                          f.cutoffFrequency(),   f.bandwidth(),           double(f.isValid()),
                           double(f.isEnabled()), f.correction(1000, 0.5), double(f == copy)};
             append(p, copy.filter(1000.0, series()));
             return p;
@@ -55,9 +55,9 @@ TEST(FilterConcurrency, MovingAverageAndLimitFilters)
         },
         [](const MovingAverageFilter &f) {
             MovingAverageFilter copy(f);
-            Fingerprint p{double(f.average()),      f.samplingRate(),         double(f.minimumAverage()),
+            Fingerprint p{double(f.average()),        f.samplingRate(),          double(f.minimumAverage()),
                           double(f.maximumAverage()), f.correction(1000, 0.005), double(f.isValid()),
-                          double(f.isEnabled()),    double(f == copy)};
+                          double(f.isEnabled()),      double(f == copy)};
             append(p, copy.filter(1000.0, series()));
             return p;
         });
@@ -70,9 +70,9 @@ TEST(FilterConcurrency, MovingAverageAndLimitFilters)
         },
         [](const LimitFilter &f) {
             LimitFilter copy(f);
-            Fingerprint p{f.lowerLimit(),   f.upperLimit(),          f.samplingRate(), f.minimumLimit(),
-                          f.maximumLimit(), f.correction(1000, 0.5), double(f.isValid()), double(f.isEnabled()),
-                          double(f == copy)};
+            Fingerprint p{f.lowerLimit(),      f.upperLimit(),        f.samplingRate(),
+                          f.minimumLimit(),    f.maximumLimit(),      f.correction(1000, 0.5),
+                          double(f.isValid()), double(f.isEnabled()), double(f == copy)};
             append(p, copy.filter(1000.0, series()));
             return p;
         });

@@ -18,10 +18,7 @@ namespace {
 class BareFilter : public IDigitalFilter
 {
 public:
-    QSharedPointer<IDigitalFilter> clone() override
-    {
-        return QSharedPointer<IDigitalFilter>(new BareFilter(*this));
-    }
+    QSharedPointer<IDigitalFilter> clone() override { return QSharedPointer<IDigitalFilter>(new BareFilter(*this)); }
 };
 
 // A caller's own filter, written against the interface as documented:
@@ -36,23 +33,14 @@ public:
     }
     ~ScaleFilter() override = default;
 
-    QSharedPointer<IDigitalFilter> clone() override
-    {
-        return QSharedPointer<IDigitalFilter>(new ScaleFilter(*this));
-    }
-    bool isSimilar(QSharedPointer<IDigitalFilter> other) override
-    {
-        return isSimilar(other.data());
-    }
+    QSharedPointer<IDigitalFilter> clone() override { return QSharedPointer<IDigitalFilter>(new ScaleFilter(*this)); }
+    bool isSimilar(QSharedPointer<IDigitalFilter> other) override { return isSimilar(other.data()); }
     bool isSimilar(const IDigitalFilter *other) override
     {
         return other && typeid(*other) == typeid(*this)
             && static_cast<const ScaleFilter *>(other)->m_factor == m_factor;
     }
-    QString name() override
-    {
-        return QStringLiteral("Scale");
-    }
+    QString name() override { return QStringLiteral("Scale"); }
     bool isValid() const override { return m_factor != 0.0; }
     bool isEnabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override { m_enabled = enabled; }
@@ -74,16 +62,16 @@ private:
 // The operations with their exact types: each initialisation compiles only
 // when the interface (or a filter) declares that very signature.
 [[maybe_unused]] constexpr QSharedPointer<IDigitalFilter> (IDigitalFilter::*kClone)() = &IDigitalFilter::clone;
-[[maybe_unused]] constexpr bool (IDigitalFilter::*kIsSimilarShared)(QSharedPointer<IDigitalFilter>) =
-    &IDigitalFilter::isSimilar;
-[[maybe_unused]] constexpr bool (IDigitalFilter::*kIsSimilarPointer)(const IDigitalFilter *) =
-    &IDigitalFilter::isSimilar;
+[[maybe_unused]] constexpr bool (IDigitalFilter::*kIsSimilarShared)(
+    QSharedPointer<IDigitalFilter>) = &IDigitalFilter::isSimilar;
+[[maybe_unused]] constexpr bool (IDigitalFilter::*kIsSimilarPointer)(
+    const IDigitalFilter *) = &IDigitalFilter::isSimilar;
 [[maybe_unused]] constexpr QString (IDigitalFilter::*kName)() = &IDigitalFilter::name;
 [[maybe_unused]] constexpr bool (IDigitalFilter::*kIsValid)() const = &IDigitalFilter::isValid;
 [[maybe_unused]] constexpr bool (IDigitalFilter::*kIsEnabled)() const = &IDigitalFilter::isEnabled;
 [[maybe_unused]] constexpr void (IDigitalFilter::*kSetEnabled)(bool) = &IDigitalFilter::setEnabled;
-[[maybe_unused]] constexpr QVector<double> (IDigitalFilter::*kFilter)(double, QVector<double>) =
-    &IDigitalFilter::filter;
+[[maybe_unused]] constexpr QVector<double> (IDigitalFilter::*kFilter)(double,
+                                                                      QVector<double>) = &IDigitalFilter::filter;
 [[maybe_unused]] constexpr double (IDigitalFilter::*kCorrection)(double, double) const = &IDigitalFilter::correction;
 
 static_assert(std::has_virtual_destructor<IDigitalFilter>::value, "filters are destroyed through the interface");

@@ -24,7 +24,8 @@ struct FilterCase {
     QVector<double> expected;
 };
 
-class LimitFiltering : public testing::TestWithParam<FilterCase> {};
+class LimitFiltering : public testing::TestWithParam<FilterCase>
+{};
 
 TEST_P(LimitFiltering, ClampsToFractionsOfTheRange)
 {
@@ -44,22 +45,21 @@ TEST_P(LimitFiltering, ClampsToFractionsOfTheRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitFiltering,
-    testing::Values(
-        FilterCase{"DefaultLimitsPassThrough", 0.0, 1.0, true, {3, -1, 8, 2}, {3, -1, 8, 2}},
-        FilterCase{"QuarterToThreeQuarters", 0.25, 0.75, true, {0, 4, 8}, {2, 4, 6}},
-        FilterCase{"NegativeRange", 0.25, 0.75, true, {-8, -4, 0}, {-6, -4, -2}},
-        // low = 6, high = 2: above high wins, everything else is raised to low.
-        FilterCase{"LowerAboveUpper", 0.75, 0.25, true, {0, 4, 8}, {6, 2, 2}},
-        FilterCase{"UpperAboveOneIsInvalid", 0.25, 1.5, true, {0, 4, 8}, {0, 4, 8}},
-        FilterCase{"NegativeLowerIsInvalid", -0.1, 0.75, true, {0, 4, 8}, {0, 4, 8}},
-        FilterCase{"NaNLimitIsInvalid", kNaN, 0.75, true, {0, 4, 8}, {0, 4, 8}},
-        FilterCase{"DisabledPassesThrough", 0.25, 0.75, false, {0, 4, 8}, {0, 4, 8}},
-        FilterCase{"Empty", 0.25, 0.75, true, {}, {}},
-        FilterCase{"ConstantSeries", 0.25, 0.75, true, {5, 5, 5}, {5, 5, 5}},
-        // The range comes from the numbers wherever a NaN stands.
-        FilterCase{"NaNFirst", 0.25, 0.75, true, {kNaN, 0, 4, 8}, {kNaN, 2, 4, 6}},
-        FilterCase{"NaNInside", 0.25, 0.75, true, {0, kNaN, 4, 8}, {2, kNaN, 4, 6}},
-        FilterCase{"OnlyNaN", 0.25, 0.75, true, {kNaN, kNaN}, {kNaN, kNaN}}),
+    testing::Values(FilterCase{"DefaultLimitsPassThrough", 0.0, 1.0, true, {3, -1, 8, 2}, {3, -1, 8, 2}},
+                    FilterCase{"QuarterToThreeQuarters", 0.25, 0.75, true, {0, 4, 8}, {2, 4, 6}},
+                    FilterCase{"NegativeRange", 0.25, 0.75, true, {-8, -4, 0}, {-6, -4, -2}},
+                    // low = 6, high = 2: above high wins, everything else is raised to low.
+                    FilterCase{"LowerAboveUpper", 0.75, 0.25, true, {0, 4, 8}, {6, 2, 2}},
+                    FilterCase{"UpperAboveOneIsInvalid", 0.25, 1.5, true, {0, 4, 8}, {0, 4, 8}},
+                    FilterCase{"NegativeLowerIsInvalid", -0.1, 0.75, true, {0, 4, 8}, {0, 4, 8}},
+                    FilterCase{"NaNLimitIsInvalid", kNaN, 0.75, true, {0, 4, 8}, {0, 4, 8}},
+                    FilterCase{"DisabledPassesThrough", 0.25, 0.75, false, {0, 4, 8}, {0, 4, 8}},
+                    FilterCase{"Empty", 0.25, 0.75, true, {}, {}},
+                    FilterCase{"ConstantSeries", 0.25, 0.75, true, {5, 5, 5}, {5, 5, 5}},
+                    // The range comes from the numbers wherever a NaN stands.
+                    FilterCase{"NaNFirst", 0.25, 0.75, true, {kNaN, 0, 4, 8}, {kNaN, 2, 4, 6}},
+                    FilterCase{"NaNInside", 0.25, 0.75, true, {0, kNaN, 4, 8}, {2, kNaN, 4, 6}},
+                    FilterCase{"OnlyNaN", 0.25, 0.75, true, {kNaN, kNaN}, {kNaN, kNaN}}),
     [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 } // namespace

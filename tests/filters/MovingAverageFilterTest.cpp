@@ -38,7 +38,8 @@ struct FilterCase {
     QVector<double> expected;
 };
 
-class MovingAverageFiltering : public testing::TestWithParam<FilterCase> {};
+class MovingAverageFiltering : public testing::TestWithParam<FilterCase>
+{};
 
 TEST_P(MovingAverageFiltering, AveragesForwardOverTheUnfilteredInput)
 {
@@ -53,21 +54,19 @@ TEST_P(MovingAverageFiltering, AveragesForwardOverTheUnfilteredInput)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovingAverageFiltering,
-    testing::Values(
-        FilterCase{"WindowThree", 3, true, {1, 2, 3, 4}, {2, 3, 3.5, 4}},
-        FilterCase{"WindowOnePassesThrough", 1, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        FilterCase{"WindowZeroPassesThrough", 0, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        FilterCase{"NegativeWindowPassesThrough", -3, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        FilterCase{"DisabledPassesThrough", 3, false, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        FilterCase{"WindowLongerThanSeries", 10, true, {1, 2, 3, 4}, {2.5, 3, 3.5, 4}},
-        // i + average would overflow an int.
-        FilterCase{"WindowOfIntMax", INT_MAX, true, {1, 2, 3, 4}, {2.5, 3, 3.5, 4}},
-        FilterCase{"Empty", 5, true, {}, {}},
-        FilterCase{"SingleSample", 5, true, {7}, {7}},
-        // Each output reads the input, not outputs already written.
-        FilterCase{"ReadsInputNotOutput", 2, true, {0, 4, 0, 4}, {2, 2, 2, 4}},
-        // A NaN spoils only the windows that contain it.
-        FilterCase{"NaNStaysInItsWindows", 2, true, {1, kNaN, 3, 5, 7}, {kNaN, kNaN, 4, 6, 7}}),
+    testing::Values(FilterCase{"WindowThree", 3, true, {1, 2, 3, 4}, {2, 3, 3.5, 4}},
+                    FilterCase{"WindowOnePassesThrough", 1, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                    FilterCase{"WindowZeroPassesThrough", 0, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                    FilterCase{"NegativeWindowPassesThrough", -3, true, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                    FilterCase{"DisabledPassesThrough", 3, false, {1, 2, 3, 4}, {1, 2, 3, 4}},
+                    FilterCase{"WindowLongerThanSeries", 10, true, {1, 2, 3, 4}, {2.5, 3, 3.5, 4}},
+                    // i + average would overflow an int.
+                    FilterCase{"WindowOfIntMax", INT_MAX, true, {1, 2, 3, 4}, {2.5, 3, 3.5, 4}},
+                    FilterCase{"Empty", 5, true, {}, {}}, FilterCase{"SingleSample", 5, true, {7}, {7}},
+                    // Each output reads the input, not outputs already written.
+                    FilterCase{"ReadsInputNotOutput", 2, true, {0, 4, 0, 4}, {2, 2, 2, 4}},
+                    // A NaN spoils only the windows that contain it.
+                    FilterCase{"NaNStaysInItsWindows", 2, true, {1, kNaN, 3, 5, 7}, {kNaN, kNaN, 4, 6, 7}}),
     [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 struct CorrectionCase {
@@ -78,7 +77,8 @@ struct CorrectionCase {
     double expected;
 };
 
-class MovingAverageCorrection : public testing::TestWithParam<CorrectionCase> {};
+class MovingAverageCorrection : public testing::TestWithParam<CorrectionCase>
+{};
 
 TEST_P(MovingAverageCorrection, InterpolatesTheWindowToDurationTable)
 {
@@ -94,23 +94,19 @@ TEST_P(MovingAverageCorrection, InterpolatesTheWindowToDurationTable)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovingAverageCorrection,
     testing::Values(
-        CorrectionCase{"NegativeRatio", 5, 1000, -0.01, 1.0},
-        CorrectionCase{"ZeroDuration", 5, 1000, 0.0, 1.0},
+        CorrectionCase{"NegativeRatio", 5, 1000, -0.01, 1.0}, CorrectionCase{"ZeroDuration", 5, 1000, 0.0, 1.0},
         CorrectionCase{"DurationAtZeroThreshold", 5, 1000, 1e-12, 1.0},
-        CorrectionCase{"NegativeStoredRate", 5, -1000, 0.01, 1.0},
-        CorrectionCase{"NaNStoredRate", 5, kNaN, 0.01, 1.0},
-        CorrectionCase{"InfiniteDuration", 5, 1000, kInf, 1.0},
-        CorrectionCase{"ZeroWindow", 0, 1000, 0.01, 1.0},
-        CorrectionCase{"HalfFirstInterval", 1, 80, 1.0, 0.9999},  // r = 0.0125
-        CorrectionCase{"AtKnot0_7", 7, 10, 1.0, 0.838},           // r = 0.7
-        CorrectionCase{"BetweenKnots", 3, 4, 1.0, 0.8095},        // r = 0.75
+        CorrectionCase{"NegativeStoredRate", 5, -1000, 0.01, 1.0}, CorrectionCase{"NaNStoredRate", 5, kNaN, 0.01, 1.0},
+        CorrectionCase{"InfiniteDuration", 5, 1000, kInf, 1.0}, CorrectionCase{"ZeroWindow", 0, 1000, 0.01, 1.0},
+        CorrectionCase{"HalfFirstInterval", 1, 80, 1.0, 0.9999}, // r = 0.0125
+        CorrectionCase{"AtKnot0_7", 7, 10, 1.0, 0.838},          // r = 0.7
+        CorrectionCase{"BetweenKnots", 3, 4, 1.0, 0.8095},       // r = 0.75
         CorrectionCase{"RatioOne", 10, 10, 1.0, 0.635},
-        CorrectionCase{"JustBelowEnd", 1248, 1000, 1.0, 0.1},     // r = 1.248
-        CorrectionCase{"RatioAtEnd", 5, 4, 1.0, 0.0},             // r = 1.25
-        CorrectionCase{"RatioBeyondEnd", 5, 1, 1.0, 0.0},
-        CorrectionCase{"ZeroStoredRate", 5, 0, 0.01, 0.0},        // r = inf
+        CorrectionCase{"JustBelowEnd", 1248, 1000, 1.0, 0.1}, // r = 1.248
+        CorrectionCase{"RatioAtEnd", 5, 4, 1.0, 0.0},         // r = 1.25
+        CorrectionCase{"RatioBeyondEnd", 5, 1, 1.0, 0.0}, CorrectionCase{"ZeroStoredRate", 5, 0, 0.01, 0.0}, // r = inf
         CorrectionCase{"ZeroStoredRateNegativeDuration", 5, 0, -0.01, 1.0},
-        CorrectionCase{"ZeroOverZero", 0, 0, 0.01, 0.0}),        // r = NaN
+        CorrectionCase{"ZeroOverZero", 0, 0, 0.01, 0.0}), // r = NaN
     [](const testing::TestParamInfo<CorrectionCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,8 +32,8 @@ struct ValueSample<MovingAverageFilter> {
     static void probe(const MovingAverageFilter &f, Probe &p)
     {
         MovingAverageFilter copy(f);
-        p << f.average() << f.samplingRate() << f.isValid() << f.isEnabled() << f.minimumAverage()
-          << f.maximumAverage() << f.correction(1.0, 2.0) << copy.name() << copy.filter(1.0, kSeries);
+        p << f.average() << f.samplingRate() << f.isValid() << f.isEnabled() << f.minimumAverage() << f.maximumAverage()
+          << f.correction(1.0, 2.0) << copy.name() << copy.filter(1.0, kSeries);
     }
 };
 
@@ -48,9 +48,8 @@ struct ValueSample<LimitFilter> {
     static void probe(const LimitFilter &f, Probe &p)
     {
         LimitFilter copy(f);
-        p << f.lowerLimit() << f.upperLimit() << f.samplingRate() << f.isValid() << f.isEnabled()
-          << f.minimumLimit() << f.maximumLimit() << f.correction(1.0, 2.0) << copy.name()
-          << copy.filter(1.0, kSeries);
+        p << f.lowerLimit() << f.upperLimit() << f.samplingRate() << f.isValid() << f.isEnabled() << f.minimumLimit()
+          << f.maximumLimit() << f.correction(1.0, 2.0) << copy.name() << copy.filter(1.0, kSeries);
     }
 };
 
@@ -60,8 +59,8 @@ struct ValueSample<DSPFilter> {
     static void probe(const DSPFilter &f, Probe &p)
     {
         DSPFilter copy(f);
-        p << f.family() << f.type() << f.order() << f.cutoffFrequency() << f.bandwidth() << f.isValid()
-          << f.isEnabled() << f.correction(1.0, 2.0) << copy.name() << copy.filter(1000.0, kSeries);
+        p << f.family() << f.type() << f.order() << f.cutoffFrequency() << f.bandwidth() << f.isValid() << f.isEnabled()
+          << f.correction(1.0, 2.0) << copy.name() << copy.filter(1000.0, kSeries);
     }
 };
 

@@ -29,11 +29,19 @@ TEST(GratingConcurrency, ConversionsAndMapReadFromManyThreads)
         [](const Grating &g) {
             const Grating copy(g);
             const QVector<int> map = g.vmap();
-            return Fingerprint{g.w_to_s(550.0),        g.s_to_w(1.0),        g.p_to_s(100),
-                               g.theory_wl(1500),      g.dispersion(2.0),    g.dsp_angle(2.0),
-                               g.center_array(),       g.theoreticalCenterWavelength(),
-                               g.pixelCount(),         g.nominalWavelengthDelta(),
-                               double(g.isValid()),    double(map.size()),   double(map.isEmpty() ? -1 : map.last()),
+            return Fingerprint{g.w_to_s(550.0),
+                               g.s_to_w(1.0),
+                               g.p_to_s(100),
+                               g.theory_wl(1500),
+                               g.dispersion(2.0),
+                               g.dsp_angle(2.0),
+                               g.center_array(),
+                               g.theoreticalCenterWavelength(),
+                               g.pixelCount(),
+                               g.nominalWavelengthDelta(),
+                               double(g.isValid()),
+                               double(map.size()),
+                               double(map.isEmpty() ? -1 : map.last()),
                                copy.w_to_s(550.0)};
         });
 }

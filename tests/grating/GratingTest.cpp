@@ -72,12 +72,22 @@ bool sameDouble(double a, double b)
 // Everything a caller can read of a Grating, at a few inputs.
 std::vector<double> observe(const Grating &g)
 {
-    std::vector<double> v = {g.gratingDistance(), g.angleNormalToDetector(), g.angleToZeroOrderReflection(),
-                             g.gratingConstant(), g.nominalStartWavelength(), g.nominalEndWavelength(),
-                             g.pixelWidth(), g.alignmentWavelength(), g.alignmentWavelengthCenterPixelIndex(),
-                             double(g.sensorElements()), g.pixelCount(), g.nominalWavelengthDelta(),
-                             double(g.gratingConfiguration()), g.theoreticalCenterWavelength(),
-                             g.center_array(), double(g.vmap().size())};
+    std::vector<double> v = {g.gratingDistance(),
+                             g.angleNormalToDetector(),
+                             g.angleToZeroOrderReflection(),
+                             g.gratingConstant(),
+                             g.nominalStartWavelength(),
+                             g.nominalEndWavelength(),
+                             g.pixelWidth(),
+                             g.alignmentWavelength(),
+                             g.alignmentWavelengthCenterPixelIndex(),
+                             double(g.sensorElements()),
+                             g.pixelCount(),
+                             g.nominalWavelengthDelta(),
+                             double(g.gratingConfiguration()),
+                             g.theoreticalCenterWavelength(),
+                             g.center_array(),
+                             double(g.vmap().size())};
     for (const double x : {-3.0, 0.0, 0.5, 600.0}) {
         v.push_back(g.w_to_s(x));
         v.push_back(g.s_to_w(x));
@@ -163,7 +173,8 @@ struct ElementsCase {
     int stored;
 };
 
-class SensorElements : public testing::TestWithParam<ElementsCase> {};
+class SensorElements : public testing::TestWithParam<ElementsCase>
+{};
 
 // The count is a 16-bit signed number: the low 16 bits of the argument.
 TEST_P(SensorElements, KeepsTheLowSixteenBits)
@@ -176,9 +187,9 @@ TEST_P(SensorElements, KeepsTheLowSixteenBits)
 INSTANTIATE_TEST_SUITE_P(Grating, SensorElements,
                          testing::Values(ElementsCase{2048, 2048}, ElementsCase{70000, 4464},
                                          ElementsCase{32767, 32767}, ElementsCase{32768, -32768},
-                                         ElementsCase{40000, -25536}, ElementsCase{65536, 0},
-                                         ElementsCase{-1, -1}, ElementsCase{-70000, -4464},
-                                         ElementsCase{INT_MAX, -1}, ElementsCase{INT_MIN, 0}));
+                                         ElementsCase{40000, -25536}, ElementsCase{65536, 0}, ElementsCase{-1, -1},
+                                         ElementsCase{-70000, -4464}, ElementsCase{INT_MAX, -1},
+                                         ElementsCase{INT_MIN, 0}));
 
 // The nominal range sets the theoretical centre whichever end comes last.
 TEST(Grating, CenterWavelengthFollowsEitherEnd)
@@ -304,7 +315,8 @@ TEST(Grating, CenteredPutsTheCentreWavelengthOnTheFoot)
     EXPECT_GT(g.w_to_s(601.0), 0.0);
 }
 
-class Arrangement : public testing::TestWithParam<Geometry> {};
+class Arrangement : public testing::TestWithParam<Geometry>
+{};
 
 // s_to_w inverts w_to_s across the range, to rounding.
 TEST_P(Arrangement, PositionOfAWavelengthConvertsBack)
@@ -501,7 +513,8 @@ void PrintTo(const BadInputCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class BadInput : public testing::TestWithParam<BadInputCase> {};
+class BadInput : public testing::TestWithParam<BadInputCase>
+{};
 
 TEST_P(BadInput, GivesTheIeeeResult)
 {
@@ -519,20 +532,44 @@ TEST_P(BadInput, GivesTheIeeeResult)
     g.setAlignmentWavelength(700.0);
     double r = 0.0;
     switch (c.operation) {
-    case 0: r = g.w_to_s(c.argument); break;
-    case 1: r = g.s_to_w(c.argument); break;
-    case 2: r = g.dispersion(c.argument); break;
-    case 3: r = g.dsp_angle(c.argument); break;
-    case 4: r = g.theory_wl(static_cast<int>(c.argument)); break;
-    default: r = g.center_array(); break;
+    case 0:
+        r = g.w_to_s(c.argument);
+        break;
+    case 1:
+        r = g.s_to_w(c.argument);
+        break;
+    case 2:
+        r = g.dispersion(c.argument);
+        break;
+    case 3:
+        r = g.dsp_angle(c.argument);
+        break;
+    case 4:
+        r = g.theory_wl(static_cast<int>(c.argument));
+        break;
+    default:
+        r = g.center_array();
+        break;
     }
     switch (c.expect) {
-    case Expect::NaN: EXPECT_TRUE(std::isnan(r)) << r; break;
-    case Expect::PlusInfinity: EXPECT_EQ(r, kInf); break;
-    case Expect::MinusInfinity: EXPECT_EQ(r, -kInf); break;
-    case Expect::NotFinite: EXPECT_FALSE(std::isfinite(r)) << r; break;
-    case Expect::Zero: EXPECT_EQ(r, 0.0); break;
-    case Expect::Finite: EXPECT_TRUE(std::isfinite(r)) << r; break;
+    case Expect::NaN:
+        EXPECT_TRUE(std::isnan(r)) << r;
+        break;
+    case Expect::PlusInfinity:
+        EXPECT_EQ(r, kInf);
+        break;
+    case Expect::MinusInfinity:
+        EXPECT_EQ(r, -kInf);
+        break;
+    case Expect::NotFinite:
+        EXPECT_FALSE(std::isfinite(r)) << r;
+        break;
+    case Expect::Zero:
+        EXPECT_EQ(r, 0.0);
+        break;
+    case Expect::Finite:
+        EXPECT_TRUE(std::isfinite(r)) << r;
+        break;
     }
 }
 
@@ -552,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"centered_zero_constant_below", Grating::Centered, 100, 0, 1, -5, Expect::MinusInfinity},
         BadInputCase{"centered_zero_constant_foot", Grating::Centered, 100, 0, 1, 0, Expect::NaN},
         BadInputCase{"forward_zero_constant", Grating::Forward, 100, 0, 1, 5, Expect::PlusInfinity},
-                // Back at the zero order: a rounding residue (or nothing) over zero.
+        // Back at the zero order: a rounding residue (or nothing) over zero.
         BadInputCase{"zero_constant_pixel", Grating::Forward, 100, 0, 4, 1024, Expect::NotFinite},
         BadInputCase{"zero_constant_centre", Grating::Forward, 100, 0, 5, 0, Expect::NotFinite},
         // Zero distance: every position is at a right angle, the foot is 0 / 0.
@@ -663,7 +700,8 @@ void PrintTo(const MapFailure &c, std::ostream *os)
     *os << c.name;
 }
 
-class MapRefused : public testing::TestWithParam<MapFailure> {};
+class MapRefused : public testing::TestWithParam<MapFailure>
+{};
 
 // Each refusal leaves the map empty, even after a successful call, and reads
 // nothing outside the element and bin tables (checked by the sanitizer run).
@@ -679,32 +717,33 @@ TEST_P(MapRefused, ReturnsMinusOneAndNoMap)
 
 INSTANTIATE_TEST_SUITE_P(
     GratingMap, MapRefused,
-    testing::Values(
-        MapFailure{"no_elements", [](Grating &g) { g.setSensorElements(0); }},
-        MapFailure{"one_element", [](Grating &g) { g.setSensorElements(1); }},
-        // 64 elements at the short end of the detector do not reach the bins.
-        MapFailure{"sixty_four_elements", [](Grating &g) { g.setSensorElements(64); }},
-        MapFailure{"negative_elements", [](Grating &g) { g.setSensorElements(40000); }},
-        MapFailure{"zero_delta", [](Grating &g) { g.setNominalWavelengthDelta(0.0); }},
-        MapFailure{"negative_delta", [](Grating &g) { g.setNominalWavelengthDelta(-0.25); }},
-        MapFailure{"nan_delta", [](Grating &g) { g.setNominalWavelengthDelta(kNaN); }},
-        MapFailure{"infinite_delta", [](Grating &g) { g.setNominalWavelengthDelta(kInf); }},
-        MapFailure{"no_bins", [](Grating &g) { g.setPixelCount(0); }},
-        MapFailure{"negative_bins", [](Grating &g) { g.setPixelCount(-5); }},
-        MapFailure{"bins_far_beyond_the_elements", [](Grating &g) { g.setPixelCount(INT_MAX); }},
-        MapFailure{"bins_past_the_last_element", [](Grating &g) { g.setPixelCount(1900); }},
-        MapFailure{"bins_below_the_first_element", [](Grating &g) { g.setNominalStartWavelength(465.0); }},
-        MapFailure{"nan_start", [](Grating &g) { g.setNominalStartWavelength(kNaN); }},
-        // Wavelength falling with the element index is no map of bins.
-        MapFailure{"wavelength_falls_with_index", [](Grating &g) {
-                       g.setPixelWidth(-0.014);
-                       g.setAlignmentWavelength(700.0);
-                   }},
-        MapFailure{"no_diffraction", [](Grating &g) { g.setGratingConstant(0.0); }},
-        MapFailure{"elements_beyond_first_order", [](Grating &g) {
-                       g.setGratingConstant(2400.0);
-                       g.setAlignmentWavelength(700.0);
-                   }}),
+    testing::Values(MapFailure{"no_elements", [](Grating &g) { g.setSensorElements(0); }},
+                    MapFailure{"one_element", [](Grating &g) { g.setSensorElements(1); }},
+                    // 64 elements at the short end of the detector do not reach the bins.
+                    MapFailure{"sixty_four_elements", [](Grating &g) { g.setSensorElements(64); }},
+                    MapFailure{"negative_elements", [](Grating &g) { g.setSensorElements(40000); }},
+                    MapFailure{"zero_delta", [](Grating &g) { g.setNominalWavelengthDelta(0.0); }},
+                    MapFailure{"negative_delta", [](Grating &g) { g.setNominalWavelengthDelta(-0.25); }},
+                    MapFailure{"nan_delta", [](Grating &g) { g.setNominalWavelengthDelta(kNaN); }},
+                    MapFailure{"infinite_delta", [](Grating &g) { g.setNominalWavelengthDelta(kInf); }},
+                    MapFailure{"no_bins", [](Grating &g) { g.setPixelCount(0); }},
+                    MapFailure{"negative_bins", [](Grating &g) { g.setPixelCount(-5); }},
+                    MapFailure{"bins_far_beyond_the_elements", [](Grating &g) { g.setPixelCount(INT_MAX); }},
+                    MapFailure{"bins_past_the_last_element", [](Grating &g) { g.setPixelCount(1900); }},
+                    MapFailure{"bins_below_the_first_element", [](Grating &g) { g.setNominalStartWavelength(465.0); }},
+                    MapFailure{"nan_start", [](Grating &g) { g.setNominalStartWavelength(kNaN); }},
+                    // Wavelength falling with the element index is no map of bins.
+                    MapFailure{"wavelength_falls_with_index",
+                               [](Grating &g) {
+                                   g.setPixelWidth(-0.014);
+                                   g.setAlignmentWavelength(700.0);
+                               }},
+                    MapFailure{"no_diffraction", [](Grating &g) { g.setGratingConstant(0.0); }},
+                    MapFailure{"elements_beyond_first_order",
+                               [](Grating &g) {
+                                   g.setGratingConstant(2400.0);
+                                   g.setAlignmentWavelength(700.0);
+                               }}),
     [](const testing::TestParamInfo<MapFailure> &info) { return std::string(info.param.name); });
 
 // The bins may reach the outer edges of the detector but not cross them.

@@ -26,8 +26,8 @@ struct ValueSample<Grating> {
           << g.angleToZeroOrderReflection() << g.gratingConstant() << g.nominalStartWavelength()
           << g.nominalEndWavelength() << g.pixelWidth() << g.alignmentWavelength()
           << g.alignmentWavelengthCenterPixelIndex() << g.sensorElements() << g.pixelCount()
-          << g.nominalWavelengthDelta() << g.gratingConfiguration() << g.w_to_s(550.0) << g.s_to_w(1.0)
-          << g.p_to_s(10) << g.theory_wl(10) << g.dispersion(1.0) << g.dsp_angle(1.0) << g.center_array()
+          << g.nominalWavelengthDelta() << g.gratingConfiguration() << g.w_to_s(550.0) << g.s_to_w(1.0) << g.p_to_s(10)
+          << g.theory_wl(10) << g.dispersion(1.0) << g.dsp_angle(1.0) << g.center_array()
           << g.theoreticalCenterWavelength();
         Grating copy(g);
         p << copy.calculate_vmap() << copy.vmap().size();

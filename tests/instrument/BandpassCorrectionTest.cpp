@@ -78,7 +78,7 @@ TEST(BandpassCorrection, DeconvolutionSharpensABlurredLineAndStopsOnSmoothData)
     EXPECT_EQ(iterations, 1);
     EXPECT_DOUBLE_EQ(same.at(10), 2.0);
 
-    EXPECT_FALSE(BandpassCorrection::deconvolve(measured, {0.5, 0.5}, 5).isValid());     // even length
+    EXPECT_FALSE(BandpassCorrection::deconvolve(measured, {0.5, 0.5}, 5).isValid());      // even length
     EXPECT_FALSE(BandpassCorrection::deconvolve(measured, {1.0, NAN, 1.0}, 5).isValid()); // non-finite
     EXPECT_FALSE(BandpassCorrection::deconvolve(measured, {-1.0, 0.0, 0.5}, 5).isValid());
     EXPECT_TRUE(BandpassCorrection::triangularBandpass(0.0, 1.0).isEmpty());

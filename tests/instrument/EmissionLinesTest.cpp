@@ -11,13 +11,15 @@ TEST(EmissionLines, LampNamesMergeTheirGasesAscending)
     bool ok = false;
     const QVector<double> hgAr = EmissionLines::lamp(QStringLiteral("Hg-Ar"), EmissionLines::Air, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(hgAr.size(), EmissionLines::wavelengths(EmissionLines::Hg).size()
-                               + EmissionLines::wavelengths(EmissionLines::Ar).size());
+    EXPECT_EQ(
+        hgAr.size(),
+        EmissionLines::wavelengths(EmissionLines::Hg).size() + EmissionLines::wavelengths(EmissionLines::Ar).size());
     EXPECT_TRUE(std::is_sorted(hgAr.begin(), hgAr.end()));
     EXPECT_TRUE(hgAr.contains(546.074)); // Hg I green line
     EXPECT_TRUE(hgAr.contains(811.531)); // Ar I
-    EXPECT_EQ(EmissionLines::lamp(QStringLiteral("kr+XE"), EmissionLines::Air, &ok).size(),
-              EmissionLines::wavelengths(EmissionLines::Kr).size() + EmissionLines::wavelengths(EmissionLines::Xe).size());
+    EXPECT_EQ(
+        EmissionLines::lamp(QStringLiteral("kr+XE"), EmissionLines::Air, &ok).size(),
+        EmissionLines::wavelengths(EmissionLines::Kr).size() + EmissionLines::wavelengths(EmissionLines::Xe).size());
     EXPECT_TRUE(ok);
     for (const char *bad : {"", "hg-he", "sodium", "-"}) {
         EXPECT_TRUE(EmissionLines::lamp(QString::fromLatin1(bad), EmissionLines::Air, &ok).isEmpty()) << bad;
@@ -30,7 +32,9 @@ TEST(EmissionLines, LampNamesMergeTheirGasesAscending)
 // 6562.80 Å air / 6564.61 Å vacuum.
 TEST(EmissionLines, AirAndVacuumFollowTheAtomicSpectraDatabase)
 {
-    struct Case { double air, vacuum, tolerance; } cases[] = {{588.9950, 589.1583, 2e-4}, {656.280, 656.461, 1e-3}};
+    struct Case {
+        double air, vacuum, tolerance;
+    } cases[] = {{588.9950, 589.1583, 2e-4}, {656.280, 656.461, 1e-3}};
     for (const Case &c : cases) {
         EXPECT_NEAR(EmissionLines::airToVacuum(c.air), c.vacuum, c.tolerance) << c.air;
         EXPECT_NEAR(EmissionLines::vacuumToAir(c.vacuum), c.air, c.tolerance) << c.air;

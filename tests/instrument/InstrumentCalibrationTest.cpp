@@ -25,7 +25,10 @@ Spectrum trueSpectrum(const std::function<double(double)> &source)
     return Spectrum(380.0, 780.0, 1.0, v);
 }
 
-QPointF xy(const Spectrum &s) { return Spectrum::toTristimulus(s, Lumetra::CIE1931).CIExy(); }
+QPointF xy(const Spectrum &s)
+{
+    return Spectrum::toTristimulus(s, Lumetra::CIE1931).CIExy();
+}
 
 const InstrumentCalibration &calibration()
 {
@@ -43,7 +46,11 @@ const InstrumentCalibration &calibration()
 TEST(InstrumentCalibration, ChainRecoversIncandescentAndLedSpectra)
 {
     ASSERT_EQ(calibration().wavelengthCalibration().status(), Lumetra::MeasureOk);
-    struct Source { const char *name; std::function<double(double)> f; double xyTolerance; } sources[] = {
+    struct Source {
+        const char *name;
+        std::function<double(double)> f;
+        double xyTolerance;
+    } sources[] = {
         {"2856 K", [](double l) { return SimulatedInstrument::planck(l, 2856.0); }, 3e-4},
         {"white LED", [](double l) { return 0.004 * SimulatedInstrument::whiteLed(l); }, 1e-3},
     };
@@ -61,7 +68,8 @@ TEST(InstrumentCalibration, ChainRecoversIncandescentAndLedSpectra)
         EXPECT_NEAR(a.y(), b.y(), source.xyTolerance) << source.name;
     }
     const auto lampA = [](double l) { return SimulatedInstrument::planck(l, 2856.0); };
-    const Spectrum measured = calibration().process(lumetra_test::exposed(SimulatedInstrument::signal(lampA), 45000.0, 5u));
+    const Spectrum measured = calibration().process(
+        lumetra_test::exposed(SimulatedInstrument::signal(lampA), 45000.0, 5u));
     for (int l = 420; l <= 760; l += 10)
         EXPECT_NEAR(measured.at(l - 380) / lampA(l), 1.0, 0.01) << l;
 }
@@ -80,7 +88,7 @@ TEST(InstrumentCalibration, SaturatedPixelsAreNaNAndFlaggedNeverUsed)
         (std::isnan(s.at(i)) ? nan : finite) += 1;
     EXPECT_GT(nan, 10);
     EXPECT_GT(finite, 10);
-    EXPECT_TRUE(std::isfinite(s.at(0)));         // 380 nm is far below full scale
+    EXPECT_TRUE(std::isfinite(s.at(0)));           // 380 nm is far below full scale
     EXPECT_TRUE(std::isnan(s.at(s.length() - 1))); // 780 nm is clipped
 }
 
@@ -101,14 +109,31 @@ TEST(InstrumentCalibration, RefusesReadingsItCannotProcess)
     wideGrid.setOutputGrid(300.0, 900.0, 1.0);
     InstrumentCalibration badGrid = calibration();
     badGrid.setOutputGrid(380.0, 780.0, 0.0);
-    struct Case { const char *name; InstrumentCalibration c; RawReading r; MeasureStatus expected; } cases[] = {
+    struct Case {
+        const char *name;
+        InstrumentCalibration c;
+        RawReading r;
+        MeasureStatus expected;
+    } cases[] = {
         {"no counts", calibration(), RawReading(), Lumetra::MeasureNoSamples},
-        {"non-finite count", calibration(), with([&](RawReading &r) { r.setCounts(nanCounts); }), Lumetra::MeasureNonFiniteValue},
-        {"negative time", calibration(), with([](RawReading &r) { r.setIntegrationTime(-0.1); }), Lumetra::MeasureInvalidIntegrationTime},
-        {"NaN time", calibration(), with([](RawReading &r) { r.setIntegrationTime(NAN); }), Lumetra::MeasureInvalidIntegrationTime},
-        {"another detector", calibration(), with([](RawReading &r) { r.setCounts(QVector<double>(1024, 1000.0)); r.setDarkCounts({}); }), Lumetra::MeasureSizeMismatch},
-        {"short dark reading", calibration(), with([](RawReading &r) { r.setDarkCounts(QVector<double>(10, 1000.0)); }), Lumetra::MeasureSizeMismatch},
-        {"dark pixel beyond", calibration(), with([](RawReading &r) { r.setDarkCounts({}); r.setDarkPixels({600}); }), Lumetra::MeasureInvalidParameter},
+        {"non-finite count", calibration(), with([&](RawReading &r) { r.setCounts(nanCounts); }),
+         Lumetra::MeasureNonFiniteValue},
+        {"negative time", calibration(), with([](RawReading &r) { r.setIntegrationTime(-0.1); }),
+         Lumetra::MeasureInvalidIntegrationTime},
+        {"NaN time", calibration(), with([](RawReading &r) { r.setIntegrationTime(NAN); }),
+         Lumetra::MeasureInvalidIntegrationTime},
+        {"another detector", calibration(), with([](RawReading &r) {
+             r.setCounts(QVector<double>(1024, 1000.0));
+             r.setDarkCounts({});
+         }),
+         Lumetra::MeasureSizeMismatch},
+        {"short dark reading", calibration(), with([](RawReading &r) { r.setDarkCounts(QVector<double>(10, 1000.0)); }),
+         Lumetra::MeasureSizeMismatch},
+        {"dark pixel beyond", calibration(), with([](RawReading &r) {
+             r.setDarkCounts({});
+             r.setDarkPixels({600});
+         }),
+         Lumetra::MeasureInvalidParameter},
         {"no responsivity", uncalibrated, good, Lumetra::MeasureNotCalibrated},
         {"grid beyond the detector", wideGrid, good, Lumetra::MeasureInvalidParameter},
         {"zero step", badGrid, good, Lumetra::MeasureInvalidParameter},
@@ -148,13 +173,22 @@ TEST(InstrumentCalibration, CalibrationFileRoundTripsAndIsValidatedOnReading)
         EXPECT_GE(at, 0) << from;
         return copy.replace(at, int(qstrlen(from)), to);
     };
-    struct Case { const char *name; QByteArray text; MeasureStatus expected; const char *field; } cases[] = {
+    struct Case {
+        const char *name;
+        QByteArray text;
+        MeasureStatus expected;
+        const char *field;
+    } cases[] = {
         {"not JSON", "{ \"format\": ", Lumetra::MeasureInvalidCalibration, "JSON"},
-        {"another format", edited("lumetra-instrument-calibration", "something-else"), Lumetra::MeasureInvalidCalibration, "format"},
+        {"another format", edited("lumetra-instrument-calibration", "something-else"),
+         Lumetra::MeasureInvalidCalibration, "format"},
         {"version 2", edited("\"version\": 1", "\"version\": 2"), Lumetra::MeasureUnsupportedVersion, "version"},
-        {"another pixel count", edited("\"pixelCount\": 512", "\"pixelCount\": 1024"), Lumetra::MeasureInvalidCalibration, "strayLight"},
-        {"text for a number", edited("\"delta\": 1", "\"delta\": \"one\""), Lumetra::MeasureInvalidCalibration, "delta"},
-        {"unknown model", edited("\"model\": \"polynomial\"", "\"model\": \"spline\""), Lumetra::MeasureInvalidCalibration, "wavelength.model"},
+        {"another pixel count", edited("\"pixelCount\": 512", "\"pixelCount\": 1024"),
+         Lumetra::MeasureInvalidCalibration, "strayLight"},
+        {"text for a number", edited("\"delta\": 1", "\"delta\": \"one\""), Lumetra::MeasureInvalidCalibration,
+         "delta"},
+        {"unknown model", edited("\"model\": \"polynomial\"", "\"model\": \"spline\""),
+         Lumetra::MeasureInvalidCalibration, "wavelength.model"},
     };
     for (const Case &c : cases) {
         status = Lumetra::MeasureOk;

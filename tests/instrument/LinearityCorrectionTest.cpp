@@ -15,7 +15,7 @@ TEST(LinearityCorrection, PolynomialAndTableDivideByTheResponse)
     const LinearityCorrection table = LinearityCorrection::table({0.0, 10000.0, 60000.0}, {1.0, 0.99, 0.94});
     ASSERT_TRUE(table.isValid());
     EXPECT_DOUBLE_EQ(table.response(35000.0), 0.965);
-    EXPECT_DOUBLE_EQ(table.response(-5.0), 1.0);   // held beyond the ends
+    EXPECT_DOUBLE_EQ(table.response(-5.0), 1.0); // held beyond the ends
     EXPECT_DOUBLE_EQ(table.response(70000.0), 0.94);
     EXPECT_DOUBLE_EQ(table.correct(35000.0), 35000.0 / 0.965);
 }

@@ -25,12 +25,12 @@ class SimulatedInstrument
 {
 public:
     static constexpr int pixels = 512;
-    static constexpr double darkLevel = 1000.0;    // counts
-    static constexpr double saturation = 65535.0;  // counts
-    static constexpr double fwhm = 2.0;            // nm, the line-spread function's core
-    static constexpr int inBandHalfWidth = 8;      // pixels, about 3 FWHM
-    static constexpr double wingFraction = 4e-5;   // per pixel at the line, decaying over 75 pixels
-    static constexpr double floorFraction = 1e-5;  // per pixel, everywhere
+    static constexpr double darkLevel = 1000.0;   // counts
+    static constexpr double saturation = 65535.0; // counts
+    static constexpr double fwhm = 2.0;           // nm, the line-spread function's core
+    static constexpr int inBandHalfWidth = 8;     // pixels, about 3 FWHM
+    static constexpr double wingFraction = 4e-5;  // per pixel at the line, decaying over 75 pixels
+    static constexpr double floorFraction = 1e-5; // per pixel, everywhere
 
     // The grating as built (true) and as designed (nominal).
     static Lumetra::Grating grating(bool nominal)

@@ -24,7 +24,8 @@ TEST(StrayLightCorrection, MatricesEqualAnIndependentComputation)
         LineSpreadFunction f;
         f.centre = c;
         for (int i = 0; i < n; ++i)
-            f.values.append(std::exp(-0.5 * (i - c) * (i - c)) + 1e-3 * std::exp(-std::fabs(i - c) / (8.0 + c / 10)) + 2e-4);
+            f.values.append(
+                std::exp(-0.5 * (i - c) * (i - c)) + 1e-3 * std::exp(-std::fabs(i - c) / (8.0 + c / 10)) + 2e-4);
         functions.append(f);
         input += QByteArray::number(c, 'g', 17);
         for (double v : f.values)
@@ -100,15 +101,19 @@ TEST(StrayLightCorrection, RefusesWhatCannotBeAStrayLightModel)
         {"centre beyond", n, {{25.0, QVector<double>(n, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
         {"NaN centre", n, {{NAN, QVector<double>(n, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
         {"negative width", n, {good}, -1, Lumetra::MeasureInvalidParameter},
-        {"larger than any array", StrayLightCorrection::maximumPixelCount + 1,
-         {{10.0, QVector<double>(StrayLightCorrection::maximumPixelCount + 1, 1.0)}}, 2, Lumetra::MeasureInvalidParameter},
+        {"larger than any array",
+         StrayLightCorrection::maximumPixelCount + 1,
+         {{10.0, QVector<double>(StrayLightCorrection::maximumPixelCount + 1, 1.0)}},
+         2,
+         Lumetra::MeasureInvalidParameter},
         {"no in-band signal", n, {{10.0, QVector<double>(n, 0.0)}}, 2, Lumetra::MeasureInvalidParameter},
         // Each pixel's stray light as large as the other's in-band signal: I + D singular.
         {"singular", 2, {{0.0, {1.0, 1.0}}, {1.0, {1.0, 1.0}}}, 0, Lumetra::MeasureIllConditioned},
     };
     for (const Case &c : cases) {
         Lumetra::MeasureStatus status = Lumetra::MeasureOk;
-        const StrayLightCorrection s = StrayLightCorrection::fromLineSpreadFunctions(c.pixels, c.functions, c.halfWidth, &status);
+        const StrayLightCorrection s = StrayLightCorrection::fromLineSpreadFunctions(c.pixels, c.functions, c.halfWidth,
+                                                                                     &status);
         EXPECT_EQ(status, c.expected) << c.name;
         EXPECT_TRUE(s.isEmpty()) << c.name;
     }

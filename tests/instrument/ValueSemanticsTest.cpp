@@ -9,8 +9,7 @@
 namespace lumetra_test {
 
 template <>
-struct ValueSample<Lumetra::RawReading>
-{
+struct ValueSample<Lumetra::RawReading> {
     static Lumetra::RawReading sample()
     {
         Lumetra::RawReading r({10.0, 20.0, 30.0}, 0.1);
@@ -26,8 +25,7 @@ struct ValueSample<Lumetra::RawReading>
 };
 
 template <>
-struct ValueSample<Lumetra::LinearityCorrection>
-{
+struct ValueSample<Lumetra::LinearityCorrection> {
     static Lumetra::LinearityCorrection sample() { return Lumetra::LinearityCorrection::polynomial({1.0, -1e-6}); }
     static void probe(const Lumetra::LinearityCorrection &c, Probe &p)
     {
@@ -36,19 +34,17 @@ struct ValueSample<Lumetra::LinearityCorrection>
 };
 
 template <>
-struct ValueSample<Lumetra::WavelengthCalibration>
-{
+struct ValueSample<Lumetra::WavelengthCalibration> {
     static Lumetra::WavelengthCalibration sample() { return Lumetra::WavelengthCalibration::polynomial({350.0, 0.4}); }
     static void probe(const Lumetra::WavelengthCalibration &c, Probe &p)
     {
-        p << c.model() << c.coefficients() << c.centre() << c.scale() << c.isValid() << c.wavelength(10.0)
-          << c.status() << c.lines().size() << c.rms();
+        p << c.model() << c.coefficients() << c.centre() << c.scale() << c.isValid() << c.wavelength(10.0) << c.status()
+          << c.lines().size() << c.rms();
     }
 };
 
 template <>
-struct ValueSample<Lumetra::StrayLightCorrection>
-{
+struct ValueSample<Lumetra::StrayLightCorrection> {
     static Lumetra::StrayLightCorrection sample()
     {
         return Lumetra::StrayLightCorrection::fromLineSpreadFunctions(4, {{1.0, {0.01, 1.0, 0.01, 0.001}}}, 0);
@@ -61,8 +57,7 @@ struct ValueSample<Lumetra::StrayLightCorrection>
 };
 
 template <>
-struct ValueSample<Lumetra::InstrumentCalibration>
-{
+struct ValueSample<Lumetra::InstrumentCalibration> {
     static Lumetra::InstrumentCalibration sample()
     {
         Lumetra::InstrumentCalibration c;
@@ -80,9 +75,9 @@ struct ValueSample<Lumetra::InstrumentCalibration>
     }
 };
 
-using InstrumentValueTypes = testing::Types<Lumetra::RawReading, Lumetra::LinearityCorrection,
-                                            Lumetra::WavelengthCalibration, Lumetra::StrayLightCorrection,
-                                            Lumetra::InstrumentCalibration>;
+using InstrumentValueTypes =
+    testing::Types<Lumetra::RawReading, Lumetra::LinearityCorrection, Lumetra::WavelengthCalibration,
+                   Lumetra::StrayLightCorrection, Lumetra::InstrumentCalibration>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Instrument, ValueSemantics, InstrumentValueTypes);
 
 } // namespace lumetra_test

@@ -84,16 +84,24 @@ TEST(WavelengthCalibration, RefusesTooFewLinesSaturatedLinesAndBadOptions)
     nonFinite[10] = NAN;
     EXPECT_EQ(WavelengthCalibration::fit(nonFinite, lines, nominal, options).status(), Lumetra::MeasureNonFiniteValue);
 
-    struct Bad { const char *name; int order; double tolerance; bool validInitial; } bad[] = {
-        {"order 0", 0, 4.0, true}, {"order 7", 7, 4.0, true}, {"no tolerance", 3, 0.0, true},
-        {"NaN tolerance", 3, NAN, true}, {"no initial scale", 3, 4.0, false}};
+    struct Bad {
+        const char *name;
+        int order;
+        double tolerance;
+        bool validInitial;
+    } bad[] = {{"order 0", 0, 4.0, true},
+               {"order 7", 7, 4.0, true},
+               {"no tolerance", 3, 0.0, true},
+               {"NaN tolerance", 3, NAN, true},
+               {"no initial scale", 3, 4.0, false}};
     for (const Bad &b : bad) {
         WavelengthCalibration::FitOptions o;
         o.order = b.order;
         o.matchTolerance = b.tolerance;
         const WavelengthCalibration initial = b.validInitial ? nominal : WavelengthCalibration();
         EXPECT_EQ(WavelengthCalibration::fit(lampSignal(lines, 3e4, 1u), lines, initial, o).status(),
-                  Lumetra::MeasureInvalidParameter) << b.name;
+                  Lumetra::MeasureInvalidParameter)
+            << b.name;
     }
 }
 

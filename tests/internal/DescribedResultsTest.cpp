@@ -22,7 +22,8 @@ namespace {
 
 using namespace Lumetra;
 
-class Dump {
+class Dump
+{
 public:
     void value(const std::string &label, double value)
     {
@@ -177,8 +178,11 @@ std::string describedResults()
         FilterType type;
         int order;
         double cutoff, bandwidth;
-    } designs[] = {{LowPass, 4, 50.0, 0.0}, {HighPass, 3, 20.0, 0.0}, {BandPass, 2, 60.0, 20.0},
-                   {BandStop, 5, 80.0, 10.0}, {LowShelf, 2, 30.0, 0.0}};
+    } designs[] = {{LowPass, 4, 50.0, 0.0},
+                   {HighPass, 3, 20.0, 0.0},
+                   {BandPass, 2, 60.0, 20.0},
+                   {BandStop, 5, 80.0, 10.0},
+                   {LowShelf, 2, 30.0, 0.0}};
     for (const Design &design : designs) {
         DSPFilter filter(Butterworth, design.type, design.order, design.cutoff, design.bandwidth);
         dump.values("dsp" + std::to_string(int(design.type)), filter.filter(1000.0, series));

@@ -92,11 +92,18 @@ const std::vector<LegalValue> &legalValues()
         {"QChar", [] { return QVariant(QChar(0x706f)); }},
         {"QString", [] { return QVariant(QStringLiteral("LED 4000K")); }},
         {"NullQString", [] { return QVariant(QString()); }},
-        {"QStringList", [] { return QVariant(QStringList{QStringLiteral("a"), QString(), QStringLiteral("bc")}); }},
+        {"QStringList",
+         [] {
+             return QVariant(QStringList{QStringLiteral("a"), QString(), QStringLiteral("bc")});
+         }},
         {"QByteArray", [] { return QVariant(QByteArray("\x00\x01payload", 9)); }},
         {"NullQByteArray", [] { return QVariant(QByteArray()); }},
-        {"QByteArrayList", [] { return QVariant::fromValue(QByteArrayList{"one", QByteArray(), "three"}); }},
-        {"QBitArray", [] {
+        {"QByteArrayList",
+         [] {
+             return QVariant::fromValue(QByteArrayList{"one", QByteArray(), "three"});
+         }},
+        {"QBitArray",
+         [] {
              QBitArray bits(13);
              bits.setBit(0);
              bits.setBit(12);
@@ -106,12 +113,16 @@ const std::vector<LegalValue> &legalValues()
         {"QTime", [] { return QVariant(QTime(13, 14, 15, 16)); }},
         {"QDateTimeLocal", [] { return QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::LocalTime)); }},
         {"QDateTimeUtc", [] { return QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)); }},
-        {"QDateTimeOffset", [] { return QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 3600)); }},
+        {"QDateTimeOffset",
+         [] { return QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 3600)); }},
         {"QDateTimeZone",
-         [] { return QVariant(QDateTime(QDate(2020, 7, 2), QTime(3, 4, 5), QTimeZone(QByteArrayLiteral("Europe/Berlin")))); }},
-        {"QDateTimeFixedZone",
-         [] { return QVariant(QDateTime(QDate(2020, 7, 2), QTime(3, 4, 5), QTimeZone(-5400))); }},
-        {"QDateTimeCustomZone", [] {
+         [] {
+             return QVariant(
+                 QDateTime(QDate(2020, 7, 2), QTime(3, 4, 5), QTimeZone(QByteArrayLiteral("Europe/Berlin"))));
+         }},
+        {"QDateTimeFixedZone", [] { return QVariant(QDateTime(QDate(2020, 7, 2), QTime(3, 4, 5), QTimeZone(-5400))); }},
+        {"QDateTimeCustomZone",
+         [] {
              return QVariant(QDateTime(QDate(2020, 7, 2), QTime(3, 4, 5),
                                        QTimeZone("Lab/Site", 7200, QStringLiteral("Lab time"), QStringLiteral("LT"),
                                                  QLocale::Norway, QStringLiteral("bench"))));
@@ -129,15 +140,23 @@ const std::vector<LegalValue> &legalValues()
         {"QPointF", [] { return QVariant(QPointF(0.3127, 0.3290)); }},
         {"QRegExp", [] { return QVariant(QRegExp(QStringLiteral("a+b"), Qt::CaseInsensitive, QRegExp::Wildcard)); }},
         {"QRegularExpression",
-         [] { return QVariant(QRegularExpression(QStringLiteral("^(\\d+)nm$"), QRegularExpression::CaseInsensitiveOption)); }},
-        {"QVariantList", [] { return QVariant(QVariantList{1, QStringLiteral("two"), QVariantList{3.0, QVariant()}}); }},
-        {"QVariantMap", [] {
+         [] {
+             return QVariant(
+                 QRegularExpression(QStringLiteral("^(\\d+)nm$"), QRegularExpression::CaseInsensitiveOption));
+         }},
+        {"QVariantList",
+         [] {
+             return QVariant(QVariantList{1, QStringLiteral("two"), QVariantList{3.0, QVariant()}});
+         }},
+        {"QVariantMap",
+         [] {
              QVariantMap inner;
              inner.insert(QStringLiteral("Point"), QPointF(1, 2));
              inner.insert(QStringLiteral("Empty"), QVariant());
              return QVariant(inner);
          }},
-        {"QVariantHash", [] {
+        {"QVariantHash",
+         [] {
              QVariantHash hash;
              hash.insert(QStringLiteral("Size"), QSize(1, 2));
              hash.insert(QStringLiteral("Text"), QStringLiteral("t"));
@@ -149,15 +168,36 @@ const std::vector<LegalValue> &legalValues()
         {"QJsonValueBool", [] { return QVariant(QJsonValue(true)); }},
         {"QJsonValueDouble", [] { return QVariant(QJsonValue(2.75)); }},
         {"QJsonValueString", [] { return QVariant(QJsonValue(QStringLiteral("s"))); }},
-        {"QJsonValueArray", [] { return QVariant(QJsonValue(QJsonArray{1, QStringLiteral("x")})); }},
-        {"QJsonValueObject", [] { return QVariant(QJsonValue(QJsonObject{{QStringLiteral("k"), 1}})); }},
-        {"QJsonObject", [] { return QVariant(QJsonObject{{QStringLiteral("a"), QJsonArray{1, 2}}}); }},
-        {"QJsonArray", [] { return QVariant(QJsonArray{true, 3.5, QJsonObject{}}); }},
-        {"QJsonDocument", [] { return QVariant(QJsonDocument(QJsonObject{{QStringLiteral("n"), QJsonValue(4)}})); }},
+        {"QJsonValueArray",
+         [] {
+             return QVariant(QJsonValue(QJsonArray{1, QStringLiteral("x")}));
+         }},
+        {"QJsonValueObject",
+         [] {
+             return QVariant(QJsonValue(QJsonObject{{QStringLiteral("k"), 1}}));
+         }},
+        {"QJsonObject",
+         [] {
+             return QVariant(QJsonObject{{QStringLiteral("a"), QJsonArray{1, 2}}});
+         }},
+        {"QJsonArray",
+         [] {
+             return QVariant(QJsonArray{true, 3.5, QJsonObject{}});
+         }},
+        {"QJsonDocument",
+         [] {
+             return QVariant(QJsonDocument(QJsonObject{{QStringLiteral("n"), QJsonValue(4)}}));
+         }},
         {"QCborSimpleType", [] { return QVariant::fromValue(QCborSimpleType(42)); }},
         {"QCborValue", [] { return QVariant::fromValue(QCborValue(QByteArray("cbor"))); }},
-        {"QCborArray", [] { return QVariant::fromValue(QCborArray{1, QStringLiteral("two"), QCborArray{3}}); }},
-        {"QCborMap", [] { return QVariant::fromValue(QCborMap{{1, QStringLiteral("one")}, {QStringLiteral("two"), 2.0}}); }},
+        {"QCborArray",
+         [] {
+             return QVariant::fromValue(QCborArray{1, QStringLiteral("two"), QCborArray{3}});
+         }},
+        {"QCborMap",
+         [] {
+             return QVariant::fromValue(QCborMap{{1, QStringLiteral("one")}, {QStringLiteral("two"), 2.0}});
+         }},
     };
     return values;
 }
@@ -214,7 +254,8 @@ QByteArray spectrumStreamWith(const QVariant &callerValue, const StreamFormat &f
     return bytes;
 }
 
-class LegalMaps : public testing::TestWithParam<LegalValue> {};
+class LegalMaps : public testing::TestWithParam<LegalValue>
+{};
 
 // Before, the guard accepted a short list of types only and refused the rest
 // with ReadCorruptData; it also read doubles with the precision setting in
@@ -262,7 +303,7 @@ QByteArray qt4HiddenNesting()
 {
     const QByteArray nested = LumetraTest::nestedListStream(30000);
     QByteArray bytes = be32(9) + QByteArray(1, '\0') + be32(2); // list of 2
-    bytes += be32(0) + QByteArray(1, '\0');                        // invalid variant
+    bytes += be32(0) + QByteArray(1, '\0');                     // invalid variant
     // Qt: a string of 12 bytes. Walk before: a byte array (type 12), null
     // flag, then a length covering 7 filler bytes and the nested list.
     bytes += be32(12) + QByteArray(1, '\0') + be32(7 + nested.size()) + QByteArray(7, 'x');
@@ -309,7 +350,8 @@ struct Refused {
     QDataStream::Status status;
 };
 
-class RefusedStreams : public testing::TestWithParam<Refused> {};
+class RefusedStreams : public testing::TestWithParam<Refused>
+{};
 
 TEST_P(RefusedStreams, LeaveTheValueAndTheDevicePosition)
 {
@@ -342,8 +384,10 @@ INSTANTIATE_TEST_SUITE_P(
     VariantStreamReader, RefusedStreams,
     testing::Values(
         // Each of these overflowed the stack or read unchecked bytes before.
-        Refused{"Qt4StringAfterInvalidVariant", qt4HiddenNesting, QDataStream::Qt_4_6, QDataStream::DoublePrecision, kCorrupt},
-        Refused{"Qt45DoubleIgnoresPrecision", qt45DoubleHidesNesting, QDataStream::Qt_4_5, QDataStream::SinglePrecision, kCorrupt},
+        Refused{"Qt4StringAfterInvalidVariant", qt4HiddenNesting, QDataStream::Qt_4_6, QDataStream::DoublePrecision,
+                kCorrupt},
+        Refused{"Qt45DoubleIgnoresPrecision", qt45DoubleHidesNesting, QDataStream::Qt_4_5, QDataStream::SinglePrecision,
+                kCorrupt},
         Refused{"DeepNesting", [] { return LumetraTest::nestedListStream(30000); }, QDataStream::Qt_5_15,
                 QDataStream::DoublePrecision, kCorrupt},
         Refused{"HugeCount", LumetraTest::hugeCountListStream, QDataStream::Qt_5_15, QDataStream::DoublePrecision,
@@ -360,8 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                 QDataStream::DoublePrecision, kCorrupt},
         Refused{"EasingCurveWithFunctionAddress", [] { return written(QVariant(QEasingCurve(QEasingCurve::InQuad))); },
                 QDataStream::Qt_5_15, QDataStream::DoublePrecision, kCorrupt},
-        Refused{"ZoneIdWithPath", [] { return dateTimeWithZoneId(QStringLiteral("../../../../dev/zero")); }, QDataStream::Qt_5_15,
-                QDataStream::DoublePrecision, kCorrupt},
+        Refused{"ZoneIdWithPath", [] { return dateTimeWithZoneId(QStringLiteral("../../../../dev/zero")); },
+                QDataStream::Qt_5_15, QDataStream::DoublePrecision, kCorrupt},
         Refused{"FixedZoneIdWithPath",
                 [] {
                     QByteArray bytes = dateTimeWithZoneId(QStringLiteral("OffsetFromUtc"));
@@ -382,12 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
                 QDataStream::Qt_5_15, QDataStream::DoublePrecision, kCorrupt},
         Refused{"BitArrayPadding", [] { return be32(QMetaType::QBitArray) + QByteArray(1, '\0') + be32(3) + "\xff"; },
                 QDataStream::Qt_5_15, QDataStream::DoublePrecision, kCorrupt},
-        Refused{"BitArrayLengthOverflow", [] { return be32(QMetaType::QBitArray) + QByteArray(1, '\0') + be32(0xfffffffau); },
+        Refused{"BitArrayLengthOverflow",
+                [] { return be32(QMetaType::QBitArray) + QByteArray(1, '\0') + be32(0xfffffffau); },
                 QDataStream::Qt_5_15, QDataStream::DoublePrecision, kCorrupt},
         Refused{"TruncatedMap",
-                [] {
-                    return spectrumStreamWith(QVariant(QPointF(1, 2)), streamFormats().at(9)).left(40);
-                },
+                [] { return spectrumStreamWith(QVariant(QPointF(1, 2)), streamFormats().at(9)).left(40); },
                 QDataStream::Qt_5_15, QDataStream::DoublePrecision, QDataStream::ReadPastEnd}),
     [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
 

@@ -21,22 +21,37 @@ TEST(LinalgConcurrency, VectorsAndMatrices)
             const Vector3D v = m * Vector3D(1, 2, 3);
             const Matrix3x3 product = m * inverse;
             const Matrix<3, 3> t = m.transpose();
-            return Fingerprint{m.determinant(), double(ok),   inverse(0, 0), inverse(2, 1), v.x(),
-                               v.z(),           product(1, 1), t(0, 2),      m.m(1, 2),     double(m.isIdentity()),
-                               double(m == Matrix3x3(m)),     m.row(1)[2],   m.column(2)[0], m.diagonal()[1]};
+            return Fingerprint{m.determinant(),
+                               double(ok),
+                               inverse(0, 0),
+                               inverse(2, 1),
+                               v.x(),
+                               v.z(),
+                               product(1, 1),
+                               t(0, 2),
+                               m.m(1, 2),
+                               double(m.isIdentity()),
+                               double(m == Matrix3x3(m)),
+                               m.row(1)[2],
+                               m.column(2)[0],
+                               m.diagonal()[1]};
         });
-    concurrency::expectConcurrentConstUse<Matrix2x2>(
-        [] { return Matrix2x2(2.0, 1.0, 1.0, 3.0); },
-        [](const Matrix2x2 &m) {
-            bool ok = false;
-            const Matrix<2, 2> inverse = m.invert(&ok);
-            return Fingerprint{m.determinant(), double(ok), inverse(0, 0), inverse(1, 0), m(1, 1),
-                               double(m == Matrix2x2(m))};
+    concurrency::expectConcurrentConstUse<Matrix2x2>([] { return Matrix2x2(2.0, 1.0, 1.0, 3.0); },
+                                                     [](const Matrix2x2 &m) {
+                                                         bool ok = false;
+                                                         const Matrix<2, 2> inverse = m.invert(&ok);
+                                                         return Fingerprint{m.determinant(), double(ok),
+                                                                            inverse(0, 0),   inverse(1, 0),
+                                                                            m(1, 1),         double(m == Matrix2x2(m))};
+                                                     });
+    concurrency::expectConcurrentConstUse<Vector3D>(
+        [] { return Vector3D(1.5, -2.0, 3.25); },
+        [](const Vector3D &v) {
+            return Fingerprint{v.x(), v.y(), v.z(), v.m(1), v[2], double(v.isEmpty()), double(v == Vector3D(v))};
         });
-    concurrency::expectConcurrentConstUse<Vector3D>([] { return Vector3D(1.5, -2.0, 3.25); }, [](const Vector3D &v) {
-        return Fingerprint{v.x(), v.y(), v.z(), v.m(1), v[2], double(v.isEmpty()), double(v == Vector3D(v))};
-    });
-    concurrency::expectConcurrentConstUse<Vector2D>([] { return Vector2D(1.5, -2.0); }, [](const Vector2D &v) {
-        return Fingerprint{v.x(), v.y(), v.m(0), double(v.isEmpty()), double(v == Vector2D(v))};
-    });
+    concurrency::expectConcurrentConstUse<Vector2D>(
+        [] { return Vector2D(1.5, -2.0); },
+        [](const Vector2D &v) {
+            return Fingerprint{v.x(), v.y(), v.m(0), double(v.isEmpty()), double(v == Vector2D(v))};
+        });
 }

@@ -72,7 +72,8 @@ std::vector<double> runNumpy(const QString &script)
         ADD_FAILURE() << process.readAllStandardError().toStdString();
         return values;
     }
-    const QStringList fields = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList fields =
+        QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &field : fields)
         values.push_back(field.trimmed().toDouble());
     return values;

@@ -122,7 +122,8 @@ struct ArithmeticCase {
     Vector3D expected;
 };
 
-class VectorArithmetic : public testing::TestWithParam<ArithmeticCase> {};
+class VectorArithmetic : public testing::TestWithParam<ArithmeticCase>
+{};
 
 TEST_P(VectorArithmetic, WorksInPlace)
 {

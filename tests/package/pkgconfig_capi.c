@@ -45,11 +45,9 @@ int main(void)
     dw.white_y = dw.y = 0.3290;
 
     printf("lm_version %u\n", (unsigned)lm_version());
-    printf("flicker %u samples, %.1f Hz, level %.0f dB, percent %.2f, bins %u, bin 3 %.3f\n",
-           (unsigned)data.samples, data.flicker_frequency, data.flicker_level, data.percent_flicker,
-           (unsigned)count, bins[3]);
+    printf("flicker %u samples, %.1f Hz, level %.0f dB, percent %.2f, bins %u, bin 3 %.3f\n", (unsigned)data.samples,
+           data.flicker_frequency, data.flicker_level, data.percent_flicker, (unsigned)count, bins[3]);
     printf("filter %s\n", fabs(filtered[1023] - samples[1023]) < 5 ? "ok" : "off");
-    printf("coincident 0x%08X, %s\n", (unsigned)lm_dominantwavelength(&dw),
-           lm_flicker_strerror(LM_ERR_NOT_DEFINED));
+    printf("coincident 0x%08X, %s\n", (unsigned)lm_dominantwavelength(&dw), lm_flicker_strerror(LM_ERR_NOT_DEFINED));
     return 0;
 }

@@ -51,8 +51,8 @@ TEST(ColorProfile, ChromaticityConstructorsStoreTristimulus)
     EXPECT_EQ(eight.companding(), ColorProfile::NoCompanding);
     EXPECT_TRUE(eight.description().isEmpty());
 
-    const ColorProfile twelve(QStringLiteral("p"), 0.64, 0.33, 0.5, 0.30, 0.60, 2.0, 0.15, 0.06, 0.25, 0.3127,
-                              0.3290, 100.0, 2.2, ColorProfile::sRGBCompanding);
+    const ColorProfile twelve(QStringLiteral("p"), 0.64, 0.33, 0.5, 0.30, 0.60, 2.0, 0.15, 0.06, 0.25, 0.3127, 0.3290,
+                              100.0, 2.2, ColorProfile::sRGBCompanding);
     EXPECT_EQ(twelve.red().Y(), 0.5);
     EXPECT_DOUBLE_EQ(twelve.red().X(), 0.64 * 0.5 / 0.33);
     EXPECT_DOUBLE_EQ(twelve.red().Z(), (1.0 - 0.64 - 0.33) * 0.5 / 0.33);

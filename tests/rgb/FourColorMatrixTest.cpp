@@ -85,12 +85,10 @@ TEST(FourColorMatrix, DefaultTracesTheSingularReference)
     EXPECT_FALSE(m.ComputeRMatrix());
     EXPECT_TRUE(m.isIdentity());
     const QString ones = QStringLiteral("+1.000000e+00 +1.000000e+00 +1.000000e+00 ");
-    const QStringList expected{QStringLiteral("Nrgb Matrix:"), ones, ones, ones,
-                               QStringLiteral("Wrx 1.00000 Wry 1.00000 Wrz 1.00000"),
-                               QStringLiteral("Mrgb Matrix:"), ones, ones, ones,
-                               QStringLiteral("Wmx 1.00000 Wmy 1.00000 Wmz 1.00000"),
-                               QStringLiteral("Reference Matrix:"), ones, ones, ones,
-                               QStringLiteral("Can not be Inverted")};
+    const QStringList expected{
+        QStringLiteral("Nrgb Matrix:"),      ones, ones, ones, QStringLiteral("Wrx 1.00000 Wry 1.00000 Wrz 1.00000"),
+        QStringLiteral("Mrgb Matrix:"),      ones, ones, ones, QStringLiteral("Wmx 1.00000 Wmy 1.00000 Wmz 1.00000"),
+        QStringLiteral("Reference Matrix:"), ones, ones, ones, QStringLiteral("Can not be Inverted")};
     EXPECT_EQ(trace.messages().mid(1), expected);
 }
 

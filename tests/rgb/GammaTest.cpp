@@ -72,7 +72,8 @@ TEST(Gamma, FitsOnGivenLevels)
     QVector<Tristimulus> data;
     for (int p = 0; p <= 100; p += 10) {
         percent << p;
-        data << Tristimulus(0.1 + std::pow(p / 100.0, 2.4), 0.2 + std::pow(p / 100.0, 2.2), 0.3 + std::pow(p / 100.0, 2.0));
+        data << Tristimulus(0.1 + std::pow(p / 100.0, 2.4), 0.2 + std::pow(p / 100.0, 2.2),
+                            0.3 + std::pow(p / 100.0, 2.0));
     }
     const Gamma g = Gamma::gammaAtLevels(percent, data, Gamma::LogLogRegression);
     EXPECT_NEAR(g.X(), 2.4, 1e-12);
@@ -95,8 +96,7 @@ TEST(Gamma, TooLittleOrBadData)
     for (int n : {1, 2}) {
         const Gamma g = Gamma::gamma(ramp(3, 255, 2.2, 2.2, 2.2).mid(0, n), 0, 255, Gamma::LogLogRegression);
         EXPECT_TRUE(std::isnan(g.X()) && std::isnan(g.Y()) && std::isnan(g.Z())) << n;
-        EXPECT_TRUE(std::isnan(Gamma::gammaY(ramp(3, 255, 2.2, 2.2, 2.2).mid(0, n), 0, 255,
-                                             Gamma::LogLogRegression)));
+        EXPECT_TRUE(std::isnan(Gamma::gammaY(ramp(3, 255, 2.2, 2.2, 2.2).mid(0, n), 0, 255, Gamma::LogLogRegression)));
     }
     // A value below black spoils only its channel.
     QVector<Tristimulus> dips = ramp(11, 255, 2.2, 2.2, 2.2);

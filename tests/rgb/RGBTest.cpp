@@ -52,7 +52,8 @@ struct CurveCase {
     double tolerance;
 };
 
-class TransferCurve : public testing::TestWithParam<CurveCase> {};
+class TransferCurve : public testing::TestWithParam<CurveCase>
+{};
 
 TEST_P(TransferCurve, MatchesPublishedValue)
 {
@@ -64,29 +65,29 @@ TEST_P(TransferCurve, MatchesPublishedValue)
 // 12-bit form, 4.5 * 0.018 = 0.081 encoded).
 INSTANTIATE_TEST_SUITE_P(
     Rgb, TransferCurve,
-    testing::Values(CurveCase{"srgb_compress_half", &RGB::Compress_sRGB, 0.5, 0.735357, 1e-6},
-                    CurveCase{"srgb_expand_half", &RGB::Expand_sRGB, 0.5, 0.214041, 1e-6},
-                    CurveCase{"srgb_compress_breakpoint_linear", &RGB::Compress_sRGB, 0.0031308, 12.92 * 0.0031308,
-                              0.0},
-                    CurveCase{"srgb_expand_breakpoint_linear", &RGB::Expand_sRGB, 0.04045, 0.04045 / 12.92, 0.0},
-                    CurveCase{"srgb_compress_white", &RGB::Compress_sRGB, 1.0, 1.0, 1e-15},
-                    CurveCase{"srgb_expand_white", &RGB::Expand_sRGB, 1.0, 1.0, 1e-15},
-                    CurveCase{"srgb_compress_black", &RGB::Compress_sRGB, 0.0, 0.0, 0.0},
-                    CurveCase{"srgb_expand_above_breakpoint", &RGB::Expand_sRGB, 0.04046,
-                              std::pow((0.04046 + 0.055) / 1.055, 2.4), 1e-17},
-                    CurveCase{"rec709_compress_breakpoint", &RGB::Compress_Rec709, 0.018, 0.081, 1e-15},
-                    CurveCase{"rec709_compress_above_breakpoint", &RGB::Compress_Rec709, 0.0181,
-                              1.099 * std::pow(0.0181, 0.45) - 0.099, 1e-15},
-                    CurveCase{"rec709_compress_white", &RGB::Compress_Rec709, 1.0, 1.0, 1e-15},
-                    CurveCase{"rec709_expand_linear", &RGB::Expand_Rec709, 0.05, 0.05 / 4.5, 0.0},
-                    CurveCase{"rec709_expand_breakpoint", &RGB::Expand_Rec709, 0.081, 0.018, 2e-4},
-                    CurveCase{"rec709_expand_white", &RGB::Expand_Rec709, 1.0, 1.0, 1e-15},
-                    CurveCase{"rec2020_compress_breakpoint", &RGB::Compress_Rec2020, 0.018, 0.081, 1e-15},
-                    CurveCase{"rec2020_compress_white", &RGB::Compress_Rec2020, 1.0, 1.0, 1e-15},
-                    CurveCase{"rec2020_compress_half", &RGB::Compress_Rec2020, 0.5,
-                              1.09929682680944 * std::pow(0.5, 0.45) - 0.09929682680944, 1e-15},
-                    CurveCase{"rec2020_expand_white", &RGB::Expand_Rec2020, 1.0, 1.0, 1e-15},
-                    CurveCase{"rec2020_expand_linear", &RGB::Expand_Rec2020, 0.08, 0.08 / 4.5, 0.0}),
+    testing::Values(
+        CurveCase{"srgb_compress_half", &RGB::Compress_sRGB, 0.5, 0.735357, 1e-6},
+        CurveCase{"srgb_expand_half", &RGB::Expand_sRGB, 0.5, 0.214041, 1e-6},
+        CurveCase{"srgb_compress_breakpoint_linear", &RGB::Compress_sRGB, 0.0031308, 12.92 * 0.0031308, 0.0},
+        CurveCase{"srgb_expand_breakpoint_linear", &RGB::Expand_sRGB, 0.04045, 0.04045 / 12.92, 0.0},
+        CurveCase{"srgb_compress_white", &RGB::Compress_sRGB, 1.0, 1.0, 1e-15},
+        CurveCase{"srgb_expand_white", &RGB::Expand_sRGB, 1.0, 1.0, 1e-15},
+        CurveCase{"srgb_compress_black", &RGB::Compress_sRGB, 0.0, 0.0, 0.0},
+        CurveCase{"srgb_expand_above_breakpoint", &RGB::Expand_sRGB, 0.04046, std::pow((0.04046 + 0.055) / 1.055, 2.4),
+                  1e-17},
+        CurveCase{"rec709_compress_breakpoint", &RGB::Compress_Rec709, 0.018, 0.081, 1e-15},
+        CurveCase{"rec709_compress_above_breakpoint", &RGB::Compress_Rec709, 0.0181,
+                  1.099 * std::pow(0.0181, 0.45) - 0.099, 1e-15},
+        CurveCase{"rec709_compress_white", &RGB::Compress_Rec709, 1.0, 1.0, 1e-15},
+        CurveCase{"rec709_expand_linear", &RGB::Expand_Rec709, 0.05, 0.05 / 4.5, 0.0},
+        CurveCase{"rec709_expand_breakpoint", &RGB::Expand_Rec709, 0.081, 0.018, 2e-4},
+        CurveCase{"rec709_expand_white", &RGB::Expand_Rec709, 1.0, 1.0, 1e-15},
+        CurveCase{"rec2020_compress_breakpoint", &RGB::Compress_Rec2020, 0.018, 0.081, 1e-15},
+        CurveCase{"rec2020_compress_white", &RGB::Compress_Rec2020, 1.0, 1.0, 1e-15},
+        CurveCase{"rec2020_compress_half", &RGB::Compress_Rec2020, 0.5,
+                  1.09929682680944 * std::pow(0.5, 0.45) - 0.09929682680944, 1e-15},
+        CurveCase{"rec2020_expand_white", &RGB::Expand_Rec2020, 1.0, 1.0, 1e-15},
+        CurveCase{"rec2020_expand_linear", &RGB::Expand_Rec2020, 0.08, 0.08 / 4.5, 0.0}),
     [](const testing::TestParamInfo<CurveCase> &info) { return std::string(info.param.name); });
 
 TEST(RGB, CurvesInvertEachOther)
@@ -137,9 +138,8 @@ TEST(RGB, MatricesAgreeWithNumpyReference)
         const QList<QByteArray> f = line.simplified().split(' ');
         ASSERT_EQ(f.size(), 10);
         expected.insert(QString::fromLatin1(f.at(0)),
-                        Matrix3x3(f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
-                                  f[5].toDouble(), f[6].toDouble(), f[7].toDouble(), f[8].toDouble(),
-                                  f[9].toDouble()));
+                        Matrix3x3(f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(),
+                                  f[6].toDouble(), f[7].toDouble(), f[8].toDouble(), f[9].toDouble()));
     }
     ASSERT_EQ(expected.size(), 2);
     const ColorProfile rec2020(QStringLiteral("Rec2020"), 0.708, 0.292, 0.170, 0.797, 0.131, 0.046, 0.3127, 0.3290);
@@ -289,15 +289,14 @@ TEST(RGB, GamutPredicatesAgreeInEveryForm)
         double r, g, b;
         bool inside, high, low;
     } cases[] = {
-        {0.2, 0.5, 0.9, true, false, false}, {0.0, 1.0, 0.0, true, false, false},
-        {1.5, 0.5, 0.5, true, true, false},  {-0.1, 0.5, 2.0, false, true, true},
-        {kNaN, 0.5, 0.5, false, false, false},
+        {0.2, 0.5, 0.9, true, false, false}, {0.0, 1.0, 0.0, true, false, false},   {1.5, 0.5, 0.5, true, true, false},
+        {-0.1, 0.5, 2.0, false, true, true}, {kNaN, 0.5, 0.5, false, false, false},
     };
     for (const auto &c : cases) {
         const RGB rgb(c.r, c.g, c.b);
         const Vector3D v(c.r, c.g, c.b);
-        for (bool inside : {rgb.InsideGamut(), RGB::InsideGamut(rgb), RGB::InsideGamut(v),
-                            RGBCalculator::InsideGamut(c.r, c.g, c.b)})
+        for (bool inside :
+             {rgb.InsideGamut(), RGB::InsideGamut(rgb), RGB::InsideGamut(v), RGBCalculator::InsideGamut(c.r, c.g, c.b)})
             EXPECT_EQ(inside, c.inside) << c.r << " " << c.g << " " << c.b;
         for (bool high : {rgb.HighGamut(), RGB::HighGamut(v), RGBCalculator::HighGamut(rgb)})
             EXPECT_EQ(high, c.high) << c.r << " " << c.g << " " << c.b;
@@ -367,10 +366,10 @@ TEST(RGB, WhiteMultiplierFollowsAbramowitzStegun)
     const double theta = std::atan(1.0) - 26.5 * M_PI / 180.0;
     const double k = 1.0 / std::sqrt(std::pow(r * std::sin(theta), 2) + 2.4 * std::pow(r * std::cos(theta), 2));
     const double erf1 = (1.0 - RGB::white_Multiplier(x, y, k, 1.0)) / 2.4;
-    EXPECT_NEAR(erf1, 0.842693, 2e-6);           // A&S 7.1.27 at 1
-    EXPECT_NEAR(erf1, std::erf(1.0), 5e-4);      // its stated accuracy
-    EXPECT_NEAR(RGB::white_Multiplier(x, y, 5.0 * k, 1.0), 1.0 - 2.4, 1e-15);   // t = 5: erf 1
-    EXPECT_NEAR(RGB::white_Multiplier(x, y, -6.0 * k, 1.0), 1.0 + 2.4, 1e-15);  // t = -6: erf -1
+    EXPECT_NEAR(erf1, 0.842693, 2e-6);                                         // A&S 7.1.27 at 1
+    EXPECT_NEAR(erf1, std::erf(1.0), 5e-4);                                    // its stated accuracy
+    EXPECT_NEAR(RGB::white_Multiplier(x, y, 5.0 * k, 1.0), 1.0 - 2.4, 1e-15);  // t = 5: erf 1
+    EXPECT_NEAR(RGB::white_Multiplier(x, y, -6.0 * k, 1.0), 1.0 + 2.4, 1e-15); // t = -6: erf -1
     RGBCalculator calculator;
     EXPECT_EQ(calculator.white_Multiplier(x, y, k, 2.0), RGB::white_Multiplier(x, y, k, 2.0));
 }

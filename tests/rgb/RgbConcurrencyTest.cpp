@@ -58,47 +58,57 @@ TEST(RgbValueConcurrency, ProfileAndRgb)
 {
     concurrency::expectConcurrentConstUse<ColorProfile>(srgb, [](const ColorProfile &p) {
         const ColorProfile copy(p);
-        return Fingerprint{p.red().X(),   p.green().Y(),          p.blue().Z(),         p.white().X(),
-                           p.gamma(),     double(p.companding()), double(p.isValid()),  double(p.isGamutValid()),
-                           double(p == copy), double(p.isSimilar(copy)), double(p.name().size())};
+        return Fingerprint{p.red().X(),
+                           p.green().Y(),
+                           p.blue().Z(),
+                           p.white().X(),
+                           p.gamma(),
+                           double(p.companding()),
+                           double(p.isValid()),
+                           double(p.isGamutValid()),
+                           double(p == copy),
+                           double(p.isSimilar(copy)),
+                           double(p.name().size())};
     });
     // The matrix cache of a fresh RGB is filled by whichever thread comes first.
-    concurrency::expectConcurrentConstUse<RGB>([] { return RGB(srgb(), 0.2, 0.5, 0.7); }, [](const RGB &c) {
-        Fingerprint f{c.R(), c.G(), c.B(), double(c.InsideGamut()), double(c.HighGamut()), double(c.LowGamut())};
-        append(f, c.KMMatrix());
-        const RGB copy(c);
-        append(f, copy.KMMatrix());
-        f.push_back(copy.profile().gamma());
-        return f;
-    });
+    concurrency::expectConcurrentConstUse<RGB>(
+        [] { return RGB(srgb(), 0.2, 0.5, 0.7); },
+        [](const RGB &c) {
+            Fingerprint f{c.R(), c.G(), c.B(), double(c.InsideGamut()), double(c.HighGamut()), double(c.LowGamut())};
+            append(f, c.KMMatrix());
+            const RGB copy(c);
+            append(f, copy.KMMatrix());
+            f.push_back(copy.profile().gamma());
+            return f;
+        });
 }
 
 TEST(RgbValueConcurrency, CorrectionMatrices)
 {
-    concurrency::expectConcurrentConstUse<FourColorMatrix>(
-        [] { return FourColorMatrix(srgb(), measured()); },
-        [](const FourColorMatrix &m) {
-            Fingerprint f;
-            append(f, m);
-            append(f, m.ComputeRMatrixDebug());
-            append(f, m.NMatrix());
-            append(f, m.MMatrix());
-            const Vector3D mw = m.Mw();
-            f.push_back(mw.x());
-            f.push_back(m.WrVector().y());
-            f.push_back(m.WmVector().z());
-            f.push_back(m.YAdjustment(Matrix3x3()));
-            f.push_back(m.reference().white().Y());
-            // A copy shares the record: it reads the same state.
-            const FourColorMatrix copy(m);
-            append(f, copy.NMatrix());
-            const std::unique_ptr<RMatrix> clone(m.clone());
-            append(f, *clone);
-            const Tristimulus corrected = m.correct(Tristimulus(40, 35, 20));
-            f.push_back(corrected.X());
-            f.push_back(corrected.Z());
-            return f;
-        });
+    concurrency::expectConcurrentConstUse<FourColorMatrix>([] { return FourColorMatrix(srgb(), measured()); },
+                                                           [](const FourColorMatrix &m) {
+                                                               Fingerprint f;
+                                                               append(f, m);
+                                                               append(f, m.ComputeRMatrixDebug());
+                                                               append(f, m.NMatrix());
+                                                               append(f, m.MMatrix());
+                                                               const Vector3D mw = m.Mw();
+                                                               f.push_back(mw.x());
+                                                               f.push_back(m.WrVector().y());
+                                                               f.push_back(m.WmVector().z());
+                                                               f.push_back(m.YAdjustment(Matrix3x3()));
+                                                               f.push_back(m.reference().white().Y());
+                                                               // A copy shares the record: it reads the same state.
+                                                               const FourColorMatrix copy(m);
+                                                               append(f, copy.NMatrix());
+                                                               const std::unique_ptr<RMatrix> clone(m.clone());
+                                                               append(f, *clone);
+                                                               const Tristimulus corrected = m.correct(
+                                                                   Tristimulus(40, 35, 20));
+                                                               f.push_back(corrected.X());
+                                                               f.push_back(corrected.Z());
+                                                               return f;
+                                                           });
     concurrency::expectConcurrentConstUse<RMatrix>(
         [] { return RMatrix(QStringLiteral("probe"), 3, Matrix3x3(1.1, 0.02, 0, 0.01, 0.98, 0.03, 0, 0.04, 1.2)); },
         [](const RMatrix &m) {
@@ -137,11 +147,11 @@ TEST(RgbValueConcurrency, MatchCorrectionsFilterMatchAndGamma)
         },
         [](const FilterMatch &m) {
             const FilterMatch copy(m);
-            return Fingerprint{m.normalizer(),          m.f1prime(),         copy.f1prime(),
-                               m.transmitted().maximum(), m.reference().maximum(), m.start(),
-                               m.end()};
+            return Fingerprint{m.normalizer(),          m.f1prime(), copy.f1prime(), m.transmitted().maximum(),
+                               m.reference().maximum(), m.start(),   m.end()};
         });
-    concurrency::expectConcurrentConstUse<Gamma>([] { return Gamma(2.2, 2.4, 2.1); }, [](const Gamma &g) {
-        return Fingerprint{g.X(), g.Y(), g.Z(), double(g == Gamma(g))};
-    });
+    concurrency::expectConcurrentConstUse<Gamma>([] { return Gamma(2.2, 2.4, 2.1); },
+                                                 [](const Gamma &g) {
+                                                     return Fingerprint{g.X(), g.Y(), g.Z(), double(g == Gamma(g))};
+                                                 });
 }

@@ -24,8 +24,8 @@ void probeTristimulus(const Tristimulus &t, Probe &p)
 
 void probeProfile(const ColorProfile &c, Probe &p)
 {
-    p << c.name() << c.description() << c.gamma() << c.companding() << c.isEmpty() << c.isValid()
-      << c.isGamutEmpty() << c.isGamutValid();
+    p << c.name() << c.description() << c.gamma() << c.companding() << c.isEmpty() << c.isValid() << c.isGamutEmpty()
+      << c.isGamutValid();
     for (const Tristimulus &t : {c.red(), c.green(), c.blue(), c.white()})
         probeTristimulus(t, p);
 }

@@ -85,7 +85,8 @@ TEST(Interpolation, SpectrumInterpolateForwardsAndRefusesNullFunction)
 {
     const Spectrum grid(400, 420, 5, 0.0);
     EXPECT_EQ(kTenNanometre.interpolate(grid, Interpolation::linear).data(), (QVector<double>{0, 5, 10, 15, 20}));
-    EXPECT_EQ(kTenNanometre.interpolate(400, 420, 5, Interpolation::linear), kTenNanometre.interpolate(grid, Interpolation::linear));
+    EXPECT_EQ(kTenNanometre.interpolate(400, 420, 5, Interpolation::linear),
+              kTenNanometre.interpolate(grid, Interpolation::linear));
     EXPECT_EQ(Spectrum::interpolate(400, 420, 5, kTenNanometre, Interpolation::linear).length(), 5);
     EXPECT_TRUE(kTenNanometre.interpolate(grid, nullptr).isEmpty());
     EXPECT_TRUE(kTenNanometre.interpolate(400, 420, 5, nullptr).isEmpty());
@@ -230,8 +231,8 @@ TEST(Interpolation, HigherOrderRoutinesRefuseAndPadAsLinearDoes)
         EXPECT_EQ(routine(source, 400, 450, 10), source);
     }
     // Targets a hair below a node (rounded grids) take the node's value too.
-    for (Lumetra::InterpolationFunction routine : {&Interpolation::lagrange3, &Interpolation::lagrange5,
-                                                   &Interpolation::lagrange2, &Interpolation::sprague}) {
+    for (Lumetra::InterpolationFunction routine :
+         {&Interpolation::lagrange3, &Interpolation::lagrange5, &Interpolation::lagrange2, &Interpolation::sprague}) {
         const Spectrum r = routine(source, 410 - 1e-10, 440, 10);
         ASSERT_EQ(r.length(), 4);
         EXPECT_EQ(r.data(), (QVector<double>{4, 2, 8, 5}));
@@ -282,18 +283,19 @@ TEST(Interpolation, AgreesWithAnIndependentNumpyImplementation)
     QFile file(QStringLiteral(LUMETRA_SOURCE_DIR "/scripts/resampling_reference.py"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray script = file.readAll();
-    const ColorimetryTestSupport::CieColumn column = ColorimetryTestSupport::readCieColumn("cie_illuminants_F_5nm.csv", "F2");
+    const ColorimetryTestSupport::CieColumn column = ColorimetryTestSupport::readCieColumn("cie_illuminants_F_5nm.csv",
+                                                                                           "F2");
     ASSERT_TRUE(column.error.isEmpty()) << column.error.toStdString();
     const Spectrum source = ColorimetryTestSupport::cieSpectrum(column);
     const double start = source.start() - 3, end = source.end() + 2;
-    QByteArray input = QByteArray::number(source.start(), 'g', 17) + ' ' + QByteArray::number(source.end(), 'g', 17) + ' '
-        + QByteArray::number(source.delta(), 'g', 17) + ' ' + QByteArray::number(start, 'g', 17) + ' '
+    QByteArray input = QByteArray::number(source.start(), 'g', 17) + ' ' + QByteArray::number(source.end(), 'g', 17)
+        + ' ' + QByteArray::number(source.delta(), 'g', 17) + ' ' + QByteArray::number(start, 'g', 17) + ' '
         + QByteArray::number(end, 'g', 17) + " 1\n";
     for (int i = 0; i < source.length(); ++i)
         input += QByteArray::number(source.at(i), 'g', 17) + ' ';
     input += '\n';
-    const ColorimetryTestSupport::PythonResult python =
-        ColorimetryTestSupport::runReferencePython(script.constData(), input);
+    const ColorimetryTestSupport::PythonResult python = ColorimetryTestSupport::runReferencePython(script.constData(),
+                                                                                                   input);
     if (!python.available)
         GTEST_SKIP() << python.message.toStdString();
     ASSERT_TRUE(python.ran) << python.message.toStdString();
@@ -327,7 +329,8 @@ struct UnusableGrid {
     bool emptySpectrum; // Spectrum() rather than the target grid without samples
 };
 
-class InterpolationOnUnusableGrid : public testing::TestWithParam<UnusableGrid> {};
+class InterpolationOnUnusableGrid : public testing::TestWithParam<UnusableGrid>
+{};
 
 TEST_P(InterpolationOnUnusableGrid, RefusesWithAnEmptyResult)
 {

@@ -33,7 +33,8 @@ struct SumCase {
     double photonSum; // sum of delta * amplitude * wavelength, before the photon factor
 };
 
-class RadiometrySums : public testing::TestWithParam<SumCase> {};
+class RadiometrySums : public testing::TestWithParam<SumCase>
+{};
 
 TEST_P(RadiometrySums, SumOverTheGridAndTheStoredValues)
 {
@@ -56,24 +57,25 @@ TEST_P(RadiometrySums, SumOverTheGridAndTheStoredValues)
     EXPECT_DOUBLE_EQ(photonRate, photons);
 }
 
-INSTANTIATE_TEST_SUITE_P(Radiometry, RadiometrySums, testing::Values(
-    // 81 samples of 1.0 at 5 nm; the wavelengths 380 + 5i sum to 46980.
-    SumCase{"ConstantVisible", Spectrum(380, 780, 5, 1.0), 405.0, 5.0 * 46980},
-    // Values stored past the grid end (as the CIE tables carry) are ignored.
-    SumCase{"StoredBeyondGrid", Spectrum(400, 410, 5, QVector<double>{1, 2, 3, 100, 100}), 30.0,
-            5.0 * (400 * 1 + 405 * 2 + 410 * 3)},
-    // Fewer stored values than grid points: only the stored ones are summed.
-    SumCase{"StoredShortOfGrid", Spectrum(380, 780, 5, QVector<double>{1, 2, 3}), 30.0,
-            5.0 * (380 * 1 + 385 * 2 + 390 * 3)},
-    SumCase{"NoStoredValues", Spectrum(380, 780, 5, QVector<double>()), 0.0, 0.0},
-    // A grid of about 2^31 points over two stored values: bounded by what is stored.
-    SumCase{"AbsurdGridTwoValues", Spectrum(380, 780, 1e-300, QVector<double>{2, 4}), 6e-300,
-            2e-300 * 380 + 4e-300 * (380 + 1e-300)},
-    SumCase{"StartEqualsEnd", Spectrum(500, 500, 1, QVector<double>{5, 5}), 0.0, 0.0},
-    SumCase{"Empty", Spectrum(), 0.0, 0.0},
-    SumCase{"NegativeValues", Spectrum(500, 502, 1, QVector<double>{-1, 0.5, -0.25}), -0.75,
-            -500 + 0.5 * 501 - 0.25 * 502}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Radiometry, RadiometrySums,
+                         testing::Values(
+                             // 81 samples of 1.0 at 5 nm; the wavelengths 380 + 5i sum to 46980.
+                             SumCase{"ConstantVisible", Spectrum(380, 780, 5, 1.0), 405.0, 5.0 * 46980},
+                             // Values stored past the grid end (as the CIE tables carry) are ignored.
+                             SumCase{"StoredBeyondGrid", Spectrum(400, 410, 5, QVector<double>{1, 2, 3, 100, 100}),
+                                     30.0, 5.0 * (400 * 1 + 405 * 2 + 410 * 3)},
+                             // Fewer stored values than grid points: only the stored ones are summed.
+                             SumCase{"StoredShortOfGrid", Spectrum(380, 780, 5, QVector<double>{1, 2, 3}), 30.0,
+                                     5.0 * (380 * 1 + 385 * 2 + 390 * 3)},
+                             SumCase{"NoStoredValues", Spectrum(380, 780, 5, QVector<double>()), 0.0, 0.0},
+                             // A grid of about 2^31 points over two stored values: bounded by what is stored.
+                             SumCase{"AbsurdGridTwoValues", Spectrum(380, 780, 1e-300, QVector<double>{2, 4}), 6e-300,
+                                     2e-300 * 380 + 4e-300 * (380 + 1e-300)},
+                             SumCase{"StartEqualsEnd", Spectrum(500, 500, 1, QVector<double>{5, 5}), 0.0, 0.0},
+                             SumCase{"Empty", Spectrum(), 0.0, 0.0},
+                             SumCase{"NegativeValues", Spectrum(500, 502, 1, QVector<double>{-1, 0.5, -0.25}), -0.75,
+                                     -500 + 0.5 * 501 - 0.25 * 502}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(Radiometry, NullPointerGivesZeroAndLeavesOutputs)
 {

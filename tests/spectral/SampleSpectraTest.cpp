@@ -18,8 +18,7 @@ namespace {
 // The bundled samples in data/samples/ read through the library's own spectrum
 // file reader give the CIE illuminant they were written from: its name, its
 // grid and every value of the CSV column (to the reader's single precision).
-struct SampleCase
-{
+struct SampleCase {
     const char *file;
     const char *name;
     const char *csv;
@@ -51,8 +50,7 @@ void PrintTo(const SampleCase &c, std::ostream *os)
 }
 
 class SampleSpectrum : public testing::TestWithParam<SampleCase>
-{
-};
+{};
 
 TEST_P(SampleSpectrum, ReadsAsTheCieIlluminant)
 {
@@ -61,8 +59,8 @@ TEST_P(SampleSpectrum, ReadsAsTheCieIlluminant)
     ASSERT_EQ(expected.size(), c.length) << c.csv << " " << c.column;
 
     QString name;
-    const Spectrum spectrum =
-        Spectrum::fromFile(QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/") + QString::fromLatin1(c.file), name);
+    const Spectrum spectrum = Spectrum::fromFile(
+        QStringLiteral(LUMETRA_SOURCE_DIR "/data/samples/") + QString::fromLatin1(c.file), name);
     EXPECT_EQ(name.toStdString(), c.name);
     EXPECT_EQ(spectrum.start(), c.start);
     EXPECT_EQ(spectrum.end(), c.end);
@@ -78,12 +76,14 @@ TEST_P(SampleSpectrum, ReadsAsTheCieIlluminant)
 INSTANTIATE_TEST_SUITE_P(
     SampleData, SampleSpectrum,
     testing::Values(
-        SampleCase{"cie_illuminant_a.spd", "CIE standard illuminant A", "cie_illuminant_A_1nm.csv", "A", 300, 830, 1, 531},
+        SampleCase{"cie_illuminant_a.spd", "CIE standard illuminant A", "cie_illuminant_A_1nm.csv", "A", 300, 830, 1,
+                   531},
         SampleCase{"cie_illuminant_d65.spd", "CIE standard illuminant D65", "cie_illuminant_D65_5nm.csv", "D65", 300,
                    830, 5, 107},
         SampleCase{"cie_illuminant_f2.spd", "CIE illuminant F2", "cie_illuminants_F_5nm.csv", "F2", 380, 780, 5, 81},
         SampleCase{"cie_illuminant_f7.spd", "CIE illuminant F7", "cie_illuminants_F_5nm.csv", "F7", 380, 780, 5, 81},
-        SampleCase{"cie_illuminant_f11.spd", "CIE illuminant F11", "cie_illuminants_F_5nm.csv", "F11", 380, 780, 5, 81}),
+        SampleCase{"cie_illuminant_f11.spd", "CIE illuminant F11", "cie_illuminants_F_5nm.csv", "F11", 380, 780, 5,
+                   81}),
     [](const testing::TestParamInfo<SampleCase> &info) {
         std::string name = info.param.column;
         return "Illuminant" + name;

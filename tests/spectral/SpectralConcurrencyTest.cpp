@@ -87,9 +87,18 @@ TEST(SpectralConcurrency, SpectralRangeReadFromManyThreads)
             const SpectralRange copy(r);
             QVariant variant;
             variant << r;
-            return Fingerprint{r.start(),        r.end(),          r.delta(),        r.minimumRange(),
-                               r.maximumRange(), r.minimumDelta(), r.maximumDelta(), double(r.length()),
-                               double(r.interpolationMethod()), double(r.autoRange()), double(r.isEmpty()),
-                               double(r == copy), double(variant.toMap().size())};
+            return Fingerprint{r.start(),
+                               r.end(),
+                               r.delta(),
+                               r.minimumRange(),
+                               r.maximumRange(),
+                               r.minimumDelta(),
+                               r.maximumDelta(),
+                               double(r.length()),
+                               double(r.interpolationMethod()),
+                               double(r.autoRange()),
+                               double(r.isEmpty()),
+                               double(r == copy),
+                               double(variant.toMap().size())};
         });
 }

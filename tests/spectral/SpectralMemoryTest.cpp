@@ -124,7 +124,8 @@ struct Case {
     void (*prepare)() = nullptr;
 };
 
-class SpectralWithoutMemory : public testing::TestWithParam<Case> {};
+class SpectralWithoutMemory : public testing::TestWithParam<Case>
+{};
 
 TEST_P(SpectralWithoutMemory, GivesTheEmptyResult)
 {
@@ -151,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Lagrange3OntoALongGrid",
              [] { return describe(Interpolation::lagrange3(kVisible, 380, 780, kFineDelta)); }, "empty"},
         Case{"ConstantOnALongGrid", [] { return describe(Spectrum(380, 780, kFineDelta, 1.0)); }, "invalid 0"},
-        Case{"BlackbodyOnALongGrid", [] { return describe(Spectrum::blackbody(380, 780, kFineDelta, 3000)); },
-             "empty"},
+        Case{"BlackbodyOnALongGrid", [] { return describe(Spectrum::blackbody(380, 780, kFineDelta, 3000)); }, "empty"},
         Case{"SumOntoALongGrid", [] { return describe(fine() + kVisible); }, "empty"},
         Case{"QuotientOntoALongGrid", [] { return describe(fine() / kVisible); }, "empty"},
         Case{"ScaledLongSpectrum", [] { return describe(fine() * 2.0); }, "empty"},
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QByteArray bytes;
                  QBuffer buffer(&bytes);
                  return std::string(Spectrum::toFile(fine(), &buffer, QStringLiteral("long")) ? "written"
-                                                                                             : "not written");
+                                                                                              : "not written");
              },
              "not written"},
         Case{"ReaderOfALongTable",
@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
              [] {
                  Bytes file(longFunctionFile());
                  bool ok = true;
-                 const Lumetra::ColorMatchingFunction f =
-                     Lumetra::ColorMatchingFunction::fromFile(&file.buffer, QStringLiteral("long"), QLatin1Char(','), &ok);
+                 const Lumetra::ColorMatchingFunction f = Lumetra::ColorMatchingFunction::fromFile(
+                     &file.buffer, QStringLiteral("long"), QLatin1Char(','), &ok);
                  return std::string(ok ? "ok " : "not ok ") + describe(f.X());
              },
              "not ok empty", [] { (void)longFunctionFile(); }}),

@@ -111,7 +111,8 @@ struct SetterCase {
     double start, end, delta;
 };
 
-class SpectralRangeSetter : public testing::TestWithParam<SetterCase> {};
+class SpectralRangeSetter : public testing::TestWithParam<SetterCase>
+{};
 
 TEST_P(SpectralRangeSetter, RepairsNonPositiveValuesOnly)
 {
@@ -121,17 +122,24 @@ TEST_P(SpectralRangeSetter, RepairsNonPositiveValuesOnly)
     expectFields(r, Fields{300, 1100, GetParam().start, GetParam().end, GetParam().delta, 0.5, 10, 0, true});
 }
 
-INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeSetter, testing::Values(
-    SetterCase{"NegativeStart", [](SpectralRange &r) { r.setStart(-5); }, 380, 780, 1},
-    SetterCase{"ZeroStartAfterOtherStart", [](SpectralRange &r) { r.setStart(400); r.setStart(0); }, 380, 780, 1},
-    SetterCase{"NaNStart", [](SpectralRange &r) { r.setStart(kNaN); }, 380, 780, 1},
-    SetterCase{"NegativeEnd", [](SpectralRange &r) { r.setEnd(-780); }, 380, 780, 1},
-    SetterCase{"NegativeZeroDelta", [](SpectralRange &r) { r.setDelta(-0.0); }, 380, 780, 1},
-    SetterCase{"NegativeDelta", [](SpectralRange &r) { r.setDelta(-2); }, 380, 780, 1},
-    SetterCase{"StartBeyondEndKept", [](SpectralRange &r) { r.setStart(5000); }, 5000, 780, 1},
-    SetterCase{"DeltaAboveMaximumDeltaKept", [](SpectralRange &r) { r.setDelta(50); }, 380, 780, 50},
-    SetterCase{"DeltaBelowMinimumDeltaKept", [](SpectralRange &r) { r.setDelta(0.01); }, 380, 780, 0.01},
-    SetterCase{"EndBeyondMaximumRangeKept", [](SpectralRange &r) { r.setEnd(2500); }, 380, 2500, 1}),
+INSTANTIATE_TEST_SUITE_P(
+    SpectralRange, SpectralRangeSetter,
+    testing::Values(
+        SetterCase{"NegativeStart", [](SpectralRange &r) { r.setStart(-5); }, 380, 780, 1},
+        SetterCase{"ZeroStartAfterOtherStart",
+                   [](SpectralRange &r) {
+                       r.setStart(400);
+                       r.setStart(0);
+                   },
+                   380, 780, 1},
+        SetterCase{"NaNStart", [](SpectralRange &r) { r.setStart(kNaN); }, 380, 780, 1},
+        SetterCase{"NegativeEnd", [](SpectralRange &r) { r.setEnd(-780); }, 380, 780, 1},
+        SetterCase{"NegativeZeroDelta", [](SpectralRange &r) { r.setDelta(-0.0); }, 380, 780, 1},
+        SetterCase{"NegativeDelta", [](SpectralRange &r) { r.setDelta(-2); }, 380, 780, 1},
+        SetterCase{"StartBeyondEndKept", [](SpectralRange &r) { r.setStart(5000); }, 5000, 780, 1},
+        SetterCase{"DeltaAboveMaximumDeltaKept", [](SpectralRange &r) { r.setDelta(50); }, 380, 780, 50},
+        SetterCase{"DeltaBelowMinimumDeltaKept", [](SpectralRange &r) { r.setDelta(0.01); }, 380, 780, 0.01},
+        SetterCase{"EndBeyondMaximumRangeKept", [](SpectralRange &r) { r.setEnd(2500); }, 380, 2500, 1}),
     [](const auto &i) { return std::string(i.param.name); });
 
 struct RangeCase {
@@ -141,7 +149,8 @@ struct RangeCase {
     int length;
 };
 
-class SpectralRangeSetRange : public testing::TestWithParam<RangeCase> {};
+class SpectralRangeSetRange : public testing::TestWithParam<RangeCase>
+{};
 
 TEST_P(SpectralRangeSetRange, AppliesOnlyConsistentRanges)
 {
@@ -158,24 +167,23 @@ TEST_P(SpectralRangeSetRange, AppliesOnlyConsistentRanges)
     EXPECT_EQ(r.length(), c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeSetRange, testing::Values(
-    RangeCase{"Visible5", 380, 780, 5, true, 81},
-    RangeCase{"StartEqualsEnd", 400, 400, 1, true, 0},
-    RangeCase{"Reversed", 500, 400, 1, false, 401},
-    RangeCase{"ZeroDelta", 400, 500, 0, false, 401},
-    RangeCase{"NegativeDelta", 400, 500, -1, false, 401},
-    RangeCase{"ZeroStart", 0, 500, 1, false, 401},
-    RangeCase{"NaNEnd", 400, kNaN, 1, false, 401},
-    RangeCase{"NaNDelta", 400, 500, kNaN, false, 401},
-    // Applied as asked; the length saturates instead of overflowing.
-    RangeCase{"AbsurdlyFineStep", 380, 780, 1e-300, true, std::numeric_limits<int>::max()}),
+INSTANTIATE_TEST_SUITE_P(
+    SpectralRange, SpectralRangeSetRange,
+    testing::Values(RangeCase{"Visible5", 380, 780, 5, true, 81}, RangeCase{"StartEqualsEnd", 400, 400, 1, true, 0},
+                    RangeCase{"Reversed", 500, 400, 1, false, 401}, RangeCase{"ZeroDelta", 400, 500, 0, false, 401},
+                    RangeCase{"NegativeDelta", 400, 500, -1, false, 401}, RangeCase{"ZeroStart", 0, 500, 1, false, 401},
+                    RangeCase{"NaNEnd", 400, kNaN, 1, false, 401}, RangeCase{"NaNDelta", 400, 500, kNaN, false, 401},
+                    // Applied as asked; the length saturates instead of overflowing.
+                    RangeCase{"AbsurdlyFineStep", 380, 780, 1e-300, true, std::numeric_limits<int>::max()}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralRange, AssignmentKeepsTheReceiversLimits)
 {
-    const SpectralRange source = readFrom({{QStringLiteral("Start"), 400.0}, {QStringLiteral("End"), 700.0},
-                                          {QStringLiteral("Delta"), 5.0}, {QStringLiteral("AutoRange"), 1},
-                                          {QStringLiteral("InterpolationMethod"), 2}});
+    const SpectralRange source = readFrom({{QStringLiteral("Start"), 400.0},
+                                           {QStringLiteral("End"), 700.0},
+                                           {QStringLiteral("Delta"), 5.0},
+                                           {QStringLiteral("AutoRange"), 1},
+                                           {QStringLiteral("InterpolationMethod"), 2}});
     ASSERT_EQ(source.minimumRange(), 380.0);
     const Fields sourceFields{380, 1080, 400, 700, 5, 0.5, 10, 2, true};
     expectFields(source, sourceFields);
@@ -218,7 +226,8 @@ struct EqualityCase {
     bool equal;
 };
 
-class SpectralRangeEquality : public testing::TestWithParam<EqualityCase> {};
+class SpectralRangeEquality : public testing::TestWithParam<EqualityCase>
+{};
 
 TEST_P(SpectralRangeEquality, ComparesSettingsNotLimits)
 {
@@ -228,19 +237,24 @@ TEST_P(SpectralRangeEquality, ComparesSettingsNotLimits)
     EXPECT_EQ(a != b, !GetParam().equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeEquality, testing::Values(
-    EqualityCase{"Same", [](SpectralRange &) {}, true},
-    EqualityCase{"Start", [](SpectralRange &r) { r.setStart(std::nextafter(380.0, 0.0)); }, false},
-    EqualityCase{"End", [](SpectralRange &r) { r.setEnd(781); }, false},
-    EqualityCase{"Delta", [](SpectralRange &r) { r.setDelta(2); }, false},
-    EqualityCase{"Method", [](SpectralRange &r) { r.setInterpolationMethod(Lumetra::InterpolationMethodLagrange2); }, false},
-    EqualityCase{"AutoRange", [](SpectralRange &r) { r.setAutoRange(false); }, false},
-    EqualityCase{"LimitsOnly", [](SpectralRange &r) {
-        // Limits 380/1080 instead of 300/1100, same settings.
-        QVariant stored;
-        stored << r;
-        stored >> r;
-    }, true}),
+INSTANTIATE_TEST_SUITE_P(
+    SpectralRange, SpectralRangeEquality,
+    testing::Values(
+        EqualityCase{"Same", [](SpectralRange &) {}, true},
+        EqualityCase{"Start", [](SpectralRange &r) { r.setStart(std::nextafter(380.0, 0.0)); }, false},
+        EqualityCase{"End", [](SpectralRange &r) { r.setEnd(781); }, false},
+        EqualityCase{"Delta", [](SpectralRange &r) { r.setDelta(2); }, false},
+        EqualityCase{"Method",
+                     [](SpectralRange &r) { r.setInterpolationMethod(Lumetra::InterpolationMethodLagrange2); }, false},
+        EqualityCase{"AutoRange", [](SpectralRange &r) { r.setAutoRange(false); }, false},
+        EqualityCase{"LimitsOnly",
+                     [](SpectralRange &r) {
+                         // Limits 380/1080 instead of 300/1100, same settings.
+                         QVariant stored;
+                         stored << r;
+                         stored >> r;
+                     },
+                     true}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralRange, VariantHoldsFiveKeysWithSixteenBitIntegers)
@@ -251,8 +265,9 @@ TEST(SpectralRange, VariantHoldsFiveKeysWithSixteenBitIntegers)
     variant << r;
     ASSERT_EQ(variant.userType(), QMetaType::QVariantMap);
     const QVariantMap map = variant.toMap();
-    EXPECT_EQ(map.keys(), (QStringList{QStringLiteral("AutoRange"), QStringLiteral("Delta"), QStringLiteral("End"),
-                                       QStringLiteral("InterpolationMethod"), QStringLiteral("Start")}));
+    EXPECT_EQ(map.keys(),
+              (QStringList{QStringLiteral("AutoRange"), QStringLiteral("Delta"), QStringLiteral("End"),
+                           QStringLiteral("InterpolationMethod"), QStringLiteral("Start")}));
     for (const char *key : {"Start", "End", "Delta"})
         EXPECT_EQ(map.value(QLatin1String(key)).userType(), QMetaType::Double) << key;
     EXPECT_EQ(map.value(QStringLiteral("Start")).toDouble(), 400.0);
@@ -277,7 +292,8 @@ struct VariantReadCase {
     Fields expected;
 };
 
-class SpectralRangeVariantRead : public testing::TestWithParam<VariantReadCase> {};
+class SpectralRangeVariantRead : public testing::TestWithParam<VariantReadCase>
+{};
 
 TEST_P(SpectralRangeVariantRead, ReadsConvertsAndValidates)
 {
@@ -336,7 +352,8 @@ struct StreamFormat {
     QDataStream::ByteOrder order;
 };
 
-class SpectralRangeStream : public testing::TestWithParam<StreamFormat> {};
+class SpectralRangeStream : public testing::TestWithParam<StreamFormat>
+{};
 
 TEST_P(SpectralRangeStream, IsTheVariantFormWithoutAHeader)
 {
@@ -366,10 +383,11 @@ TEST_P(SpectralRangeStream, IsTheVariantFormWithoutAHeader)
     EXPECT_EQ(back, r);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpectralRange, SpectralRangeStream, testing::Values(
-    StreamFormat{"Qt515BigEndian", QDataStream::Qt_5_15, QDataStream::BigEndian},
-    StreamFormat{"Qt515LittleEndian", QDataStream::Qt_5_15, QDataStream::LittleEndian},
-    StreamFormat{"Qt48", QDataStream::Qt_4_8, QDataStream::BigEndian}),
+INSTANTIATE_TEST_SUITE_P(
+    SpectralRange, SpectralRangeStream,
+    testing::Values(StreamFormat{"Qt515BigEndian", QDataStream::Qt_5_15, QDataStream::BigEndian},
+                    StreamFormat{"Qt515LittleEndian", QDataStream::Qt_5_15, QDataStream::LittleEndian},
+                    StreamFormat{"Qt48", QDataStream::Qt_4_8, QDataStream::BigEndian}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralRange, TruncatedStreamLeavesTheRangeUnchanged)
@@ -395,7 +413,8 @@ TEST(SpectralRange, GarbageStreamGivesADefinedRange)
     std::mt19937 random(20240601u);
     const SpectralRange before;
     // Qt warns about every unknown type id it meets; keep the log readable.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &) {});
     for (int round = 0; round < 2000; ++round) {
         QByteArray bytes = valid;
         const int flips = 1 + static_cast<int>(random() % 4);

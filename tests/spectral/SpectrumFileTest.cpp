@@ -43,7 +43,8 @@ QByteArray writeText(const Spectrum &spectrum, const QString &name)
 
 QByteArray oneAmplitudePerLine(double start, double end, double delta, int count)
 {
-    QByteArray text = QByteArray::number(start) + ',' + QByteArray::number(end) + ',' + QByteArray::number(delta) + '\n';
+    QByteArray text = QByteArray::number(start) + ',' + QByteArray::number(end) + ',' + QByteArray::number(delta)
+        + '\n';
     for (int i = 0; i < count; ++i)
         text += QByteArray::number(0.5 + i) + '\n';
     return text;
@@ -70,7 +71,8 @@ struct ParseCase {
     int stored;
 };
 
-class SpectrumFileParse : public testing::TestWithParam<ParseCase> {};
+class SpectrumFileParse : public testing::TestWithParam<ParseCase>
+{};
 
 TEST_P(SpectrumFileParse, FollowsFieldRules)
 {
@@ -83,19 +85,19 @@ TEST_P(SpectrumFileParse, FollowsFieldRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpectrumFileParse, testing::Values(
-    ParseCase{"smallThirdIsFirstAmplitude", "380,780,0.5\n1\n2\n", false, 1.0, 3},
-    ParseCase{"largeThirdIsFirstAmplitude", "380,382,25\n1\n2\n", false, 1.0, 3},
-    ParseCase{"commasAndLinesAlike", "380\n390\n5,1,2,3", false, 5.0, 3},
-    ParseCase{"crlfLineEnds", "380,390,5\r\n1\r\n2\r\n3\r\n", false, 5.0, 3},
-    ParseCase{"emptyFieldsSkipped", "380,,390,5,1,,2,3", false, 5.0, 3},
-    ParseCase{"textInsideIgnored", "380,390,5\nx\n1\n2\n3", false, 5.0, 3},
-    ParseCase{"endNotAboveStart", "500,400,5\n1\n", true, 0, 0},
-    ParseCase{"endEqualsStart", "500,500,5\n1\n", true, 0, 0},
-    ParseCase{"trailingComma", "380,390,5\n1\n2\n3,", true, 0, 0},
-    ParseCase{"blankLastLine", "380,390,5\n1\n2\n3\n\n", true, 0, 0},
-    ParseCase{"nothing", "", true, 0, 0}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SpectrumFileParse,
+                         testing::Values(ParseCase{"smallThirdIsFirstAmplitude", "380,780,0.5\n1\n2\n", false, 1.0, 3},
+                                         ParseCase{"largeThirdIsFirstAmplitude", "380,382,25\n1\n2\n", false, 1.0, 3},
+                                         ParseCase{"commasAndLinesAlike", "380\n390\n5,1,2,3", false, 5.0, 3},
+                                         ParseCase{"crlfLineEnds", "380,390,5\r\n1\r\n2\r\n3\r\n", false, 5.0, 3},
+                                         ParseCase{"emptyFieldsSkipped", "380,,390,5,1,,2,3", false, 5.0, 3},
+                                         ParseCase{"textInsideIgnored", "380,390,5\nx\n1\n2\n3", false, 5.0, 3},
+                                         ParseCase{"endNotAboveStart", "500,400,5\n1\n", true, 0, 0},
+                                         ParseCase{"endEqualsStart", "500,500,5\n1\n", true, 0, 0},
+                                         ParseCase{"trailingComma", "380,390,5\n1\n2\n3,", true, 0, 0},
+                                         ParseCase{"blankLastLine", "380,390,5\n1\n2\n3\n\n", true, 0, 0},
+                                         ParseCase{"nothing", "", true, 0, 0}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumFile, ShortFileGivesInvalidSpectrum)
 {
@@ -130,7 +132,8 @@ struct RoundTripCase {
     double start, end, delta;
 };
 
-class SpectrumFileRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+class SpectrumFileRoundTrip : public testing::TestWithParam<RoundTripCase>
+{};
 
 TEST_P(SpectrumFileRoundTrip, WrittenFileReadsBackAsWritten)
 {
@@ -151,17 +154,14 @@ TEST_P(SpectrumFileRoundTrip, WrittenFileReadsBackAsWritten)
         EXPECT_EQ(read.at(i), static_cast<double>(static_cast<float>(values.at(i)))) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, SpectrumFileRoundTrip, testing::Values(
-    RoundTripCase{"visible5", 380, 780, 5},
-    RoundTripCase{"halfNanometre", 380, 400, 0.5},
-    RoundTripCase{"wideStep", 300, 1100, 25},
-    RoundTripCase{"oneNanometre", 360, 830, 1},
-    RoundTripCase{"fractional", 400.25, 410.75, 0.25},
-    // Steps that single precision cannot hold exactly.
-    RoundTripCase{"tenthNanometre", 380, 780, 0.1},
-    RoundTripCase{"fifthNanometre", 360, 830, 0.2},
-    RoundTripCase{"wideFine", 200, 1100, 1.2},
-    RoundTripCase{"offsetFine", 380.1, 780.1, 0.1}),
+INSTANTIATE_TEST_SUITE_P(
+    Grids, SpectrumFileRoundTrip,
+    testing::Values(RoundTripCase{"visible5", 380, 780, 5}, RoundTripCase{"halfNanometre", 380, 400, 0.5},
+                    RoundTripCase{"wideStep", 300, 1100, 25}, RoundTripCase{"oneNanometre", 360, 830, 1},
+                    RoundTripCase{"fractional", 400.25, 410.75, 0.25},
+                    // Steps that single precision cannot hold exactly.
+                    RoundTripCase{"tenthNanometre", 380, 780, 0.1}, RoundTripCase{"fifthNanometre", 360, 830, 0.2},
+                    RoundTripCase{"wideFine", 200, 1100, 1.2}, RoundTripCase{"offsetFine", 380.1, 780.1, 0.1}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumFile, PathFormsUseBaseNameAndReportUnwritableTarget)
@@ -249,7 +249,8 @@ void PrintTo(const NameCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SpectrumFileName : public testing::TestWithParam<NameCase> {};
+class SpectrumFileName : public testing::TestWithParam<NameCase>
+{};
 
 TEST_P(SpectrumFileName, ReadsBackAsWritten)
 {
@@ -262,15 +263,17 @@ TEST_P(SpectrumFileName, ReadsBackAsWritten)
     EXPECT_EQ(name, c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SpectrumFileName, testing::Values(
-    NameCase{"ascii", QStringLiteral("LED 4000K"), "LED 4000K"},
-    NameCase{"latin1", QStringLiteral("Lampe f\u00fcr B\u00fchne \u00b5W"), "Lampe f\xfcr B\xfchne \xb5W"},
-    NameCase{"cjk", QStringLiteral("LED \u706f 4000K"), "LED \xe7\x81\xaf 4000K"},
-    NameCase{"greekAndLatin1", QStringLiteral("\u03bb-Lampe f\u00fcr"), "\xce\xbb-Lampe f\xc3\xbcr"},
-    NameCase{"outsideTheBasicPlane", QString::fromUtf8("lamp \xf0\x9f\x92\xa1"), "lamp \xf0\x9f\x92\xa1"},
-    // Latin-1 characters whose bytes would read as UTF-8 ("Ã©" as é) are
-    // written in UTF-8 so that they read back.
-    NameCase{"latin1ThatLooksLikeUtf8", QStringLiteral("caf\u00c3\u00a9"), "caf\xc3\x83\xc2\xa9"}),
+INSTANTIATE_TEST_SUITE_P(
+    Names, SpectrumFileName,
+    testing::Values(
+        NameCase{"ascii", QStringLiteral("LED 4000K"), "LED 4000K"},
+        NameCase{"latin1", QStringLiteral("Lampe f\u00fcr B\u00fchne \u00b5W"), "Lampe f\xfcr B\xfchne \xb5W"},
+        NameCase{"cjk", QStringLiteral("LED \u706f 4000K"), "LED \xe7\x81\xaf 4000K"},
+        NameCase{"greekAndLatin1", QStringLiteral("\u03bb-Lampe f\u00fcr"), "\xce\xbb-Lampe f\xc3\xbcr"},
+        NameCase{"outsideTheBasicPlane", QString::fromUtf8("lamp \xf0\x9f\x92\xa1"), "lamp \xf0\x9f\x92\xa1"},
+        // Latin-1 characters whose bytes would read as UTF-8 ("Ã©" as é) are
+        // written in UTF-8 so that they read back.
+        NameCase{"latin1ThatLooksLikeUtf8", QStringLiteral("caf\u00c3\u00a9"), "caf\xc3\x83\xc2\xa9"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumFile, LineIsUtf8WhenValidWithMultiByteSequencesElseLatin1)
@@ -279,12 +282,12 @@ TEST(SpectrumFile, LineIsUtf8WhenValidWithMultiByteSequencesElseLatin1)
         QByteArray line;
         QString name;
     } cases[] = {
-        {"L\xc3\xa1mpara", QStringLiteral("L\u00e1mpara")},          // valid UTF-8
-        {"L\xe1mpara", QStringLiteral("L\u00e1mpara")},              // not UTF-8: Latin-1
-        {"\xc3\xa1 \xe1", QStringLiteral("\u00c3\u00a1 \u00e1")},    // one invalid byte: the whole line Latin-1
-        {"\xed\xa0\x80", QStringLiteral("\u00ed\u00a0\u0080")},      // an encoded surrogate is not UTF-8
-        {"\xc0\xaf", QStringLiteral("\u00c0\u00af")},                // nor is an overlong form
-        {"\xef\xbb\xbfLamp", QStringLiteral("Lamp")},                // a UTF-8 byte-order mark is no text
+        {"L\xc3\xa1mpara", QStringLiteral("L\u00e1mpara")},       // valid UTF-8
+        {"L\xe1mpara", QStringLiteral("L\u00e1mpara")},           // not UTF-8: Latin-1
+        {"\xc3\xa1 \xe1", QStringLiteral("\u00c3\u00a1 \u00e1")}, // one invalid byte: the whole line Latin-1
+        {"\xed\xa0\x80", QStringLiteral("\u00ed\u00a0\u0080")},   // an encoded surrogate is not UTF-8
+        {"\xc0\xaf", QStringLiteral("\u00c0\u00af")},             // nor is an overlong form
+        {"\xef\xbb\xbfLamp", QStringLiteral("Lamp")},             // a UTF-8 byte-order mark is no text
     };
     for (const auto &c : cases) {
         QString name;
@@ -311,7 +314,8 @@ void PrintTo(const SequentialCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SpectrumFileSequential : public testing::TestWithParam<SequentialCase> {};
+class SpectrumFileSequential : public testing::TestWithParam<SequentialCase>
+{};
 
 TEST_P(SpectrumFileSequential, ReadsAsTheSameBytesInABuffer)
 {
@@ -355,11 +359,11 @@ TEST_P(SpectrumFileSequential, ReadsAsTheSameBytesInABuffer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SpectrumFileSequential, testing::Values(
-    SequentialCase{"pipe", Sequential::Pipe},
-    SequentialCase{"fifo", Sequential::Fifo},
-    SequentialCase{"socketLike", Sequential::Trickle}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, SpectrumFileSequential,
+                         testing::Values(SequentialCase{"pipe", Sequential::Pipe},
+                                         SequentialCase{"fifo", Sequential::Fifo},
+                                         SequentialCase{"socketLike", Sequential::Trickle}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // Lines are read in parts of bounded length: a line of many fields reads as
 // the same fields on many lines, but a single field longer than any number

@@ -88,9 +88,9 @@ TEST(SpectrumDaylight, TemperatureScaleAndDomain)
     EXPECT_EQ(d.delta(), 10.0);
     EXPECT_EQ(d.length(), 54);
     EXPECT_NEAR(d.at(d.toIndex(560)), 100.0, 1e-9);
-    EXPECT_TRUE(Spectrum::daylight(3900).isValid());   // 1.04 · 3900 ≥ 4000
-    EXPECT_TRUE(Spectrum::daylight(3800).isEmpty());   // 1.04 · 3800 < 4000
-    EXPECT_TRUE(Spectrum::daylight(24000).isValid());  // 1.04 · 24000 ≤ 25000
+    EXPECT_TRUE(Spectrum::daylight(3900).isValid());  // 1.04 · 3900 ≥ 4000
+    EXPECT_TRUE(Spectrum::daylight(3800).isEmpty());  // 1.04 · 3800 < 4000
+    EXPECT_TRUE(Spectrum::daylight(24000).isValid()); // 1.04 · 24000 ≤ 25000
     EXPECT_TRUE(Spectrum::daylight(24100).isEmpty());
     EXPECT_TRUE(Spectrum::daylight(std::nan("")).isEmpty());
 }

@@ -17,8 +17,6 @@
 #include <string>
 #include <unistd.h>
 
-using Lumetra::Spectrum;
-using Lumetra::SpectrumReader;
 using Lumetra::MeasureAmbiguous;
 using Lumetra::MeasureBadGrid;
 using Lumetra::MeasureBadWavelengths;
@@ -30,6 +28,8 @@ using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureNoSuchColumn;
 using Lumetra::MeasureOk;
 using Lumetra::MeasureStatus;
+using Lumetra::Spectrum;
+using Lumetra::SpectrumReader;
 using Status = MeasureStatus;
 using Format = SpectrumReader::Format;
 using Sep = SpectrumReader::Separator;
@@ -45,8 +45,7 @@ SpectrumReader readBytes(const QByteArray &bytes, SpectrumReader reader = Spectr
 }
 
 // A file read as it should be: the first spectrum's grid and some samples.
-struct Good
-{
+struct Good {
     const char *name;
     const char *text;
     Format format;
@@ -58,7 +57,8 @@ struct Good
     const char *firstName;
 };
 
-class SpectrumReaderGood : public testing::TestWithParam<Good> {};
+class SpectrumReaderGood : public testing::TestWithParam<Good>
+{};
 
 TEST_P(SpectrumReaderGood, ReadsGridAndValues)
 {
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"WavelengthColumnByName", "counts,Wavelength\n5,400\n6,401\n", Format::Delimited, Sep::Comma, 400, 401, 1,
              1, 5, 6, false, "counts"},
         // Uneven pixel spacing: resampled onto 0.5 nm from 400.25 to 401.
-        Good{"UnevenResampled", "400.1,0\n400.5,4\n401.2,11\n", Format::Delimited, Sep::Comma, 400.5, 401, 0.5, 1, 4,
-             9, true, ""},
+        Good{"UnevenResampled", "400.1,0\n400.5,4\n401.2,11\n", Format::Delimited, Sep::Comma, 400.5, 401, 0.5, 1, 4, 9,
+             true, ""},
         // A 0.5 nm file in the library's own format used to read as 1 nm with
         // the step taken as the first amplitude.
         Good{"OwnFormatHalfNanometre", "lamp\n380,381,0.5\n1\n2\n3\n", Format::SpectrumFile, Sep::Comma, 380, 381, 0.5,
@@ -133,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
              "BEGIN_DATA\nA1 1 2 3\nEND_DATA\n",
              Format::Cgats, Sep::WhiteSpace, 400, 410, 5, 1, 1, 3, false, "A1"},
         // Cells with units were not numbers: "no data rows".
-        Good{"UnitsInCells", "nm;E\n380nm;0.5\n385 nm;0.75\n390nm;1\n", Format::Delimited, Sep::Semicolon, 380, 390,
-             5, 1, 0.5, 1, false, "E"},
+        Good{"UnitsInCells", "nm;E\n380nm;0.5\n385 nm;0.75\n390nm;1\n", Format::Delimited, Sep::Semicolon, 380, 390, 5,
+             1, 0.5, 1, false, "E"},
         // A summary block after the data ("2 fields where the data rows have 3").
-        Good{"SummaryAfterData", "nm\tE\tS\n380\t1\t2\n381\t2\t3\nCCT\t2700 K\nRa\t82\n", Format::Delimited,
-             Sep::Tab, 380, 381, 1, 2, 1, 2, false, "E"},
+        Good{"SummaryAfterData", "nm\tE\tS\n380\t1\t2\n381\t2\t3\nCCT\t2700 K\nRa\t82\n", Format::Delimited, Sep::Tab,
+             380, 381, 1, 2, 1, 2, false, "E"},
         // A measurement that ended early leaves its last cells blank.
         Good{"BlankCellsEndedEarly", "nm,a,b\n380,1,10\n385,2,20\n390,3,\n", Format::Delimited, Sep::Comma, 380, 390, 5,
              2, 1, 3, false, "a"},
@@ -146,11 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
              Sep::Semicolon, 380, 381, 1, 1, 1, 2, false, "Bestrahlungsst\xC3\xA4rke [\xC2\xB5W/cm\xC2\xB2/nm]"},
         // ArgyllCMS rounds the field names (SPEC_383 for 383.33 nm): the
         // grid was read as 3 to 4 nm and resampled.
-        Good{"ArgyllExactGrid",
-             "SPECT\n\nDESCRIPTOR \"Argyll CMS spectral data\"\nSPECTRAL_BANDS \"4\"\nSPECTRAL_START_NM \"380.000000\"\n"
-             "SPECTRAL_END_NM \"390.000000\"\nSPECTRAL_NORM \"1.000000\"\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\n"
-             "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
-             Format::Cgats, Sep::WhiteSpace, 380, 390, 10.0 / 3.0, 1, 1, 4, false, ""},
+        Good{
+            "ArgyllExactGrid",
+            "SPECT\n\nDESCRIPTOR \"Argyll CMS spectral data\"\nSPECTRAL_BANDS \"4\"\nSPECTRAL_START_NM \"380.000000\"\n"
+            "SPECTRAL_END_NM \"390.000000\"\nSPECTRAL_NORM \"1.000000\"\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\n"
+            "SPEC_380 SPEC_383 SPEC_387 SPEC_390\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3 4\nEND_DATA\n",
+            Format::Cgats, Sep::WhiteSpace, 380, 390, 10.0 / 3.0, 1, 1, 4, false, ""},
         // The wide layout: one row per measurement under a row of
         // wavelengths ("no data rows").
         Good{"WideLayout", "Sample;380 nm;385 nm;390 nm\nlamp A;0,5;0,75;1\nlamp B;2;3;4\n", Format::Delimited,
@@ -165,14 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"ColumnsNamedByWavelengths", "nm,450,550\n380,1,2\n385,3,4\n", Format::Delimited, Sep::Comma, 380, 385, 5,
              2, 1, 3, false, "450"},
         // IES TM-27 XML ("no data rows").
-        Good{"Tm27",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IESTM2714 xmlns=\"iestm2714\" version=\"1.0\">\n"
-             "  <Header>\n    <Manufacturer>ACME</Manufacturer>\n    <CatalogNumber>L-1</CatalogNumber>\n"
-             "    <Description>warm white LED</Description>\n  </Header>\n  <SpectralDistribution>\n"
-             "    <SpectralQuantity>W/nm</SpectralQuantity>\n    <SpectralData wavelength=\"380\">0.5</SpectralData>\n"
-             "    <SpectralData wavelength=\"385\">0.75</SpectralData>\n    <SpectralData wavelength=\"390\">1</SpectralData>\n"
-             "  </SpectralDistribution>\n</IESTM2714>\n",
-             Format::Tm27, Sep::Automatic, 380, 390, 5, 1, 0.5, 1, false, "warm white LED"},
+        Good{
+            "Tm27",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IESTM2714 xmlns=\"iestm2714\" version=\"1.0\">\n"
+            "  <Header>\n    <Manufacturer>ACME</Manufacturer>\n    <CatalogNumber>L-1</CatalogNumber>\n"
+            "    <Description>warm white LED</Description>\n  </Header>\n  <SpectralDistribution>\n"
+            "    <SpectralQuantity>W/nm</SpectralQuantity>\n    <SpectralData wavelength=\"380\">0.5</SpectralData>\n"
+            "    <SpectralData wavelength=\"385\">0.75</SpectralData>\n    <SpectralData wavelength=\"390\">1</SpectralData>\n"
+            "  </SpectralDistribution>\n</IESTM2714>\n",
+            Format::Tm27, Sep::Automatic, 380, 390, 5, 1, 0.5, 1, false, "warm white LED"},
         Good{"Tm27OneLineNoDescription",
              "<IESTM2714 xmlns=\"iestm2714\" version=\"2.0\"><Header><CatalogNumber>L-2</CatalogNumber></Header>"
              "<SpectralDistribution><SpectralQuantity>relative</SpectralQuantity>"
@@ -182,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &i) { return std::string(i.param.name); });
 
 // A file refused: the status, the line to blame and words of the reason.
-struct Bad
-{
+struct Bad {
     const char *name;
     const char *text;
     Status status;
@@ -192,7 +193,8 @@ struct Bad
     int size = 0; // of text, for a text with a NUL byte (0: up to the first NUL)
 };
 
-class SpectrumReaderBad : public testing::TestWithParam<Bad> {};
+class SpectrumReaderBad : public testing::TestWithParam<Bad>
+{};
 
 TEST_P(SpectrumReaderBad, RefusesWithLineAndReason)
 {
@@ -223,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"NotANumber", "380,1\n381,abc1\n", MeasureMalformed, 2, "field 2, \"abc1\", is not a number"},
         Bad{"MixedDecimalMarks", "380;1,5\n381;2.5\n", MeasureMalformed, 2, "decimal point at line 2"},
         Bad{"DataAfterFooter", "380,1\n381,2\nend of data\n382,3\n", MeasureMalformed, 4, "after the end"},
-        Bad{"NulByte", "380,1\n381,\0" "2\n", MeasureBinaryData, 2, "NUL", 14},
+        Bad{"NulByte",
+            "380,1\n381,\0"
+            "2\n",
+            MeasureBinaryData, 2, "NUL", 14},
         Bad{"OwnFormatShort", "lamp\n380,390,5\n1\n2\n", MeasureBadGrid, 4, "has 3 points; the file gives 2"},
         Bad{"OwnFormatLong", "380,390,5\n1\n2\n3\n4\n", MeasureBadGrid, 5, "more samples than the 3"},
         Bad{"OwnFormatWrongWavelength", "lamp\n380,390,5\n380,1\n386,2\n390,3\n", MeasureBadGrid, 4,
@@ -236,13 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"CgatsNoSpectralFields",
             "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\nEND_DATA\n",
             MeasureNoSuchColumn, 4, "SPECTRAL_"},
-        Bad{"CgatsUnterminated", "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
+        Bad{"CgatsUnterminated",
+            "CGATS.17\nBEGIN_DATA_FORMAT\nSPECTRAL_400 SPECTRAL_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2\n",
             MeasureMalformed, 6, "before END_DATA"},
         Bad{"WideLayoutDataAfterEnd", "Sample,380,390,400\na,1,2,3\nend\nb,3,4,5\n", MeasureMalformed, 4,
             "data after the end of the table at line 3"},
         Bad{"XmlNotTm27", "<?xml version=\"1.0\"?>\n<spectrum><point nm=\"380\">1</point></spectrum>\n",
             MeasureMalformed, 2, "XML spectral file: only IES TM-27 is read"},
-        Bad{"Tm27Broken", "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>\n</IESTM2714>",
+        Bad{"Tm27Broken",
+            "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>\n</IESTM2714>",
             MeasureMalformed, 2, "XML: "},
         Bad{"Tm27NotANumber",
             "<IESTM2714><SpectralDistribution>\n<SpectralData wavelength=\"380\">1</SpectralData>\n"
@@ -489,8 +496,10 @@ TEST(SpectrumReaderFiles, ReadsTheBundledSamplesInEveryFormat)
             cgatsFields += " SPECTRAL_" + w;
             cgatsValues += ' ' + v;
         }
-        const QByteArray cgats = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID" + cgatsFields + "\nEND_DATA_FORMAT\n"
-                                 "BEGIN_DATA\n1" + cgatsValues + "\nEND_DATA\n";
+        const QByteArray cgats = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID" + cgatsFields
+            + "\nEND_DATA_FORMAT\n"
+              "BEGIN_DATA\n1"
+            + cgatsValues + "\nEND_DATA\n";
         for (const QByteArray &text : {written, csv, tsv, semicolon, cgats}) {
             const SpectrumReader r = readBytes(text);
             ASSERT_EQ(r.status(), MeasureOk) << r.errorString().toStdString() << "\n" << text.left(80).constData();
@@ -533,8 +542,7 @@ void expectSameReading(const QByteArray &bytes, int points)
     EXPECT_EQ(r.names().value(0), name);
 }
 
-struct OwnFormat
-{
+struct OwnFormat {
     const char *name;
     const char *text;
     int points;
@@ -545,7 +553,8 @@ void PrintTo(const OwnFormat &c, std::ostream *os)
     *os << c.name;
 }
 
-class SpectrumFileEntryPoints : public testing::TestWithParam<OwnFormat> {};
+class SpectrumFileEntryPoints : public testing::TestWithParam<OwnFormat>
+{};
 
 TEST_P(SpectrumFileEntryPoints, ReadTheSameGridAndSamples)
 {

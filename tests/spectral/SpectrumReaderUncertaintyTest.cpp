@@ -14,13 +14,13 @@
 #include <ostream>
 #include <string>
 
-using Lumetra::Spectrum;
-using Lumetra::SpectrumReader;
 using Lumetra::MeasureAmbiguous;
 using Lumetra::MeasureMalformed;
 using Lumetra::MeasureNoSuchColumn;
 using Lumetra::MeasureOk;
 using Lumetra::MeasureStatus;
+using Lumetra::Spectrum;
+using Lumetra::SpectrumReader;
 using Status = MeasureStatus;
 using Scale = SpectrumReader::UncertaintyScale;
 
@@ -44,8 +44,7 @@ void expectNear(const QVector<double> &actual, const QVector<double> &expected)
 // Three rows under a header of a wavelength, an amplitude and the column
 // named; its values 0.4, 0.8, 1.2 become 0.4 / k · f, with f = 1 / 100 for
 // percentages.
-struct NameCase
-{
+struct NameCase {
     const char *test;
     const char *header;
     double k;
@@ -53,9 +52,13 @@ struct NameCase
     double factor; // 1 / k, divided by 100 for percent
 };
 
-std::ostream &operator<<(std::ostream &os, const NameCase &c) { return os << c.header; }
+std::ostream &operator<<(std::ostream &os, const NameCase &c)
+{
+    return os << c.header;
+}
 
-class UncertaintyColumnName : public testing::TestWithParam<NameCase> {};
+class UncertaintyColumnName : public testing::TestWithParam<NameCase>
+{};
 
 TEST_P(UncertaintyColumnName, GivesCoverageFactorAndScale)
 {
@@ -85,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"ExpandedPercent", "U(k=2) / %", 2, true, 0.005},
                     NameCase{"WordsAndBrackets", "Expanded uncertainty k = 1.96 [%]", 1.96, true, 0.01 / 1.96},
                     NameCase{"Abbreviated", "Unc. (k=2)", 2, false, 0.5},
-                    NameCase{"WithUnit", "U [W/m2/nm]", 1, false, 1},
-                    NameCase{"RelativeFraction", "u_rel", 1, true, 1},
+                    NameCase{"WithUnit", "U [W/m2/nm]", 1, false, 1}, NameCase{"RelativeFraction", "u_rel", 1, true, 1},
                     NameCase{"RelativeWordsK2", "relative uncertainty (k=2)", 2, true, 0.5},
                     NameCase{"UpperCasePercent", "U%", 1, true, 0.01}),
     [](const auto &i) { return std::string(i.param.test); });
@@ -149,21 +151,24 @@ TEST(UncertaintyColumn, FollowsTheSpectrumWhenReversedOrResampled)
 }
 
 // Settings that choose the column, its k and its scale.
-struct SettingsCase
-{
+struct SettingsCase {
     const char *test;
     const char *text;
-    int column;         // -1: automatic
-    const char *name;   // "": automatic
-    double k;           // 0: from the name
+    int column;       // -1: automatic
+    const char *name; // "": automatic
+    double k;         // 0: from the name
     Scale scale;
     QVector<double> expected;
     bool relative;
 };
 
-std::ostream &operator<<(std::ostream &os, const SettingsCase &c) { return os << c.test; }
+std::ostream &operator<<(std::ostream &os, const SettingsCase &c)
+{
+    return os << c.test;
+}
 
-class UncertaintyColumnSettings : public testing::TestWithParam<SettingsCase> {};
+class UncertaintyColumnSettings : public testing::TestWithParam<SettingsCase>
+{};
 
 TEST_P(UncertaintyColumnSettings, ChooseColumnFactorAndScale)
 {
@@ -184,14 +189,38 @@ INSTANTIATE_TEST_SUITE_P(
     SpectrumReader, UncertaintyColumnSettings,
     testing::Values(
         SettingsCase{"ByIndexWithoutHeader", "380,1,0.2\n385,2,0.4\n", 2, "", 0, Scale::Automatic, {0.2, 0.4}, false},
-        SettingsCase{"ByNameOfAnyWord", "nm,E,sigma\n380,1,0.2\n385,2,0.4\n", -1, "SIGMA", 0, Scale::Automatic,
-                     {0.2, 0.4}, false},
-        SettingsCase{"CoverageFactorOverridesTheName", "nm,E,U (k=2)\n380,1,0.2\n385,2,0.4\n", -1, "", 4,
-                     Scale::Automatic, {0.05, 0.1}, false},
-        SettingsCase{"PercentOverridesTheName", "nm,E,u\n380,1,0.2\n385,2,0.4\n", -1, "", 0, Scale::Percent,
-                     {0.002, 0.004}, true},
-        SettingsCase{"AbsoluteOverridesThePercentSign", "nm,E,u (%)\n380,1,0.2\n385,2,0.4\n", -1, "", 0,
-                     Scale::Absolute, {0.2, 0.4}, false},
+        SettingsCase{"ByNameOfAnyWord",
+                     "nm,E,sigma\n380,1,0.2\n385,2,0.4\n",
+                     -1,
+                     "SIGMA",
+                     0,
+                     Scale::Automatic,
+                     {0.2, 0.4},
+                     false},
+        SettingsCase{"CoverageFactorOverridesTheName",
+                     "nm,E,U (k=2)\n380,1,0.2\n385,2,0.4\n",
+                     -1,
+                     "",
+                     4,
+                     Scale::Automatic,
+                     {0.05, 0.1},
+                     false},
+        SettingsCase{"PercentOverridesTheName",
+                     "nm,E,u\n380,1,0.2\n385,2,0.4\n",
+                     -1,
+                     "",
+                     0,
+                     Scale::Percent,
+                     {0.002, 0.004},
+                     true},
+        SettingsCase{"AbsoluteOverridesThePercentSign",
+                     "nm,E,u (%)\n380,1,0.2\n385,2,0.4\n",
+                     -1,
+                     "",
+                     0,
+                     Scale::Absolute,
+                     {0.2, 0.4},
+                     false},
         SettingsCase{"Fraction", "nm,E,u\n380,1,0.2\n385,2,0.4\n", -1, "", 2, Scale::Fraction, {0.1, 0.2}, true}),
     [](const auto &i) { return std::string(i.param.test); });
 
@@ -209,8 +238,7 @@ TEST(UncertaintyColumn, SettingsOutOfRangeFallBackToAutomatic)
 }
 
 // Values and choices refused, with the line and the field named.
-struct BadCase
-{
+struct BadCase {
     const char *test;
     const char *text;
     int column;
@@ -219,9 +247,13 @@ struct BadCase
     const char *reason; // a part of errorString()
 };
 
-std::ostream &operator<<(std::ostream &os, const BadCase &c) { return os << c.test; }
+std::ostream &operator<<(std::ostream &os, const BadCase &c)
+{
+    return os << c.test;
+}
 
-class UncertaintyColumnBad : public testing::TestWithParam<BadCase> {};
+class UncertaintyColumnBad : public testing::TestWithParam<BadCase>
+{};
 
 TEST_P(UncertaintyColumnBad, RefusesWithLineAndReason)
 {
@@ -240,10 +272,13 @@ TEST_P(UncertaintyColumnBad, RefusesWithLineAndReason)
 INSTANTIATE_TEST_SUITE_P(
     SpectrumReader, UncertaintyColumnBad,
     testing::Values(
-        BadCase{"Negative", "nm,E,u\n380,1,0.1\n385,1,-0.1\n", -1, MeasureMalformed, 3, "field 3, the uncertainty \"-0.1\", is negative"},
+        BadCase{"Negative", "nm,E,u\n380,1,0.1\n385,1,-0.1\n", -1, MeasureMalformed, 3,
+                "field 3, the uncertainty \"-0.1\", is negative"},
         BadCase{"Infinite", "nm,E,u\n380,1,0.1\n385,1,1e999\n", -1, MeasureMalformed, 3, "is not finite"},
-        BadCase{"Text", "nm,E,u\n380,1,0.1\n385,1,n/a\n390,1,0.1\n", -1, MeasureMalformed, 3, "field 3, \"n/a\", is not a number"},
-        BadCase{"BlankBesideAnAmplitude", "nm,E,u\n380,1,0.1\n385,1,0.1\n390,1,\n", -1, MeasureMalformed, 4, "the uncertainty of field 2, is blank"},
+        BadCase{"Text", "nm,E,u\n380,1,0.1\n385,1,n/a\n390,1,0.1\n", -1, MeasureMalformed, 3,
+                "field 3, \"n/a\", is not a number"},
+        BadCase{"BlankBesideAnAmplitude", "nm,E,u\n380,1,0.1\n385,1,0.1\n390,1,\n", -1, MeasureMalformed, 4,
+                "the uncertainty of field 2, is blank"},
         BadCase{"IndexBeyondTheRows", "380,1,0.1\n385,1,0.1\n", 5, MeasureNoSuchColumn, 1, "no uncertainty column 6"},
         BadCase{"TheWavelengthColumn", "380,1,0.1\n385,1,0.1\n", 0, MeasureNoSuchColumn, 1, "is the wavelength column"},
         BadCase{"OnlyTheWavelengthBesideIt", "380,0.1\n385,0.1\n", 1, MeasureNoSuchColumn, 1, "no value column beside"},
@@ -267,16 +302,19 @@ TEST(UncertaintyColumn, NamedColumnMissingOrChosenAsValueIsRefused)
 
 // Files whose other columns are no uncertainty, or are chosen as values,
 // read as they always did.
-struct KeptCase
-{
+struct KeptCase {
     const char *test;
     const char *text;
     int spectra;
 };
 
-std::ostream &operator<<(std::ostream &os, const KeptCase &c) { return os << c.test; }
+std::ostream &operator<<(std::ostream &os, const KeptCase &c)
+{
+    return os << c.test;
+}
 
-class UncertaintyColumnAbsent : public testing::TestWithParam<KeptCase> {};
+class UncertaintyColumnAbsent : public testing::TestWithParam<KeptCase>
+{};
 
 TEST_P(UncertaintyColumnAbsent, ReadsEveryColumnAsASpectrum)
 {

@@ -55,7 +55,8 @@ struct Case {
     double f1;
 };
 
-class F1PrimeIso19476 : public testing::TestWithParam<Case> {};
+class F1PrimeIso19476 : public testing::TestWithParam<Case>
+{};
 
 TEST_P(F1PrimeIso19476, AgreesWithNumpy)
 {
@@ -80,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"v_itself", [] { return vOn(380, 780, 5); }, false, 0.0},
         Case{"v_scaled", [] { return vOn(380, 780, 5) * 3.0; }, false, 0.0},
         Case{"gaussian_560nm",
-             [] { return detector(360, 830, 1, [](double w, double) { return std::exp(-0.5 * std::pow((w - 560) / 45, 2)); }); },
+             [] {
+                 return detector(360, 830, 1,
+                                 [](double w, double) { return std::exp(-0.5 * std::pow((w - 560) / 45, 2)); });
+             },
              false, 8.06869723984784},
         Case{"v_shifted_5nm", shiftedV, false, 9.41268788717357},
         Case{"v_tilted", [] { return detector(380, 780, 5, tilt); }, false, 13.113825859178057},
@@ -88,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Response beyond V(λ)'s range counts as mismatch, and illuminant A
         // (from its formula, past the 830 nm end of its table) excites it.
         Case{"infrared_leak",
-             [] { return detector(380, 1000, 2, [](double w, double v) { return v + (w > 700 ? 0.02 : 0.0); }); }, false,
-             17.535986391953415}),
+             [] { return detector(380, 1000, 2, [](double w, double v) { return v + (w > 700 ? 0.02 : 0.0); }); },
+             false, 17.535986391953415}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // The two f1′ differ where the detector's response is uneven across the
@@ -108,7 +112,8 @@ struct Refused {
     Spectrum source; // invalid: illuminant A
 };
 
-class F1PrimeIso19476Refuses : public testing::TestWithParam<Refused> {};
+class F1PrimeIso19476Refuses : public testing::TestWithParam<Refused>
+{};
 
 TEST_P(F1PrimeIso19476Refuses, WithNaN)
 {
@@ -118,15 +123,14 @@ TEST_P(F1PrimeIso19476Refuses, WithNaN)
     EXPECT_TRUE(std::isnan(f1)) << f1;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spectrum, F1PrimeIso19476Refuses,
-    testing::Values(Refused{"empty", Spectrum(), Spectrum()},
-                    Refused{"dark_detector", Spectrum(380, 780, 5, 0.0), Spectrum()},
-                    Refused{"outside_v", Spectrum(900, 1000, 5, 1.0), Spectrum()},
-                    Refused{"nan_response", Spectrum(380, 780, 5, std::nan("")), Spectrum()},
-                    Refused{"source_off_the_grid", vOn(380, 780, 5), Spectrum(900, 1000, 5, 1.0)},
-                    Refused{"zero_source", vOn(380, 780, 5), Spectrum(380, 780, 5, 0.0)}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spectrum, F1PrimeIso19476Refuses,
+                         testing::Values(Refused{"empty", Spectrum(), Spectrum()},
+                                         Refused{"dark_detector", Spectrum(380, 780, 5, 0.0), Spectrum()},
+                                         Refused{"outside_v", Spectrum(900, 1000, 5, 1.0), Spectrum()},
+                                         Refused{"nan_response", Spectrum(380, 780, 5, std::nan("")), Spectrum()},
+                                         Refused{"source_off_the_grid", vOn(380, 780, 5), Spectrum(900, 1000, 5, 1.0)},
+                                         Refused{"zero_source", vOn(380, 780, 5), Spectrum(380, 780, 5, 0.0)}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(F1PrimeIso19476, InvalidCalibrationSourceIsRefused)
 {

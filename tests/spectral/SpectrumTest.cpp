@@ -37,11 +37,12 @@ TEST(Spectrum, ValueConstructorFillsGridAndRefreshesStatistics)
 struct LengthCase {
     const char *name;
     double start, end, delta;
-    int member;  // length() of a spectrum on that grid
+    int member; // length() of a spectrum on that grid
     int staticForm;
 };
 
-class SpectrumLength : public testing::TestWithParam<LengthCase> {};
+class SpectrumLength : public testing::TestWithParam<LengthCase>
+{};
 
 TEST_P(SpectrumLength, TruncatesAndNeverOverflows)
 {
@@ -50,16 +51,14 @@ TEST_P(SpectrumLength, TruncatesAndNeverOverflows)
     EXPECT_EQ(Spectrum::length(c.start, c.end, c.delta), c.staticForm);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, SpectrumLength, testing::Values(
-    LengthCase{"visible5", 380, 780, 5, 81, 81},
-    LengthCase{"truncated", 380, 781, 5, 81, 81},
-    LengthCase{"table", 360, 1100, 1, 741, 741},
-    LengthCase{"startEqualsEnd", 500, 500, 1, 0, 0},
-    LengthCase{"reversed", 780, 380, 5, 0, 0},
-    LengthCase{"negativeStep", 380, 780, -5, 0, -79},
-    LengthCase{"zeroStep", 380, 780, 0, INT_MAX, INT_MAX},
-    LengthCase{"tinyStep", 380, 780, 1e-300, INT_MAX, INT_MAX},
-    LengthCase{"nanStep", 380, 780, std::numeric_limits<double>::quiet_NaN(), 0, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Grids, SpectrumLength,
+    testing::Values(LengthCase{"visible5", 380, 780, 5, 81, 81}, LengthCase{"truncated", 380, 781, 5, 81, 81},
+                    LengthCase{"table", 360, 1100, 1, 741, 741}, LengthCase{"startEqualsEnd", 500, 500, 1, 0, 0},
+                    LengthCase{"reversed", 780, 380, 5, 0, 0}, LengthCase{"negativeStep", 380, 780, -5, 0, -79},
+                    LengthCase{"zeroStep", 380, 780, 0, INT_MAX, INT_MAX},
+                    LengthCase{"tinyStep", 380, 780, 1e-300, INT_MAX, INT_MAX},
+                    LengthCase{"nanStep", 380, 780, std::numeric_limits<double>::quiet_NaN(), 0, 0}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(Spectrum, AbsurdGridsGetNoSamplesInsteadOfHugeBuffers)
@@ -288,7 +287,8 @@ struct WidthCase {
     double expected;
 };
 
-class SpectrumBandwidth : public testing::TestWithParam<WidthCase> {};
+class SpectrumBandwidth : public testing::TestWithParam<WidthCase>
+{};
 
 TEST_P(SpectrumBandwidth, FullWidthAtHalfMaximum)
 {
@@ -296,16 +296,16 @@ TEST_P(SpectrumBandwidth, FullWidthAtHalfMaximum)
     EXPECT_NEAR(Spectrum::bandwidth(c.values, c.first, c.last, c.halfWidth), c.expected, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpectrumBandwidth, testing::Values(
-    WidthCase{"triangle", {0, 1, 2, 1, 0}, 0, 3, 2, 2.0},
-    WidthCase{"interpolated", {0, 0, 4, 10, 4, 0, 0}, 0, 6, 3, 5.0 / 3.0},
-    WidthCase{"leftCrossingTooFar", {0, 2, 6, 7, 8, 9, 10, 6, 0}, 0, 8, 2, -1.0},
-    WidthCase{"rightCrossingAtLimit", {0, 10, 8, 7, 0}, 0, 4, 2, -1.0},
-    WidthCase{"noRightCrossingBeforeEnd", {0, 10, 9}, 0, 2, 5, -1.0},
-    WidthCase{"boundsOutsideVector", {0, 1, 0}, 0, 9, 1, -1.0},
-    WidthCase{"negativeFirst", {0, 1, 0}, -3, 2, 1, -1.0},
-    WidthCase{"empty", {}, 0, 0, 1, -1.0}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SpectrumBandwidth,
+                         testing::Values(WidthCase{"triangle", {0, 1, 2, 1, 0}, 0, 3, 2, 2.0},
+                                         WidthCase{"interpolated", {0, 0, 4, 10, 4, 0, 0}, 0, 6, 3, 5.0 / 3.0},
+                                         WidthCase{"leftCrossingTooFar", {0, 2, 6, 7, 8, 9, 10, 6, 0}, 0, 8, 2, -1.0},
+                                         WidthCase{"rightCrossingAtLimit", {0, 10, 8, 7, 0}, 0, 4, 2, -1.0},
+                                         WidthCase{"noRightCrossingBeforeEnd", {0, 10, 9}, 0, 2, 5, -1.0},
+                                         WidthCase{"boundsOutsideVector", {0, 1, 0}, 0, 9, 1, -1.0},
+                                         WidthCase{"negativeFirst", {0, 1, 0}, -3, 2, 1, -1.0},
+                                         WidthCase{"empty", {}, 0, 0, 1, -1.0}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectrumMeasures, CentroidFindsHalfAreaInThousandths)
 {

@@ -21,8 +21,7 @@ namespace {
 
 // One column of a CSV file in data/cie/, parsed here independently of the
 // generated arrays (QByteArray::toDouble is exact and locale-free).
-struct CsvColumn
-{
+struct CsvColumn {
     QVector<double> wavelengths;
     QVector<double> values;
     QString error;
@@ -87,8 +86,7 @@ const Spectrum &lookup(Table table, int argument)
 
 constexpr double kNoPublishedSum = std::numeric_limits<double>::quiet_NaN();
 
-struct TableCase
-{
+struct TableCase {
     std::string name;
     Table table;
     int argument;
@@ -109,31 +107,49 @@ void PrintTo(const TableCase &c, std::ostream *os)
 std::vector<TableCase> tableCases()
 {
     std::vector<TableCase> cases = {
-        {"Cie1931X", Table::XBar, CIE1931, "cie1931_2deg_1nm.csv", "x_bar", 360, 1100, 1, 741, 781, false, 106.865469489595},
-        {"Cie1931Y", Table::YBar, CIE1931, "cie1931_2deg_1nm.csv", "y_bar", 360, 1100, 1, 741, 771, false, 106.8569171011719},
-        {"Cie1931Z", Table::ZBar, CIE1931, "cie1931_2deg_1nm.csv", "z_bar", 360, 1100, 1, 741, 881, false, 106.892251278636},
-        {"Cie1964X", Table::XBar, CIE1964, "cie1964_10deg_1nm.csv", "x_bar", 360, 1100, 1, 741, 771, false, 116.648519508908},
-        {"Cie1964Y", Table::YBar, CIE1964, "cie1964_10deg_1nm.csv", "y_bar", 360, 1100, 1, 741, 771, true, 116.661877102312},
-        {"Cie1964Z", Table::ZBar, CIE1964, "cie1964_10deg_1nm.csv", "z_bar", 360, 1100, 1, 741, 841, true, 116.673980514647},
-        {"JuddVosX", Table::XBar, JuddVos, "juddvos_2deg_5nm.csv", "x_bar", 380, 825, 5, 90, 90, false, kNoPublishedSum},
-        {"JuddVosY", Table::YBar, JuddVos, "juddvos_2deg_5nm.csv", "y_bar", 380, 825, 5, 90, 90, false, kNoPublishedSum},
-        {"JuddVosZ", Table::ZBar, JuddVos, "juddvos_2deg_5nm.csv", "z_bar", 380, 825, 5, 90, 90, false, kNoPublishedSum},
-        {"ScotopicV", Table::ScotopicV, 0, "cie1951_scotopic_1nm.csv", "v_prime", 380, 780, 1, 401, 401, false, 97.0713165740},
-        {"DaylightS0", Table::Daylight, 0, "cie_daylight_components_10nm.csv", "S0", 300, 830, 10, 54, 54, false, kNoPublishedSum},
-        {"DaylightS1", Table::Daylight, 1, "cie_daylight_components_10nm.csv", "S1", 300, 830, 10, 54, 54, false, kNoPublishedSum},
-        {"DaylightS2", Table::Daylight, 2, "cie_daylight_components_10nm.csv", "S2", 300, 830, 10, 54, 54, false, kNoPublishedSum},
-        {"IlluminantD65", Table::IlluminantD65, 0, "cie_illuminant_D65_1nm.csv", "D65", 300, 830, 1, 531, 531, false, 40852.20400},
+        {"Cie1931X", Table::XBar, CIE1931, "cie1931_2deg_1nm.csv", "x_bar", 360, 1100, 1, 741, 781, false,
+         106.865469489595},
+        {"Cie1931Y", Table::YBar, CIE1931, "cie1931_2deg_1nm.csv", "y_bar", 360, 1100, 1, 741, 771, false,
+         106.8569171011719},
+        {"Cie1931Z", Table::ZBar, CIE1931, "cie1931_2deg_1nm.csv", "z_bar", 360, 1100, 1, 741, 881, false,
+         106.892251278636},
+        {"Cie1964X", Table::XBar, CIE1964, "cie1964_10deg_1nm.csv", "x_bar", 360, 1100, 1, 741, 771, false,
+         116.648519508908},
+        {"Cie1964Y", Table::YBar, CIE1964, "cie1964_10deg_1nm.csv", "y_bar", 360, 1100, 1, 741, 771, true,
+         116.661877102312},
+        {"Cie1964Z", Table::ZBar, CIE1964, "cie1964_10deg_1nm.csv", "z_bar", 360, 1100, 1, 741, 841, true,
+         116.673980514647},
+        {"JuddVosX", Table::XBar, JuddVos, "juddvos_2deg_5nm.csv", "x_bar", 380, 825, 5, 90, 90, false,
+         kNoPublishedSum},
+        {"JuddVosY", Table::YBar, JuddVos, "juddvos_2deg_5nm.csv", "y_bar", 380, 825, 5, 90, 90, false,
+         kNoPublishedSum},
+        {"JuddVosZ", Table::ZBar, JuddVos, "juddvos_2deg_5nm.csv", "z_bar", 380, 825, 5, 90, 90, false,
+         kNoPublishedSum},
+        {"ScotopicV", Table::ScotopicV, 0, "cie1951_scotopic_1nm.csv", "v_prime", 380, 780, 1, 401, 401, false,
+         97.0713165740},
+        {"DaylightS0", Table::Daylight, 0, "cie_daylight_components_10nm.csv", "S0", 300, 830, 10, 54, 54, false,
+         kNoPublishedSum},
+        {"DaylightS1", Table::Daylight, 1, "cie_daylight_components_10nm.csv", "S1", 300, 830, 10, 54, 54, false,
+         kNoPublishedSum},
+        {"DaylightS2", Table::Daylight, 2, "cie_daylight_components_10nm.csv", "S2", 300, 830, 10, 54, 54, false,
+         kNoPublishedSum},
+        {"IlluminantD65", Table::IlluminantD65, 0, "cie_illuminant_D65_1nm.csv", "D65", 300, 830, 1, 531, 531, false,
+         40852.20400},
         // S 026 Table 2; the CIE publishes no column sums for it, but s_rh is V'(lambda), whose sum it does publish.
-        {"AlphaOpicSCone", Table::AlphaOpic, 0, "cie_s026_alpha_opic_1nm.csv", "s_sc", 380, 780, 1, 401, 401, false, kNoPublishedSum},
-        {"AlphaOpicMCone", Table::AlphaOpic, 1, "cie_s026_alpha_opic_1nm.csv", "s_mc", 380, 780, 1, 401, 401, false, kNoPublishedSum},
-        {"AlphaOpicLCone", Table::AlphaOpic, 2, "cie_s026_alpha_opic_1nm.csv", "s_lc", 380, 780, 1, 401, 401, false, kNoPublishedSum},
-        {"AlphaOpicRhodopic", Table::AlphaOpic, 3, "cie_s026_alpha_opic_1nm.csv", "s_rh", 380, 780, 1, 401, 401, false, 97.0713165740},
-        {"AlphaOpicMelanopic", Table::AlphaOpic, 4, "cie_s026_alpha_opic_1nm.csv", "s_mel", 380, 780, 1, 401, 401, false, kNoPublishedSum},
+        {"AlphaOpicSCone", Table::AlphaOpic, 0, "cie_s026_alpha_opic_1nm.csv", "s_sc", 380, 780, 1, 401, 401, false,
+         kNoPublishedSum},
+        {"AlphaOpicMCone", Table::AlphaOpic, 1, "cie_s026_alpha_opic_1nm.csv", "s_mc", 380, 780, 1, 401, 401, false,
+         kNoPublishedSum},
+        {"AlphaOpicLCone", Table::AlphaOpic, 2, "cie_s026_alpha_opic_1nm.csv", "s_lc", 380, 780, 1, 401, 401, false,
+         kNoPublishedSum},
+        {"AlphaOpicRhodopic", Table::AlphaOpic, 3, "cie_s026_alpha_opic_1nm.csv", "s_rh", 380, 780, 1, 401, 401, false,
+         97.0713165740},
+        {"AlphaOpicMelanopic", Table::AlphaOpic, 4, "cie_s026_alpha_opic_1nm.csv", "s_mel", 380, 780, 1, 401, 401,
+         false, kNoPublishedSum},
     };
     // CIE 13.3 column sums over the 95 rows, as the CIE publishes them.
-    const double tcsSums[StandardTables::testColorSampleCount] = {33.215, 24.252, 26.713, 19.393, 25.560,
-                                                                  34.759, 41.443, 46.683, 37.916, 48.787,
-                                                                  18.613, 20.974, 54.325, 14.798};
+    const double tcsSums[StandardTables::testColorSampleCount] = {
+        33.215, 24.252, 26.713, 19.393, 25.560, 34.759, 41.443, 46.683, 37.916, 48.787, 18.613, 20.974, 54.325, 14.798};
     static const char *const tcsColumns[StandardTables::testColorSampleCount] = {
         "TCS01", "TCS02", "TCS03", "TCS04", "TCS05", "TCS06", "TCS07",
         "TCS08", "TCS09", "TCS10", "TCS11", "TCS12", "TCS13", "TCS14"};
@@ -144,8 +160,7 @@ std::vector<TableCase> tableCases()
 }
 
 class EmbeddedTable : public testing::TestWithParam<TableCase>
-{
-};
+{};
 
 TEST_P(EmbeddedTable, HasItsGridAndStoredLength)
 {
@@ -185,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(StandardTables, EmbeddedTable, testing::ValuesIn(tableC
 // The CIE publishes the column sums of its tables; the 360 nm values that the
 // 10 degree tables set to 0 are part of the published sums.
 class PublishedColumnSum : public testing::TestWithParam<TableCase>
-{
-};
+{};
 
 TEST_P(PublishedColumnSum, IsTheSumOfTheTable)
 {
@@ -213,8 +227,7 @@ std::vector<TableCase> casesWithPublishedSum()
 INSTANTIATE_TEST_SUITE_P(StandardTables, PublishedColumnSum, testing::ValuesIn(casesWithPublishedSum()),
                          [](const testing::TestParamInfo<TableCase> &info) { return info.param.name; });
 // Published figures at single wavelengths (data/cie/README.md, CIE 15).
-struct PointCase
-{
+struct PointCase {
     const char *name;
     Table table;
     int argument;
@@ -228,8 +241,7 @@ void PrintTo(const PointCase &c, std::ostream *os)
 }
 
 class TablePoint : public testing::TestWithParam<PointCase>
-{
-};
+{};
 
 TEST_P(TablePoint, HoldsThePublishedValue)
 {

@@ -29,10 +29,9 @@ struct ValueSample<Spectrum> {
         p << s.start() << s.end() << s.delta() << s.radiometricType() << s.data() << s.length() << s.toIndex(390.0)
           << s.minimum() << s.minimumIndex() << s.maximum() << s.maximumIndex() << s.integratedRadiometricEnergy()
           << s.photonRadiometricEnergy() << s.isValid() << s.isEmpty() << s.isSimilar(Spectrum())
-          << s.isSimilar(380.0, 400.0, 5.0) << s.sum() << s.absSum() << s.integral() << peak << peakIndex
-          << energies << energy << photons << s.toTristimulus(Lumetra::CIE1931).Y()
-          << s.interpolate(380.0, 400.0, 10.0, Lumetra::Interpolation::linear).data()
-          << (s * 2.0).data();
+          << s.isSimilar(380.0, 400.0, 5.0) << s.sum() << s.absSum() << s.integral() << peak << peakIndex << energies
+          << energy << photons << s.toTristimulus(Lumetra::CIE1931).Y()
+          << s.interpolate(380.0, 400.0, 10.0, Lumetra::Interpolation::linear).data() << (s * 2.0).data();
     }
 };
 
@@ -72,11 +71,10 @@ struct ValueSample<SpectrumReader> {
         p << static_cast<int>(r.format()) << static_cast<int>(r.separator()) << static_cast<int>(r.decimalMark())
           << r.wavelengthColumn() << r.wavelengthColumnName() << r.valueColumns().size()
           << r.valueColumnNames().join(QLatin1Char('|')) << r.step() << r.maximumLineLength()
-          << static_cast<int>(r.status()) << r.errorString() << r.errorLine()
-          << static_cast<int>(r.detectedFormat()) << static_cast<int>(r.detectedSeparator())
-          << static_cast<int>(r.detectedDecimalMark()) << r.names().join(QLatin1Char('|'))
-          << r.sourceSampleCount() << r.sourceMinimumStep() << r.sourceMaximumStep() << r.sourceDescending()
-          << r.resampled() << r.rowCount() << r.firstDataLine() << r.uncertaintyColumn()
+          << static_cast<int>(r.status()) << r.errorString() << r.errorLine() << static_cast<int>(r.detectedFormat())
+          << static_cast<int>(r.detectedSeparator()) << static_cast<int>(r.detectedDecimalMark())
+          << r.names().join(QLatin1Char('|')) << r.sourceSampleCount() << r.sourceMinimumStep() << r.sourceMaximumStep()
+          << r.sourceDescending() << r.resampled() << r.rowCount() << r.firstDataLine() << r.uncertaintyColumn()
           << r.uncertaintyColumnName() << r.uncertaintyCoverageFactor() << static_cast<int>(r.uncertaintyScale())
           << r.uncertaintyNames().join(QLatin1Char('|')) << r.hasUncertainties();
         for (const QVector<double> &u : r.uncertainties())

@@ -73,7 +73,10 @@ public:
 
     // False when the limit could not be set (not Linux, a sanitizer build, or
     // a limit already tighter): the test should skip.
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
     // Whether this platform and build can set the limit at all.
     static constexpr bool available()

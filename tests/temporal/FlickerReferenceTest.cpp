@@ -70,9 +70,9 @@ constexpr double kTwoPi = 6.283185307179586;
 
 const char kReferencePath[] = LUMETRA_SOURCE_DIR "/tests/temporal/data/flicker_reference.txt";
 
-const int kLengths[] = {1,    2,    3,    4,    5,     6,     7,     8,     9,     15,    16,   17,
-                        31,   32,   64,   97,   100,   101,   127,   128,   202,   255,   256,  257,
-                        303,  509,  512,  640,  997,   1000,  1009,  1024,  1031,  2018,  2048, 4096,
+const int kLengths[] = {1,    2,    3,    4,     5,     6,     7,     8,     9,     15,   16,   17,
+                        31,   32,   64,   97,    100,   101,   127,   128,   202,   255,  256,  257,
+                        303,  509,  512,  640,   997,   1000,  1009,  1024,  1031,  2018, 2048, 4096,
                         4099, 6000, 8192, 10007, 16384, 32768, 40000, 44100, 65536, 65537};
 
 // Bins stored: 0 ... kStoredLowBins - 1, and for longer records the bins
@@ -225,9 +225,9 @@ const Field kFields[] = {{"frequencies", Bound::Exact},
 constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 
 struct Results {
-    std::vector<double> figures;      // kFields order; hashes and status as their integers
-    std::map<int, double> bins;       // stored bins of the lower half
-    double largest = 0;               // largest amplitude, the DC level included
+    std::vector<double> figures; // kFields order; hashes and status as their integers
+    std::map<int, double> bins;  // stored bins of the lower half
+    double largest = 0;          // largest amplitude, the DC level included
 };
 
 Results results(const Case &c)
@@ -351,8 +351,7 @@ const std::map<std::string, Stored> &reference()
 }
 
 class FlickerReference : public testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(FlickerReference, SpectrumWithinBoundsOfStored)
 {

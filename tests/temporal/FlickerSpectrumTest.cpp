@@ -97,7 +97,8 @@ struct LengthCase {
     int n;
 };
 
-class AmplitudeSpectrumAgainstNumpy : public testing::TestWithParam<LengthCase> {};
+class AmplitudeSpectrumAgainstNumpy : public testing::TestWithParam<LengthCase>
+{};
 
 // Every length gets the true DFT, through whichever path the transform takes
 // (real, complex, generic radix, Bluestein), to single-precision accuracy.
@@ -125,21 +126,20 @@ TEST_P(AmplitudeSpectrumAgainstNumpy, AgreesToSinglePrecision)
             worstBin = k;
         }
     }
-    EXPECT_LT(worst, 1e-5) << "bin " << worstBin << ": " << spectrum[worstBin] << " against "
-                           << reference[worstBin];
+    EXPECT_LT(worst, 1e-5) << "bin " << worstBin << ": " << spectrum[worstBin] << " against " << reference[worstBin];
     for (int k = 1; k < n; ++k)
         ASSERT_EQ(spectrum[k], spectrum[n - k]) << "the upper half mirrors the lower, bin " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flicker, AmplitudeSpectrumAgainstNumpy,
-    testing::Values(LengthCase{"two", 2}, LengthCase{"four", 4}, LengthCase{"pow2_1024", 1024},
-                    LengthCase{"pow2_4096", 4096}, LengthCase{"pow2_65536", 65536}, LengthCase{"three", 3},
-                    LengthCase{"five", 5}, LengthCase{"six", 6}, LengthCase{"thousand", 1000},
-                    LengthCase{"odd_1023", 1023}, LengthCase{"radix97_291", 291},
-                    LengthCase{"prime_1031", 1031}, LengthCase{"twice_prime_2018", 2018},
-                    LengthCase{"prime_100003", 100003}, LengthCase{"mains_40000", 40000}),
-    [](const testing::TestParamInfo<LengthCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flicker, AmplitudeSpectrumAgainstNumpy,
+                         testing::Values(LengthCase{"two", 2}, LengthCase{"four", 4}, LengthCase{"pow2_1024", 1024},
+                                         LengthCase{"pow2_4096", 4096}, LengthCase{"pow2_65536", 65536},
+                                         LengthCase{"three", 3}, LengthCase{"five", 5}, LengthCase{"six", 6},
+                                         LengthCase{"thousand", 1000}, LengthCase{"odd_1023", 1023},
+                                         LengthCase{"radix97_291", 291}, LengthCase{"prime_1031", 1031},
+                                         LengthCase{"twice_prime_2018", 2018}, LengthCase{"prime_100003", 100003},
+                                         LengthCase{"mains_40000", 40000}),
+                         [](const testing::TestParamInfo<LengthCase> &info) { return std::string(info.param.name); });
 
 TEST(AmplitudeSpectrum, WholePeriodSineGivesItsAmplitude)
 {
@@ -228,8 +228,8 @@ TEST(AmplitudeSpectrum, NonFiniteSamplesAreNotAnalysed)
         EXPECT_EQ(f.spectrumStatus(), Flicker::SpectrumNonFiniteSample) << bad;
         EXPECT_TRUE(f.frequencyAmplitudes().isEmpty()) << bad;
         for (double figure : {f.flickerFrequency(), f.percentFlicker(), f.flickerIndex(), f.flickerLevel(),
-                              f.flickerDCLevel(), f.maximumFrequency(), f.minimumFrequency(),
-                              f.maximumFrequencyIndex(), f.minimumFrequencyIndex(), f.totalFrequencyAmplitude()})
+                              f.flickerDCLevel(), f.maximumFrequency(), f.minimumFrequency(), f.maximumFrequencyIndex(),
+                              f.minimumFrequencyIndex(), f.totalFrequencyAmplitude()})
             EXPECT_EQ(figure, 0.0) << bad;
         EXPECT_EQ(f.status(), Flicker::FlickerStatusOk) << bad;
     }
@@ -244,7 +244,8 @@ struct SearchCase {
     double expectedFrequency; // flicker frequency near it
 };
 
-class PeakSearch : public testing::TestWithParam<SearchCase> {};
+class PeakSearch : public testing::TestWithParam<SearchCase>
+{};
 
 TEST_P(PeakSearch, FindsTheLargestEligibleBin)
 {
@@ -258,14 +259,13 @@ TEST_P(PeakSearch, FindsTheLargestEligibleBin)
     EXPECT_NEAR(flicker.flickerDCLevel(), 100, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flicker, PeakSearch,
-    testing::Values(SearchCase{"limit_below_larger_tone", 30, 100, 50, 10, 30},
-                    SearchCase{"no_limit", 30, 100, 0, 40, 100},
-                    SearchCase{"negative_limit_is_none", 30, 100, -5, 40, 100},
-                    SearchCase{"bin_at_limit_plus_two", 30, 52, 50, 40, 52},
-                    SearchCase{"bin_just_past_limit_plus_two", 30, 52, 49.999, 10, 30}),
-    [](const testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flicker, PeakSearch,
+                         testing::Values(SearchCase{"limit_below_larger_tone", 30, 100, 50, 10, 30},
+                                         SearchCase{"no_limit", 30, 100, 0, 40, 100},
+                                         SearchCase{"negative_limit_is_none", 30, 100, -5, 40, 100},
+                                         SearchCase{"bin_at_limit_plus_two", 30, 52, 50, 40, 52},
+                                         SearchCase{"bin_just_past_limit_plus_two", 30, 52, 49.999, 10, 30}),
+                         [](const testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
 
 TEST(FlickerSpectrum, SineTrackersAndWeightedLevel)
 {
@@ -318,7 +318,8 @@ struct ConstantCase {
     double value;
 };
 
-class ConstantSeries : public testing::TestWithParam<ConstantCase> {};
+class ConstantSeries : public testing::TestWithParam<ConstantCase>
+{};
 
 TEST_P(ConstantSeries, HasNoFlickerFrequencyAndNoCycleMetrics)
 {
@@ -337,13 +338,9 @@ TEST_P(ConstantSeries, HasNoFlickerFrequencyAndNoCycleMetrics)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flicker, ConstantSeries,
-                         testing::Values(ConstantCase{"pow2_positive", 1024, 5},
-                                         ConstantCase{"other_length", 1000, 5},
-                                         ConstantCase{"zeros", 256, 0},
-                                         ConstantCase{"negative", 512, -3}),
-                         [](const testing::TestParamInfo<ConstantCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testing::Values(ConstantCase{"pow2_positive", 1024, 5}, ConstantCase{"other_length", 1000, 5},
+                                         ConstantCase{"zeros", 256, 0}, ConstantCase{"negative", 512, -3}),
+                         [](const testing::TestParamInfo<ConstantCase> &info) { return std::string(info.param.name); });
 
 TEST(FlickerSpectrum, AllZeroSpectrumIsSteadyLight)
 {
@@ -355,8 +352,7 @@ TEST(FlickerSpectrum, AllZeroSpectrumIsSteadyLight)
         EXPECT_EQ(f.percentFlicker(), 0.0) << n;
     }
     // Not analysed at all: no samples, or no sampling rate.
-    EXPECT_EQ(Flicker::fromFrequencyData(1.0 / 1000, QVector<double>(), 0, 0, 0).status(),
-              Flicker::FlickerStatusOk);
+    EXPECT_EQ(Flicker::fromFrequencyData(1.0 / 1000, QVector<double>(), 0, 0, 0).status(), Flicker::FlickerStatusOk);
     EXPECT_EQ(Flicker(0.0, QVector<double>(256, 5.0), 0, 100, 120).status(), Flicker::FlickerStatusOk);
 }
 
@@ -421,7 +417,8 @@ struct WeightCase {
     double weight;
 };
 
-class ScalingFactor : public testing::TestWithParam<WeightCase> {};
+class ScalingFactor : public testing::TestWithParam<WeightCase>
+{};
 
 TEST_P(ScalingFactor, FollowsTheWeightingTable)
 {
@@ -430,8 +427,7 @@ TEST_P(ScalingFactor, FollowsTheWeightingTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Flicker, ScalingFactor,
-    testing::Values(WeightCase{"below_20", 19.999, 1.0}, WeightCase{"negative", -5, 1.0},
-                    WeightCase{"at_20", 20, 1.0},
+    testing::Values(WeightCase{"below_20", 19.999, 1.0}, WeightCase{"negative", -5, 1.0}, WeightCase{"at_20", 20, 1.0},
                     WeightCase{"at_25", 25, 1 - 5 * static_cast<double>(0.292f) / 10},
                     WeightCase{"at_30", 30, static_cast<double>(0.708f)},
                     WeightCase{"at_35", 35, static_cast<double>(0.708f) - 5 * static_cast<double>(0.207f) / 10},

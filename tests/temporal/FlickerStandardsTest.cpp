@@ -21,16 +21,16 @@
 
 using Lumetra::Flicker;
 using Lumetra::FlickerStandards;
-using Lumetra::Temporal;
+using Lumetra::MeasureInvalidSamplingRate;
 using Lumetra::MeasureNoCycle;
-using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureNonFiniteValue;
 using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureOk;
 using Lumetra::MeasureRecordTooShort;
 using Lumetra::MeasureSamplingRateTooLow;
 using Lumetra::MeasureStatus;
-using Lumetra::MeasureInvalidSamplingRate;
+using Lumetra::Temporal;
 
 namespace {
 
@@ -91,7 +91,8 @@ struct IesCase {
     double percentFlicker, flickerIndex, tolerance;
 };
 
-class IesFigures : public testing::TestWithParam<IesCase> {};
+class IesFigures : public testing::TestWithParam<IesCase>
+{};
 
 // IES Lighting Handbook (10th ed.), flicker index = area above the mean over
 // the total area: a rectangular wave of duty D between 0 and 1 gives 1 - D;
@@ -111,13 +112,14 @@ const double kRectifiedIndex = (2 * std::cos(std::asin(2 / kPi)) - (2 / kPi) * (
 
 INSTANTIATE_TEST_SUITE_P(
     FlickerStandards, IesFigures,
-    testing::Values(IesCase{"Pwm1kHzDuty30", pwm(10000, 1.0, 1000, 0.3), 10000, 100, 0.70, 1e-12},
-                    IesCase{"Pwm1kHzDuty30OddLength", pwm(10000, 1.0337, 1000, 0.3), 10000, 100, 0.70, 1e-12},
-                    IesCase{"Pwm120HzDuty50HalfOff", pwm(48000, 0.5, 120, 0.5, 0.5), 48000, 100.0 / 3, 1.0 / 6, 1e-12},
-                    IesCase{"RectifiedSine50HzMains", rectifiedSine(100000, 1.0, 50), 100000, 100, kRectifiedIndex, 1e-4},
-                    IesCase{"RectifiedSine60HzMainsPartCycle", rectifiedSine(100000, 0.2042, 60), 100000, 100,
-                            kRectifiedIndex, 2e-4},
-                    IesCase{"Sine120HzModulation20", sine(20000, 1.0, 120, 0.2), 20000, 20, 0.2 / kPi, 1e-4}),
+    testing::Values(
+        IesCase{"Pwm1kHzDuty30", pwm(10000, 1.0, 1000, 0.3), 10000, 100, 0.70, 1e-12},
+        IesCase{"Pwm1kHzDuty30OddLength", pwm(10000, 1.0337, 1000, 0.3), 10000, 100, 0.70, 1e-12},
+        IesCase{"Pwm120HzDuty50HalfOff", pwm(48000, 0.5, 120, 0.5, 0.5), 48000, 100.0 / 3, 1.0 / 6, 1e-12},
+        IesCase{"RectifiedSine50HzMains", rectifiedSine(100000, 1.0, 50), 100000, 100, kRectifiedIndex, 1e-4},
+        IesCase{"RectifiedSine60HzMainsPartCycle", rectifiedSine(100000, 0.2042, 60), 100000, 100, kRectifiedIndex,
+                2e-4},
+        IesCase{"Sine120HzModulation20", sine(20000, 1.0, 120, 0.2), 20000, 20, 0.2 / kPi, 1e-4}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // The issue this class answers: Flicker's index takes the midpoint of the
@@ -255,7 +257,8 @@ struct ThresholdCase {
     double frequency, threshold;
 };
 
-class SvmThreshold : public testing::TestWithParam<ThresholdCase> {};
+class SvmThreshold : public testing::TestWithParam<ThresholdCase>
+{};
 
 TEST_P(SvmThreshold, FollowsThePublishedCurve)
 {
@@ -308,7 +311,8 @@ struct BadCase {
     MeasureStatus ies, ieee, svm;
 };
 
-class BadInput : public testing::TestWithParam<BadCase> {};
+class BadInput : public testing::TestWithParam<BadCase>
+{};
 
 TEST_P(BadInput, GivesZerosAndAReason)
 {
@@ -338,21 +342,20 @@ QVector<double> withNan()
 using S = FlickerStandards;
 INSTANTIATE_TEST_SUITE_P(
     FlickerStandards, BadInput,
-    testing::Values(BadCase{"Empty", 1000, {}, 0, MeasureNoSamples, MeasureNoSamples, MeasureNoSamples},
-                    BadCase{"ZeroRate", 0, sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate,
-                            MeasureInvalidSamplingRate, MeasureInvalidSamplingRate},
-                    BadCase{"NaNRate", std::nan(""), sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate,
-                            MeasureInvalidSamplingRate, MeasureInvalidSamplingRate},
-                    BadCase{"NaNSample", 20000, withNan(), 0, MeasureNonFiniteValue, MeasureNonFiniteValue,
-                            MeasureNonFiniteValue},
-                    BadCase{"NegativeMean", 20000, QVector<double>{-1, -2, -1, -2}, 0, MeasureNonPositiveMean,
-                            MeasureNonPositiveMean, MeasureNonPositiveMean},
-                    BadCase{"ZeroMean", 20000, QVector<double>{1, -1, 1, -1}, 0, MeasureNonPositiveMean,
-                            MeasureNonPositiveMean, MeasureNonPositiveMean},
-                    BadCase{"ShorterThanACycle", 20000, sine(20000, 1.0, 100, 0.3).mid(0, 150), 100,
-                            MeasureNoCycle, MeasureNoCycle, MeasureRecordTooShort},
-                    BadCase{"SingleSample", 20000, QVector<double>{2.0}, 0, MeasureOk, MeasureOk,
-                            MeasureRecordTooShort}),
+    testing::Values(
+        BadCase{"Empty", 1000, {}, 0, MeasureNoSamples, MeasureNoSamples, MeasureNoSamples},
+        BadCase{"ZeroRate", 0, sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate, MeasureInvalidSamplingRate,
+                MeasureInvalidSamplingRate},
+        BadCase{"NaNRate", std::nan(""), sine(1000, 1, 10, 0.5), 0, MeasureInvalidSamplingRate,
+                MeasureInvalidSamplingRate, MeasureInvalidSamplingRate},
+        BadCase{"NaNSample", 20000, withNan(), 0, MeasureNonFiniteValue, MeasureNonFiniteValue, MeasureNonFiniteValue},
+        BadCase{"NegativeMean", 20000, QVector<double>{-1, -2, -1, -2}, 0, MeasureNonPositiveMean,
+                MeasureNonPositiveMean, MeasureNonPositiveMean},
+        BadCase{"ZeroMean", 20000, QVector<double>{1, -1, 1, -1}, 0, MeasureNonPositiveMean, MeasureNonPositiveMean,
+                MeasureNonPositiveMean},
+        BadCase{"ShorterThanACycle", 20000, sine(20000, 1.0, 100, 0.3).mid(0, 150), 100, MeasureNoCycle, MeasureNoCycle,
+                MeasureRecordTooShort},
+        BadCase{"SingleSample", 20000, QVector<double>{2.0}, 0, MeasureOk, MeasureOk, MeasureRecordTooShort}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(FlickerStandards, SteadyLightHasNoFlicker)
@@ -392,7 +395,8 @@ struct Waveform {
     QVector<double> samples;
 };
 
-class AgainstNumpy : public testing::TestWithParam<Waveform> {};
+class AgainstNumpy : public testing::TestWithParam<Waveform>
+{};
 
 TEST_P(AgainstNumpy, IesAndSvmAgree)
 {
@@ -457,9 +461,9 @@ TEST(FlickerStandardsConcurrency, ConstUseFromManyThreads)
     concurrency::expectConcurrentConstUse<FlickerStandards>(
         [] { return FlickerStandards(25000, driver(25000, 0.5)); },
         [](const FlickerStandards &s) {
-            concurrency::Fingerprint f{s.percentFlicker(), s.flickerIndex(), s.fundamentalFrequency(),
-                                       s.svm(), s.ieee1789LowRiskMargin(), s.ieee1789NoEffectMargin(),
-                                       double(s.ieee1789Region()), s.meanLevel()};
+            concurrency::Fingerprint f{
+                s.percentFlicker(),        s.flickerIndex(),           s.fundamentalFrequency(),   s.svm(),
+                s.ieee1789LowRiskMargin(), s.ieee1789NoEffectMargin(), double(s.ieee1789Region()), s.meanLevel()};
             for (double v : s.ieee1789Modulations())
                 f.push_back(v);
             return f;

@@ -56,7 +56,8 @@ struct SimulationCase {
     double modulation, modulationTolerance;
 };
 
-class FlickerSimulation : public testing::TestWithParam<SimulationCase> {};
+class FlickerSimulation : public testing::TestWithParam<SimulationCase>
+{};
 
 TEST_P(FlickerSimulation, GivesTheExpectedMetrics)
 {
@@ -84,14 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         // its one cycle [0, 38.5] holds only the value 100.
         SimulationCase{"pulse", Lumetra::SimulationPulse, 64, 960, 24.85, 24.95, 0, 1e-12, 0.5, 1e-12, 0, 1e-12},
         // Three periods: 120 Hz, weighted 0.01; DC modulation 200 gives 2.
-        SimulationCase{"sine", Lumetra::SimulationSine, 1024, 40960, 119.5, 119.6, 100, 1e-3, 1 / kPi, 5e-3, 2.0,
+        SimulationCase{"sine", Lumetra::SimulationSine, 1024, 40960, 119.5, 119.6, 100, 1e-3, 1 / kPi, 5e-3, 2.0, 1e-3},
+        SimulationCase{"cosine", Lumetra::SimulationCosine, 1024, 40960, 119.5, 119.6, 100, 1e-3, 1 / kPi, 5e-3, 2.0,
                        1e-3},
-        SimulationCase{"cosine", Lumetra::SimulationCosine, 1024, 40960, 119.5, 119.6, 100, 1e-3, 1 / kPi, 5e-3,
-                       2.0, 1e-3},
-        SimulationCase{"square", Lumetra::SimulationSquare, 1024, 40960, 119.5, 119.7, 100, 1e-12, 0.5, 1e-12,
-                       2.0, 1e-3},
-        SimulationCase{"triangle", Lumetra::SimulationTriangle, 1024, 40960, 119.5, 119.6, 100, 0.25, 0.25, 5e-3,
-                       2.0, 0.01}),
+        SimulationCase{"square", Lumetra::SimulationSquare, 1024, 40960, 119.5, 119.7, 100, 1e-12, 0.5, 1e-12, 2.0,
+                       1e-3},
+        SimulationCase{"triangle", Lumetra::SimulationTriangle, 1024, 40960, 119.5, 119.6, 100, 0.25, 0.25, 5e-3, 2.0,
+                       0.01}),
     [](const testing::TestParamInfo<SimulationCase> &info) { return std::string(info.param.name); });
 
 TEST(Flicker, SimulatedShapes)
@@ -156,7 +156,8 @@ struct CycleCase {
     int evaluated;
 };
 
-class FlickerSingleCycle : public testing::TestWithParam<CycleCase> {};
+class FlickerSingleCycle : public testing::TestWithParam<CycleCase>
+{};
 
 Flicker steppedCycles()
 {
@@ -180,8 +181,8 @@ TEST_P(FlickerSingleCycle, OutsideIndicesTakeTheMiddleCycle)
 INSTANTIATE_TEST_SUITE_P(Flicker, FlickerSingleCycle,
                          testing::Values(CycleCase{"first", 0, 0}, CycleCase{"last", 3, 3},
                                          CycleCase{"negative", -1, 2}, CycleCase{"far_past", 1000, 2},
-                                         CycleCase{"equal_to_whole_count", 4, 2},
-                                         CycleCase{"int_max", INT_MAX, 2}, CycleCase{"int_min", INT_MIN, 2}),
+                                         CycleCase{"equal_to_whole_count", 4, 2}, CycleCase{"int_max", INT_MAX, 2},
+                                         CycleCase{"int_min", INT_MIN, 2}),
                          [](const testing::TestParamInfo<CycleCase> &info) { return std::string(info.param.name); });
 
 // A ramp 0 ... 9 at 1 Hz with 3.75 cycles: a cycle spans 2.67 samples and
@@ -212,7 +213,8 @@ struct UnmeasurableCase {
     double frequency;
 };
 
-class FlickerUnmeasurableCycle : public testing::TestWithParam<UnmeasurableCase> {};
+class FlickerUnmeasurableCycle : public testing::TestWithParam<UnmeasurableCase>
+{};
 
 TEST_P(FlickerUnmeasurableCycle, GivesZero)
 {
@@ -226,13 +228,12 @@ TEST_P(FlickerUnmeasurableCycle, GivesZero)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flicker, FlickerUnmeasurableCycle,
-                         testing::Values(UnmeasurableCase{"zero", 0}, UnmeasurableCase{"quarter_cycle", 10},
-                                         UnmeasurableCase{"negative", -120}, UnmeasurableCase{"nan", kNaN},
-                                         UnmeasurableCase{"infinite", kInf}),
-                         [](const testing::TestParamInfo<UnmeasurableCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Flicker, FlickerUnmeasurableCycle,
+    testing::Values(UnmeasurableCase{"zero", 0}, UnmeasurableCase{"quarter_cycle", 10},
+                    UnmeasurableCase{"negative", -120}, UnmeasurableCase{"nan", kNaN},
+                    UnmeasurableCase{"infinite", kInf}),
+    [](const testing::TestParamInfo<UnmeasurableCase> &info) { return std::string(info.param.name); });
 
 // More cycles than samples: a cycle spans less than one sample and is still
 // measured, from the sample it holds (if any) and its interpolated end. On
@@ -258,7 +259,8 @@ struct ManyCyclesCase {
     double percentFlicker, averageArea, flickerIndex, modulation;
 };
 
-class FlickerMoreCyclesThanSamples : public testing::TestWithParam<ManyCyclesCase> {};
+class FlickerMoreCyclesThanSamples : public testing::TestWithParam<ManyCyclesCase>
+{};
 
 constexpr double kModelDcLevel = 49.999977111816406;
 
@@ -279,20 +281,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ManyCyclesCase{"ends_before_sample_0", 81920, 0, 0, 0, 0, 0},
         ManyCyclesCase{"ends_just_before_sample_0", 81920, 1, 0, 0, 0, 0},
-        ManyCyclesCase{"holds_sample_0", 81920, 2, 0.4580603787501768, 66.97344648269811, 0,
-                       0.009203368548736551},
+        ManyCyclesCase{"holds_sample_0", 81920, 2, 0.4580603787501768, 66.97344648269811, 0, 0.009203368548736551},
         ManyCyclesCase{"holds_no_whole_sample", 81920, 3, 2.6932426731255e-08, 50.920337985406384, 0,
                        5.485635314194716e-10},
-        ManyCyclesCase{"cycle_1000", 81920, 1000, 0.3635187032668845, 82.1699473085313, 0,
-                       0.008961053154937204},
+        ManyCyclesCase{"cycle_1000", 81920, 1000, 0.3635187032668845, 82.1699473085313, 0, 0.008961053154937204},
         ManyCyclesCase{"last_whole_cycle", 81920, 2047, 1.4301711635530867e-05, 49.08039837368265, 0,
                        2.807693599408241e-07},
-        ManyCyclesCase{"negative_is_middle", 81920, -1, 0.4538951432949509, 67.5873519503555, 0,
-                       0.009203228390754771},
+        ManyCyclesCase{"negative_is_middle", 81920, -1, 0.4538951432949509, 67.5873519503555, 0, 0.009203228390754771},
         ManyCyclesCase{"past_the_end_is_middle", 81920, 2048, 0.4538951432949509, 67.5873519503555, 0,
                        0.009203228390754771},
-        ManyCyclesCase{"huge_middle", 1e300, -1, 0, 0, 0, 0},
-        ManyCyclesCase{"huge_first", 1e300, 0, 0, 0, 0, 0}),
+        ManyCyclesCase{"huge_middle", 1e300, -1, 0, 0, 0, 0}, ManyCyclesCase{"huge_first", 1e300, 0, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<ManyCyclesCase> &info) { return std::string(info.param.name); });
 
 TEST(Flicker, SingleCycleMetricsOfTheSine)
@@ -320,11 +318,12 @@ struct DegenerateCase {
     double interval;
     QVector<double> samples;
     int spectrumSize;
-    bool noFrequency; // the flicker frequency must be 0
+    bool noFrequency;   // the flicker frequency must be 0
     bool finite = true; // samples all finite: single-cycle metrics are numbers
 };
 
-class FlickerDegenerateInput : public testing::TestWithParam<DegenerateCase> {};
+class FlickerDegenerateInput : public testing::TestWithParam<DegenerateCase>
+{};
 
 QVector<double> withSample(QVector<double> v, int i, double value)
 {
@@ -365,8 +364,7 @@ const QVector<double> kSine = sine(1000, 12, 50, 50);
 
 INSTANTIATE_TEST_SUITE_P(
     Flicker, FlickerDegenerateInput,
-    testing::Values(DegenerateCase{"no_samples", 0.001, {}, 0, true},
-                    DegenerateCase{"one_sample", 0.001, {5}, 1, true},
+    testing::Values(DegenerateCase{"no_samples", 0.001, {}, 0, true}, DegenerateCase{"one_sample", 0.001, {5}, 1, true},
                     DegenerateCase{"two_samples", 0.001, {0, 10}, 2, false},
                     DegenerateCase{"three_samples", 0.001, {0, 10, 0}, 3, false},
                     DegenerateCase{"zero_interval", 0.0, kSine, 1000, true},
@@ -398,7 +396,8 @@ struct FormulaCase {
     double expected;
 };
 
-class FlickerFormula : public testing::TestWithParam<FormulaCase> {};
+class FlickerFormula : public testing::TestWithParam<FormulaCase>
+{};
 
 TEST_P(FlickerFormula, Evaluates)
 {
@@ -412,8 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"maximum_percent_flicker_35Hz", [] { return Flicker::maximumPercentFlicker(35); }, 0},
         FormulaCase{"acceptability_equal", [] { return Flicker::stroboscopicEffectAcceptability(1, 1); }, 0},
         FormulaCase{"acceptability_three", [] { return Flicker::stroboscopicEffectAcceptability(3, 1); }, 1},
-        FormulaCase{"borderline_e", [] { return Flicker::stroboscopicEffectBorderlineFrequency(std::exp(1.0)); },
-                    57},
+        FormulaCase{"borderline_e", [] { return Flicker::stroboscopicEffectBorderlineFrequency(std::exp(1.0)); }, 57},
         FormulaCase{"detection_no_x", [] { return Flicker::stroboscopicEffectDetection(0, 3); }, 100},
         FormulaCase{"detection_half", [] { return Flicker::stroboscopicEffectDetection(140, 0); }, 50},
         FormulaCase{"observer_no_dc", [] { return Flicker::scaleToObserver(5, 120, 0); }, 0},

@@ -30,8 +30,17 @@ QVector<double> record(double rate, int variant)
 
 concurrency::Fingerprint probe(const LightFlickermeter &m)
 {
-    return {m.pst(),  m.p0_1(), m.p1s(), m.p3s(),         m.p10s(), m.p50s(), m.maximumPinst(),
-            m.meanPinst(), m.evaluatedDuration(), double(m.status()), double(m.isComputed())};
+    return {m.pst(),
+            m.p0_1(),
+            m.p1s(),
+            m.p3s(),
+            m.p10s(),
+            m.p50s(),
+            m.maximumPinst(),
+            m.meanPinst(),
+            m.evaluatedDuration(),
+            double(m.status()),
+            double(m.isComputed())};
 }
 
 TEST(LightFlickermeterConcurrency, ConstReadsAgree)

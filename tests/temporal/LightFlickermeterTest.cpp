@@ -24,16 +24,16 @@
 #include <utility>
 
 using Lumetra::LightFlickermeter;
-using Lumetra::Temporal;
+using Lumetra::MeasureInvalidSamplingRate;
 using Lumetra::MeasureInvalidSettlingTime;
-using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureNonFiniteValue;
 using Lumetra::MeasureNonPositiveMean;
+using Lumetra::MeasureNoSamples;
 using Lumetra::MeasureOk;
 using Lumetra::MeasureRecordTooShort;
 using Lumetra::MeasureSamplingRateTooLow;
 using Lumetra::MeasureStatus;
-using Lumetra::MeasureInvalidSamplingRate;
+using Lumetra::Temporal;
 
 namespace {
 
@@ -75,16 +75,16 @@ QVector<double> rectangular(double rate, double seconds, double changesPerSecond
 // or six digits the published coefficients carry.
 TEST(LightFlickermeter, WeightingFilterIsTheLampWeightingWithoutTheLamp)
 {
-    const double lambda = 2 * kPi * 4.05981, w1 = 2 * kPi * 9.15494, w2 = 2 * kPi * 2.27979,
-                 w3 = 2 * kPi * 1.22535, w4 = 2 * kPi * 21.9, k = 1.74802;
+    const double lambda = 2 * kPi * 4.05981, w1 = 2 * kPi * 9.15494, w2 = 2 * kPi * 2.27979, w3 = 2 * kPi * 1.22535,
+                 w4 = 2 * kPi * 21.9, k = 1.74802;
     const double b1 = 0.041661, p1 = 49.47718124, p2 = 1010.53582051;
     const double g = k * w1 * w3 * w4 / (w2 * b1 * p1 * p2);
     EXPECT_NEAR(g, 3.57, 0.01); // the lamp's gain at 0 Hz
     for (double f : {0.5, 1.0, 4.0, 8.8, 15.0, 25.0, 35.0}) {
         SCOPED_TRACE(f);
         const std::complex<double> s(0.0, 2 * kPi * f);
-        const double lampWeighting =
-            std::abs(k * w1 * s / (s * s + 2.0 * lambda * s + w1 * w1) * (1.0 + s / w2) / ((1.0 + s / w3) * (1.0 + s / w4)));
+        const double lampWeighting = std::abs(
+            k * w1 * s / (s * s + 2.0 * lambda * s + w1 * w1) * (1.0 + s / w2) / ((1.0 + s / w3) * (1.0 + s / w4)));
         const double lamp = g / std::abs((1.0 + s / p1) * (1.0 + s / p2));
         EXPECT_NEAR(LightFlickermeter::weightingResponse(f) * lamp, lampWeighting, 2e-4 * lampWeighting);
     }
@@ -102,7 +102,8 @@ TEST(LightFlickermeter, UnitPinstAmplitudeOfThePublishedChain)
         double frequency, amplitude;
     } const published[] = {{1.0, 0.026225188771682187}, {8.8, 0.0031504397957933276}, {20.0, 0.004842367288541793}};
     for (const auto &c : published)
-        EXPECT_NEAR(LightFlickermeter::unitPinstAmplitude(c.frequency), c.amplitude, 1e-12 * c.amplitude) << c.frequency;
+        EXPECT_NEAR(LightFlickermeter::unitPinstAmplitude(c.frequency), c.amplitude, 1e-12 * c.amplitude)
+            << c.frequency;
     EXPECT_EQ(LightFlickermeter::unitPinstAmplitude(0.0), std::numeric_limits<double>::infinity());
     EXPECT_EQ(LightFlickermeter::unitPinstAmplitude(-3.0), std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(LightFlickermeter::unitPinstAmplitude(std::numeric_limits<double>::quiet_NaN())));
@@ -174,7 +175,8 @@ struct BadCase {
     double settling = LightFlickermeter::defaultSettlingTime;
 };
 
-class LightFlickermeterInput : public testing::TestWithParam<BadCase> {};
+class LightFlickermeterInput : public testing::TestWithParam<BadCase>
+{};
 
 TEST_P(LightFlickermeterInput, GivesStatusAndZerosWithoutFigure)
 {
@@ -201,38 +203,25 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     LightFlickermeter, LightFlickermeterInput,
-    testing::Values(BadCase{"empty", 1000.0, {}, MeasureNoSamples, false},
-                    BadCase{"zero_rate", 0.0, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
-                    BadCase{"nan_rate", kNaN, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
-                    BadCase{"nan_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kNaN),
-                            MeasureNonFiniteValue, false},
-                    BadCase{"inf_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kInf),
-                            MeasureNonFiniteValue, false},
-                    BadCase{"zero_mean", 1000.0, QVector<double>(5000, 0.0), MeasureNonPositiveMean,
-                            false},
-                    BadCase{"negative_mean", 1000.0, sine(1000.0, 5.0, 8.8, 0.01, -2.0),
-                            MeasureNonPositiveMean, false},
-                    BadCase{"rate_too_low", 60.0, sine(60.0, 30.0, 8.8, 0.01), MeasureSamplingRateTooLow,
-                            false},
-                    // Not longer than the default 20 s of settling: refused.
-                    BadCase{"within_default_settling", 1000.0, sine(1000.0, 20.0, 8.8, 0.01),
-                            MeasureRecordTooShort, false},
-                    BadCase{"beyond_default_settling", 100.0, sine(100.0, 21.0, 8.8, 0.01),
-                            MeasureRecordTooShort, true},
-                    BadCase{"within_given_settling", 1000.0, sine(1000.0, 2.0, 8.8, 0.01),
-                            MeasureRecordTooShort, false, 2.0},
-                    BadCase{"short_but_evaluated", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            MeasureRecordTooShort, true, 2.0},
-                    BadCase{"no_settling", 1000.0, sine(1000.0, 1.0, 8.8, 0.01), MeasureRecordTooShort,
-                            true, 0.0},
-                    BadCase{"lowest_rate", 100.0, sine(100.0, 5.0, 8.8, 0.01), MeasureRecordTooShort,
-                            true, 2.0},
-                    BadCase{"negative_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            MeasureInvalidSettlingTime, false, -1.0},
-                    BadCase{"nan_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            MeasureInvalidSettlingTime, false, kNaN},
-                    BadCase{"infinite_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01),
-                            MeasureInvalidSettlingTime, false, kInf}),
+    testing::Values(
+        BadCase{"empty", 1000.0, {}, MeasureNoSamples, false},
+        BadCase{"zero_rate", 0.0, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
+        BadCase{"nan_rate", kNaN, QVector<double>(100, 1.0), MeasureInvalidSamplingRate, false},
+        BadCase{"nan_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kNaN), MeasureNonFiniteValue, false},
+        BadCase{"inf_sample", 1000.0, withValue(sine(1000.0, 5.0, 8.8, 0.01), 7, kInf), MeasureNonFiniteValue, false},
+        BadCase{"zero_mean", 1000.0, QVector<double>(5000, 0.0), MeasureNonPositiveMean, false},
+        BadCase{"negative_mean", 1000.0, sine(1000.0, 5.0, 8.8, 0.01, -2.0), MeasureNonPositiveMean, false},
+        BadCase{"rate_too_low", 60.0, sine(60.0, 30.0, 8.8, 0.01), MeasureSamplingRateTooLow, false},
+        // Not longer than the default 20 s of settling: refused.
+        BadCase{"within_default_settling", 1000.0, sine(1000.0, 20.0, 8.8, 0.01), MeasureRecordTooShort, false},
+        BadCase{"beyond_default_settling", 100.0, sine(100.0, 21.0, 8.8, 0.01), MeasureRecordTooShort, true},
+        BadCase{"within_given_settling", 1000.0, sine(1000.0, 2.0, 8.8, 0.01), MeasureRecordTooShort, false, 2.0},
+        BadCase{"short_but_evaluated", 1000.0, sine(1000.0, 3.0, 8.8, 0.01), MeasureRecordTooShort, true, 2.0},
+        BadCase{"no_settling", 1000.0, sine(1000.0, 1.0, 8.8, 0.01), MeasureRecordTooShort, true, 0.0},
+        BadCase{"lowest_rate", 100.0, sine(100.0, 5.0, 8.8, 0.01), MeasureRecordTooShort, true, 2.0},
+        BadCase{"negative_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01), MeasureInvalidSettlingTime, false, -1.0},
+        BadCase{"nan_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01), MeasureInvalidSettlingTime, false, kNaN},
+        BadCase{"infinite_settling", 1000.0, sine(1000.0, 3.0, 8.8, 0.01), MeasureInvalidSettlingTime, false, kInf}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // The default settling time follows the reference implementation published
@@ -259,8 +248,8 @@ TEST(LightFlickermeter, DefaultSettlingReadsAShortRecordAsTheWholeObservation)
 // A whole observation time is MeasureOk (at a low rate, to keep the test fast).
 TEST(LightFlickermeter, WholeObservationTimeIsOk)
 {
-    const LightFlickermeter m(100.0, sine(100.0, LightFlickermeter::observationTime, 8.8,
-                                          LightFlickermeter::unitPinstAmplitude(8.8)));
+    const LightFlickermeter m(
+        100.0, sine(100.0, LightFlickermeter::observationTime, 8.8, LightFlickermeter::unitPinstAmplitude(8.8)));
     EXPECT_EQ(m.status(), MeasureOk);
     EXPECT_NEAR(m.maximumPinst(), 1.0, 0.01);
 }
@@ -300,7 +289,8 @@ struct Waveform {
     QVector<double> samples;
 };
 
-class LightFlickermeterAgainstScipy : public testing::TestWithParam<Waveform> {};
+class LightFlickermeterAgainstScipy : public testing::TestWithParam<Waveform>
+{};
 
 TEST_P(LightFlickermeterAgainstScipy, FiguresAgree)
 {
@@ -320,8 +310,7 @@ TEST_P(LightFlickermeterAgainstScipy, FiguresAgree)
     const QVector<QVector<double>> rows = ColorimetryTestSupport::parseRows(r.output);
     ASSERT_EQ(rows.size(), 1);
     ASSERT_EQ(rows[0].size(), 8);
-    const double mine[] = {m.pst(),  m.p0_1(), m.p1s(),          m.p3s(),
-                           m.p10s(), m.p50s(), m.maximumPinst(), m.meanPinst()};
+    const double mine[] = {m.pst(), m.p0_1(), m.p1s(), m.p3s(), m.p10s(), m.p50s(), m.maximumPinst(), m.meanPinst()};
     const char *names[] = {"pst", "p0_1", "p1s", "p3s", "p10s", "p50s", "maximumPinst", "meanPinst"};
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR(mine[i], rows[0][i], 1e-6 * std::max(1e-3, std::fabs(rows[0][i]))) << names[i];
@@ -361,37 +350,49 @@ struct Recorded {
     double figures[8]; // pst, p0_1, p1s, p3s, p10s, p50s, maximumPinst, meanPinst
 };
 
-class LightFlickermeterRecorded : public testing::TestWithParam<Recorded> {};
+class LightFlickermeterRecorded : public testing::TestWithParam<Recorded>
+{};
 
 TEST_P(LightFlickermeterRecorded, KeepsTheFiguresOfItsFormerDesign)
 {
     const Recorded &r = GetParam();
     const LightFlickermeter m(r.rate, r.samples, kChainSettling);
     ASSERT_TRUE(m.isComputed());
-    const double mine[] = {m.pst(),  m.p0_1(), m.p1s(),          m.p3s(),
-                           m.p10s(), m.p50s(), m.maximumPinst(), m.meanPinst()};
+    const double mine[] = {m.pst(), m.p0_1(), m.p1s(), m.p3s(), m.p10s(), m.p50s(), m.maximumPinst(), m.meanPinst()};
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR(mine[i], r.figures[i], 1e-12 * std::max(1.0, std::fabs(r.figures[i]))) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LightFlickermeter, LightFlickermeterRecorded,
-    testing::Values(Recorded{"sine_8_8_hz_at_1000_hz", 1000.0, sine(1000.0, 6.0, 8.8, 0.003),
+    testing::Values(Recorded{"sine_8_8_hz_at_1000_hz",
+                             1000.0,
+                             sine(1000.0, 6.0, 8.8, 0.003),
                              {0.67767822156294433, 0.90673672601337518, 0.90670112136544567, 0.90653725637108995,
                               0.90490522797471407, 0.87801835419635843, 0.90673887354963467, 0.88002072394703934}},
-                    Recorded{"sine_0_5_hz_at_100_hz", 100.0, sine(100.0, 8.0, 0.5, 0.02),
+                    Recorded{"sine_0_5_hz_at_100_hz",
+                             100.0,
+                             sine(100.0, 8.0, 0.5, 0.02),
                              {0.30718081909640782, 0.19968810994792183, 0.19881455846139551, 0.1976944176931652,
                               0.19370360213910992, 0.13033191009700332, 0.19970528590197506, 0.13474075210292977}},
-                    Recorded{"sine_25_hz_at_333_hz", 333.3, sine(333.3, 5.0, 25.0, 0.05),
+                    Recorded{"sine_25_hz_at_333_hz",
+                             333.3,
+                             sine(333.3, 5.0, 25.0, 0.05),
                              {6.0465157745396585, 71.895183689093528, 71.894689602358554, 71.891995790635349,
                               71.846757698427439, 71.099709509889195, 71.895198353355255, 71.191425017255227}},
-                    Recorded{"rectangular_13_5_hz_at_1000_hz", 1000.0, rectangular(1000.0, 6.0, 27.0, 0.005),
+                    Recorded{"rectangular_13_5_hz_at_1000_hz",
+                             1000.0,
+                             rectangular(1000.0, 6.0, 27.0, 0.005),
                              {0.64309273959175584, 0.81672498901758228, 0.81563501535743088, 0.81461889258146603,
                               0.81307973797654165, 0.7989935109772327, 0.81678880556474576, 0.79976417451924864}},
-                    Recorded{"driver_at_5000_hz", 5000.0, driver(5000.0, 4.0),
+                    Recorded{"driver_at_5000_hz",
+                             5000.0,
+                             driver(5000.0, 4.0),
                              {1.0893225473814394, 3.7628067244199772, 3.6438378275306245, 3.3823428111965028,
                               2.2414024614287746, 0.34196729057220038, 3.76427996904803, 0.71867833042253093}},
-                    Recorded{"sine_40_hz_at_96000_hz", 96000.0, sine(96000.0, 3.0, 40.0, 0.1),
+                    Recorded{"sine_40_hz_at_96000_hz",
+                             96000.0,
+                             sine(96000.0, 3.0, 40.0, 0.1),
                              {3.4667631279861588, 23.620713420158751, 23.619376170595206, 23.616789684155691,
                               23.604568348115485, 23.447958943672244, 23.62092804715812, 23.459400503667041}}),
     [](const auto &i) { return std::string(i.param.name); });
@@ -412,16 +413,14 @@ TEST(LightFlickermeter, EmbeddedWeightingRootsAreCurrent)
 // The analog responses, recorded likewise.
 TEST(LightFlickermeter, KeepsTheAnalogResponsesOfItsFormerDesign)
 {
-    struct Row { double f, weighting, unit; };
+    struct Row {
+        double f, weighting, unit;
+    };
     const Row rows[] = {
-        {0.05, 0.0026727460360800965, 0.50632784565558442},
-        {0.5, 0.025439275552066213, 0.043923732254156897},
-        {1.0, 0.045894801116665128, 0.026225188771682187},
-        {8.8, 0.42139791455031556, 0.0031504397957933289},
-        {20.0, 0.27659751032151475, 0.004842367288541794},
-        {35.0, 0.17759217460958493, 0.010689430375320509},
-        {80.0, 0.091408153434153122, 2.0986551855240139},
-        {300.0, 0.04718866498796627, 11318.583370892658}};
+        {0.05, 0.0026727460360800965, 0.50632784565558442}, {0.5, 0.025439275552066213, 0.043923732254156897},
+        {1.0, 0.045894801116665128, 0.026225188771682187},  {8.8, 0.42139791455031556, 0.0031504397957933289},
+        {20.0, 0.27659751032151475, 0.004842367288541794},  {35.0, 0.17759217460958493, 0.010689430375320509},
+        {80.0, 0.091408153434153122, 2.0986551855240139},   {300.0, 0.04718866498796627, 11318.583370892658}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.f);
         EXPECT_NEAR(LightFlickermeter::weightingResponse(r.f), r.weighting, 1e-12 * std::max(1.0, r.weighting));

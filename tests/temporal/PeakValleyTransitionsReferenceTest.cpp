@@ -21,7 +21,8 @@ namespace {
 
 using Marks = QVector<TemporalTransitions>;
 
-class PeakValleyReference : public LumetraTest::WithoutDebugMessages<> {};
+class PeakValleyReference : public LumetraTest::WithoutDebugMessages<>
+{};
 
 // The slope (N Sxy - Sx Sy) / (N Sxx - Sx^2) with x the index itself, and
 // the size of its numerator's rounding (for telling a sign that rounding

@@ -130,21 +130,20 @@ QVector<double> numpySlopes(const QVector<double> &data, const QVector<int> &fir
     const QString python = QStringLiteral(LUMETRA_REFERENCE_PYTHON);
     if (python.isEmpty())
         return {};
-    static const char script[] =
-        "import sys\n"
-        "try:\n"
-        "    import numpy as np\n"
-        "except ImportError:\n"
-        "    sys.exit(77)\n"
-        "lines = sys.stdin.read().split('\\n')\n"
-        "y = np.array(lines[0].split(), dtype=np.float64)\n"
-        "w = int(lines[1])\n"
-        "out = []\n"
-        "for f in lines[2].split():\n"
-        "    f = int(f)\n"
-        "    x = np.arange(f, f + w, dtype=np.float64)\n"
-        "    out.append(np.polyfit(x, y[f:f + w], 1)[0])\n"
-        "sys.stdout.write(' '.join(repr(float(v)) for v in out))\n";
+    static const char script[] = "import sys\n"
+                                 "try:\n"
+                                 "    import numpy as np\n"
+                                 "except ImportError:\n"
+                                 "    sys.exit(77)\n"
+                                 "lines = sys.stdin.read().split('\\n')\n"
+                                 "y = np.array(lines[0].split(), dtype=np.float64)\n"
+                                 "w = int(lines[1])\n"
+                                 "out = []\n"
+                                 "for f in lines[2].split():\n"
+                                 "    f = int(f)\n"
+                                 "    x = np.arange(f, f + w, dtype=np.float64)\n"
+                                 "    out.append(np.polyfit(x, y[f:f + w], 1)[0])\n"
+                                 "sys.stdout.write(' '.join(repr(float(v)) for v in out))\n";
     QProcess process;
     process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script)});
     if (!process.waitForStarted(30000))
@@ -232,7 +231,8 @@ struct SearchCase {
     int expected;
 };
 
-class Searches : public testing::TestWithParam<SearchCase> {};
+class Searches : public testing::TestWithParam<SearchCase>
+{};
 
 TEST_P(Searches, FindTheMarkOrMinusOne)
 {

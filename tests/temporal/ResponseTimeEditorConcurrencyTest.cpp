@@ -51,8 +51,9 @@ struct Outcome {
 
 Outcome outcomeOf(const ResponseTimeEditor &editor)
 {
-    Outcome o{editor.filteredData(), editor.transitions(), editor.minimum(),  editor.maximum(),
-              editor.minimumIndex(), editor.maximumIndex(), editor.peaks(), editor.valleys(), {}};
+    Outcome o{editor.filteredData(), editor.transitions(),  editor.minimum(),
+              editor.maximum(),      editor.minimumIndex(), editor.maximumIndex(),
+              editor.peaks(),        editor.valleys(),      {}};
     for (int peak = 1; peak <= o.peaks; ++peak) {
         for (TemporalTransitionMode mode : {TransitionFromValley, TransitionFromPeak}) {
             double rise = 0;
@@ -98,16 +99,36 @@ TEST(ResponseTimeEditorConcurrency, RacingSettersEndWithTheResultsOfTheFinalSett
                 state = state * 1664525u + 1013904223u;
                 const uint32_t r = state >> 8;
                 switch (r % 10) {
-                case 0: editor.setNoiseLevel(0.02 * (r % 20)); break;
-                case 1: editor.setSlide(2 + static_cast<int>(r % 6)); break;
-                case 2: editor.setMode(static_cast<ResponseTimeMode>(r % 2)); break;
-                case 3: editor.setCurrentFilter(static_cast<ResponseTimeFilter>(r % 2)); break;
-                case 4: editor.setLimitsEnabled(r % 2); break;
-                case 5: editor.setLevelLowerLimit(0.05 * (r % 4)); break;
-                case 6: editor.setLevelUpperLimit(1.0 - 0.05 * (r % 4)); break;
-                case 7: editor.setTemporal(series[r % 2]); break;
-                case 8: editor.setStepResponseZoneLimits(0.1 + 0.05 * (r % 3), 0.9 - 0.05 * (r % 3)); break;
-                default: editor.update(); break;
+                case 0:
+                    editor.setNoiseLevel(0.02 * (r % 20));
+                    break;
+                case 1:
+                    editor.setSlide(2 + static_cast<int>(r % 6));
+                    break;
+                case 2:
+                    editor.setMode(static_cast<ResponseTimeMode>(r % 2));
+                    break;
+                case 3:
+                    editor.setCurrentFilter(static_cast<ResponseTimeFilter>(r % 2));
+                    break;
+                case 4:
+                    editor.setLimitsEnabled(r % 2);
+                    break;
+                case 5:
+                    editor.setLevelLowerLimit(0.05 * (r % 4));
+                    break;
+                case 6:
+                    editor.setLevelUpperLimit(1.0 - 0.05 * (r % 4));
+                    break;
+                case 7:
+                    editor.setTemporal(series[r % 2]);
+                    break;
+                case 8:
+                    editor.setStepResponseZoneLimits(0.1 + 0.05 * (r % 3), 0.9 - 0.05 * (r % 3));
+                    break;
+                default:
+                    editor.update();
+                    break;
                 }
             }
             ++writersDone;

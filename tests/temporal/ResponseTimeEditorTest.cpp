@@ -39,7 +39,8 @@ constexpr TemporalTransitions o = TransitionNone;
 
 // The noise passes report their count as a debug message on every
 // calculation; keep them out of the test output.
-class Editor : public LumetraTest::WithoutDebugMessages<> {};
+class Editor : public LumetraTest::WithoutDebugMessages<>
+{};
 
 // The worked series: a step up to 100 and back, sampled every millisecond.
 QSharedPointer<Temporal> workedSeries()
@@ -55,9 +56,9 @@ QSharedPointer<Temporal> series(double interval, QVector<double> samples)
 // Every field of a zone, for comparisons.
 std::vector<double> fieldsOf(const ResponseTimeZone &z)
 {
-    return {z.riseStartLevel, z.riseLowLevel, z.riseHighLevel, z.risePeakLevel, z.fallEndLevel,
-            z.fallLowLevel,   z.fallHighLevel, z.fallPeakLevel, z.riseLowTime,  z.riseHighTime,
-            z.fallHighTime,   z.fallLowTime,  z.zoneStartTime, z.zoneEndTime};
+    return {z.riseStartLevel, z.riseLowLevel,  z.riseHighLevel, z.risePeakLevel, z.fallEndLevel,
+            z.fallLowLevel,   z.fallHighLevel, z.fallPeakLevel, z.riseLowTime,   z.riseHighTime,
+            z.fallHighTime,   z.fallLowTime,   z.zoneStartTime, z.zoneEndTime};
 }
 
 TEST_F(Editor, MeasuresTheWorkedStepInBothModes)
@@ -80,8 +81,7 @@ TEST_F(Editor, MeasuresTheWorkedStepInBothModes)
         editor.responseTime(mode, 1, rise, fall, &zone);
         EXPECT_NEAR(rise, 0.001875, 1e-15) << mode;
         EXPECT_NEAR(fall, 0.001375, 1e-15) << mode;
-        const std::vector<double> expected{0, 10, 90, 100, 0, 10, 90, 100, 0.002, 0.003875, 0.005125, 0.0065, 0,
-                                           0.007};
+        const std::vector<double> expected{0, 10, 90, 100, 0, 10, 90, 100, 0.002, 0.003875, 0.005125, 0.0065, 0, 0.007};
         const std::vector<double> got = fieldsOf(zone);
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR(got[i], expected[i], 1e-12) << "field " << i << ", mode " << mode;
@@ -156,8 +156,8 @@ TEST_F(Editor, ManualMeasurementBetweenTwoTimes)
         {0.004, 0.0, 0.001875, 0.002, 0.003875}, // swapped
         {0.005, 0.008, 0.001375, 0.0065, 0.005125},
         {0.0081, 0.0049, 0.001375, 0.0065, 0.005125},
-        {0.0, 0.0, 0, 0, 0},     // one sample: no crossing
-        {0.0065, 1.0, 0, 0, 0},  // from the middle of the fall: the low level is crossed first
+        {0.0, 0.0, 0, 0, 0},    // one sample: no crossing
+        {0.0065, 1.0, 0, 0, 0}, // from the middle of the fall: the low level is crossed first
     };
     for (const Case &c : cases) {
         double response = -1;
@@ -217,7 +217,8 @@ struct StepCase {
     ResponseTimeMode mode;
 };
 
-class ExponentialSteps : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<StepCase>> {};
+class ExponentialSteps : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<StepCase>>
+{};
 
 TEST_P(ExponentialSteps, AgreeWithTheAnalyticTimesWithinASample)
 {
@@ -237,13 +238,12 @@ TEST_P(ExponentialSteps, AgreeWithTheAnalyticTimesWithinASample)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, ExponentialSteps,
-    testing::Values(StepCase{"clean1kHz", 1000, 0.004, 0.012, 0, ResponseTimeAutomatic},
-                    StepCase{"clean20kHz", 20000, 0.001, 0.0025, 0, ResponseTimeAutomatic},
-                    StepCase{"noisy10kHz", 10000, 0.001, 0.002, 0.1, ResponseTimeAutomatic},
-                    StepCase{"noisy10kHzManual", 10000, 0.002, 0.001, 0.1, ResponseTimeManual}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, ExponentialSteps,
+                         testing::Values(StepCase{"clean1kHz", 1000, 0.004, 0.012, 0, ResponseTimeAutomatic},
+                                         StepCase{"clean20kHz", 20000, 0.001, 0.0025, 0, ResponseTimeAutomatic},
+                                         StepCase{"noisy10kHz", 10000, 0.001, 0.002, 0.1, ResponseTimeAutomatic},
+                                         StepCase{"noisy10kHzManual", 10000, 0.002, 0.001, 0.1, ResponseTimeManual}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // With the pair rule an upper zone limit above 1 is stored; its level lies
 // above the peak. The scans from the peak of TransitionFromPeak then stopped
@@ -261,7 +261,7 @@ TEST_F(Editor, ZoneLimitsBeyondTheStepFallBackToTheTurnsFromTheValley)
         QVector<double> samples;
         int peak;
         double lower, upper;
-        double rise, fall;                   // seconds; 0: no valley on that side
+        double rise, fall;                           // seconds; 0: no valley on that side
         double riseLow, riseHigh, fallHigh, fallLow; // zone times; -1: not measured
     };
     const QVector<double> worked{0, 0, 10, 20, 100, 100, 20, 0, 0};
@@ -424,7 +424,8 @@ struct BadInput {
     QVector<double> samples;
 };
 
-class BadSeries : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<BadInput>> {};
+class BadSeries : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<BadInput>>
+{};
 
 // Every measurement of a bad series is defined: nothing is read outside the
 // data (ASan), no time is negative or NaN.
@@ -461,21 +462,20 @@ TEST_P(BadSeries, GiveDefinedResults)
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, BadSeries,
-    testing::Values(BadInput{"empty", 0.001, {}}, BadInput{"oneSample", 0.001, {5}},
-                    BadInput{"zeroInterval", 0.0, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
-                    BadInput{"negativeInterval", -0.001, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
-                    BadInput{"nanInterval", kNaN, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
-                    BadInput{"nanSamples", 0.001, {kNaN, 0, 10, kNaN, 100, 100, 20, 0, kNaN}},
-                    BadInput{"allNaN", 0.001, {kNaN, kNaN, kNaN}},
-                    BadInput{"infiniteSamples", 0.001, {0, kInf, 10, 20, -kInf, 100, 20, 0, 0}},
-                    // Thresholds at infinity: no crossing lies between two samples.
-                    BadInput{"infiniteMaximum", 0.001, {0, 1, kInf, 3, 0, 0}},
-                    BadInput{"hugeInterval", 1e308, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
-                    BadInput{"flat", 0.001, {0.1, 0.1, 0.1, 0.1}},
-                    BadInput{"huge", 0.001, {1e308, -1e308, 1e308, -1e308, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, BadSeries,
+                         testing::Values(BadInput{"empty", 0.001, {}}, BadInput{"oneSample", 0.001, {5}},
+                                         BadInput{"zeroInterval", 0.0, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
+                                         BadInput{"negativeInterval", -0.001, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
+                                         BadInput{"nanInterval", kNaN, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
+                                         BadInput{"nanSamples", 0.001, {kNaN, 0, 10, kNaN, 100, 100, 20, 0, kNaN}},
+                                         BadInput{"allNaN", 0.001, {kNaN, kNaN, kNaN}},
+                                         BadInput{"infiniteSamples", 0.001, {0, kInf, 10, 20, -kInf, 100, 20, 0, 0}},
+                                         // Thresholds at infinity: no crossing lies between two samples.
+                                         BadInput{"infiniteMaximum", 0.001, {0, 1, kInf, 3, 0, 0}},
+                                         BadInput{"hugeInterval", 1e308, {0, 0, 10, 20, 100, 100, 20, 0, 0}},
+                                         BadInput{"flat", 0.001, {0.1, 0.1, 0.1, 0.1}},
+                                         BadInput{"huge", 0.001, {1e308, -1e308, 1e308, -1e308, 0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Editor, SmallAndOddSeries)
 {
@@ -523,11 +523,11 @@ class SignalLog
 {
 public:
     explicit SignalLog(ResponseTimeEditor &editor)
-        : m_temporal(&editor, &ResponseTimeEditor::temporalChanged),
-          m_calculations(&editor, &ResponseTimeEditor::calculationsChanged),
-          m_mode(&editor, &ResponseTimeEditor::modeChanged),
-          m_property(&editor, &ResponseTimeEditor::propertyChanged),
-          m_zone(&editor, &ResponseTimeEditor::zoneChanged)
+        : m_temporal(&editor, &ResponseTimeEditor::temporalChanged)
+        , m_calculations(&editor, &ResponseTimeEditor::calculationsChanged)
+        , m_mode(&editor, &ResponseTimeEditor::modeChanged)
+        , m_property(&editor, &ResponseTimeEditor::propertyChanged)
+        , m_zone(&editor, &ResponseTimeEditor::zoneChanged)
     {
         QObject::connect(&editor, &ResponseTimeEditor::temporalChanged, [this] { m_order += 'T'; });
         QObject::connect(&editor, &ResponseTimeEditor::calculationsChanged, [this] { m_order += 'C'; });
@@ -565,7 +565,8 @@ struct SignalCase {
     bool autoUpdate = true;
 };
 
-class Signals : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<SignalCase>> {};
+class Signals : public LumetraTest::WithoutDebugMessages<testing::TestWithParam<SignalCase>>
+{};
 
 // Every row starts from an editor holding the worked series with its
 // results, so a calculation emits calculationsChanged twice: once giving up
@@ -730,12 +731,12 @@ TEST_F(Editor, MetaObjectListsSignalsThenSlotsAndNoProperties)
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
-    EXPECT_EQ(methods, (QStringList{QStringLiteral("temporalChanged()"), QStringLiteral("calculationsChanged()"),
-                                    QStringLiteral("modeChanged()"), QStringLiteral("propertyChanged()"),
-                                    QStringLiteral("zoneChanged(Lumetra::ResponseTimeZone)"),
-                                    QStringLiteral("setStepResponseZoneEnabled(bool)"),
-                                    QStringLiteral("setStepResponseZoneLimits(double,double)"),
-                                    QStringLiteral("reset()")}));
+    EXPECT_EQ(methods,
+              (QStringList{QStringLiteral("temporalChanged()"), QStringLiteral("calculationsChanged()"),
+                           QStringLiteral("modeChanged()"), QStringLiteral("propertyChanged()"),
+                           QStringLiteral("zoneChanged(Lumetra::ResponseTimeZone)"),
+                           QStringLiteral("setStepResponseZoneEnabled(bool)"),
+                           QStringLiteral("setStepResponseZoneLimits(double,double)"), QStringLiteral("reset()")}));
     EXPECT_EQ(meta.method(meta.methodOffset() + 4).methodType(), QMetaMethod::Signal);
     EXPECT_EQ(meta.method(meta.methodOffset() + 5).methodType(), QMetaMethod::Slot);
     EXPECT_EQ(meta.propertyCount(), meta.propertyOffset());
@@ -753,8 +754,9 @@ TEST_F(Editor, ZoneTravelsThroughAQueuedConnection)
     EXPECT_NE(QMetaType::type("Lumetra::ResponseTimeZone"), 0);
     QObject receiver;
     double received = 0;
-    QObject::connect(&editor, &ResponseTimeEditor::zoneChanged, &receiver,
-                     [&](const ResponseTimeZone &zone) { received = zone.riseHighTime; }, Qt::QueuedConnection);
+    QObject::connect(
+        &editor, &ResponseTimeEditor::zoneChanged, &receiver,
+        [&](const ResponseTimeZone &zone) { received = zone.riseHighTime; }, Qt::QueuedConnection);
     // The slots are invokable by name, queued too.
     EXPECT_TRUE(QMetaObject::invokeMethod(&editor, "setStepResponseZoneLimits", Qt::QueuedConnection,
                                           Q_ARG(double, 0.25), Q_ARG(double, 0.75)));

@@ -23,7 +23,8 @@ using namespace Lumetra;
 
 namespace {
 
-class ResponseTimeReference : public LumetraTest::WithoutDebugMessages<> {};
+class ResponseTimeReference : public LumetraTest::WithoutDebugMessages<>
+{};
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
@@ -171,8 +172,8 @@ TEST_F(ResponseTimeReference, EdgeTimesAgreeWithTheScansOfBothModes)
                 editor.responseTime(static_cast<TemporalTransitionMode>(mode), peak, rise, fall, &zone);
                 const double g = d[p];
                 const auto where = [&] {
-                    return testing::Message() << "round " << round << " peak " << peak << " mode " << mode << " zl "
-                                              << zl << " zu " << zu;
+                    return testing::Message()
+                        << "round " << round << " peak " << peak << " mode " << mode << " zl " << zl << " zu " << zu;
                 };
                 if (pv >= 0) {
                     const double base = d[pv];

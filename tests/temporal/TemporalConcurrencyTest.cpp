@@ -26,11 +26,21 @@ QVector<double> ripple()
 
 Fingerprint temporalProbe(const Temporal &t)
 {
-    Fingerprint f{t.samplingInterval(),     t.samplingRate(),         t.calibrationFactor(),
-                  double(t.photometricType()), t.maximumAmplitude(),  double(t.maximumAmplitudeIndex()),
-                  t.minimumAmplitude(),     double(t.minimumAmplitudeIndex()), t.maximumAmplitudeLimit(),
-                  t.minimumAmplitudeLimit(), double(t.size()),       t.at(17),
-                  t[100],                   double(t.isValid()),      double(t == Temporal(t))};
+    Fingerprint f{t.samplingInterval(),
+                  t.samplingRate(),
+                  t.calibrationFactor(),
+                  double(t.photometricType()),
+                  t.maximumAmplitude(),
+                  double(t.maximumAmplitudeIndex()),
+                  t.minimumAmplitude(),
+                  double(t.minimumAmplitudeIndex()),
+                  t.maximumAmplitudeLimit(),
+                  t.minimumAmplitudeLimit(),
+                  double(t.size()),
+                  t.at(17),
+                  t[100],
+                  double(t.isValid()),
+                  double(t == Temporal(t))};
     const QVector<double> times = t.intervals();
     f.push_back(times.last());
     f.push_back(t.timeAmplitudes().at(5));
@@ -47,33 +57,32 @@ TEST(TemporalConcurrency, TemporalReadFromManyThreads)
 
 TEST(TemporalConcurrency, FlickerResultsReadFromManyThreads)
 {
-    concurrency::expectConcurrentConstUse<Flicker>(
-        [] { return Flicker(1.0 / 1000, ripple(), 0, 100, 0); },
-        [](const Flicker &f) {
-            Fingerprint p = temporalProbe(f);
-            const Fingerprint more{f.flickerFrequency(),
-                                   f.percentFlicker(),
-                                   f.flickerIndex(),
-                                   f.flickerModulationAmplitude(),
-                                   f.flickerLevel(),
-                                   f.flickerDCLevel(),
-                                   f.maximumFrequency(),
-                                   f.maximumFrequencyIndex(),
-                                   f.minimumFrequency(),
-                                   f.totalFrequencyAmplitude(),
-                                   f.maximumFlickerLevelIndex(),
-                                   double(f.status()),
-                                   f.cycleCount(12),
-                                   f.percentFlicker(12, 3),
-                                   f.flickerIndex(12, 3),
-                                   f.flickerModulationAmplitude(12, 3),
-                                   f.averageArea(12, 3),
-                                   f.frequencies().at(12),
-                                   f.frequencyAmplitudes().at(12),
-                                   double(f == Flicker(f))};
-            p.insert(p.end(), more.begin(), more.end());
-            return p;
-        });
+    concurrency::expectConcurrentConstUse<Flicker>([] { return Flicker(1.0 / 1000, ripple(), 0, 100, 0); },
+                                                   [](const Flicker &f) {
+                                                       Fingerprint p = temporalProbe(f);
+                                                       const Fingerprint more{f.flickerFrequency(),
+                                                                              f.percentFlicker(),
+                                                                              f.flickerIndex(),
+                                                                              f.flickerModulationAmplitude(),
+                                                                              f.flickerLevel(),
+                                                                              f.flickerDCLevel(),
+                                                                              f.maximumFrequency(),
+                                                                              f.maximumFrequencyIndex(),
+                                                                              f.minimumFrequency(),
+                                                                              f.totalFrequencyAmplitude(),
+                                                                              f.maximumFlickerLevelIndex(),
+                                                                              double(f.status()),
+                                                                              f.cycleCount(12),
+                                                                              f.percentFlicker(12, 3),
+                                                                              f.flickerIndex(12, 3),
+                                                                              f.flickerModulationAmplitude(12, 3),
+                                                                              f.averageArea(12, 3),
+                                                                              f.frequencies().at(12),
+                                                                              f.frequencyAmplitudes().at(12),
+                                                                              double(f == Flicker(f))};
+                                                       p.insert(p.end(), more.begin(), more.end());
+                                                       return p;
+                                                   });
 }
 
 // The mirrored upper half of a computed spectrum is made on its first read:
@@ -88,8 +97,9 @@ TEST(TemporalConcurrency, MirroredSpectrumMadeOnceForManyReaders)
             const QVector<double> bins = f.frequencyAmplitudes();
             Fingerprint p(bins.begin(), bins.end());
             const int n = f.size();
-            p.insert(p.end(), {f.at(n - 3), f[n - 7], copy.at(n - 3), double(copy == f),
-                               copy.frequencyAmplitudes().value(n - 1), f.intervals().value(n - 1)});
+            p.insert(p.end(),
+                     {f.at(n - 3), f[n - 7], copy.at(n - 3), double(copy == f), copy.frequencyAmplitudes().value(n - 1),
+                      f.intervals().value(n - 1)});
             return p;
         });
 }

@@ -44,7 +44,8 @@ struct Case {
     const char *expected;
 };
 
-class TemporalWithoutMemory : public testing::TestWithParam<Case> {};
+class TemporalWithoutMemory : public testing::TestWithParam<Case>
+{};
 
 TEST_P(TemporalWithoutMemory, ReportsTheMemoryFailure)
 {
@@ -58,29 +59,28 @@ TEST_P(TemporalWithoutMemory, ReportsTheMemoryFailure)
 
 INSTANTIATE_TEST_SUITE_P(
     Temporal, TemporalWithoutMemory,
-    testing::Values(
-        Case{"Flicker",
-             [] {
-                 const Flicker f(1.0 / kRate, record(), 0, 0, 0);
-                 return "spectrum " + std::to_string(f.spectrumStatus()) + ", " + std::to_string(f.size())
-                     + " samples" + (f.isOutOfMemory() ? ", out of memory" : "");
-             },
-             // The series keeps its samples (its time axis is made only when
-             // asked for); the transform is what cannot be had.
-             "spectrum 3, 4194304 samples"},
-        Case{"LightFlickermeter",
-             [] {
-                 const LightFlickermeter m(kRate, record());
-                 return "status " + std::to_string(m.status()) + (m.isComputed() ? ", computed" : "");
-             },
-             "status 38"},
-        Case{"FlickerStandards",
-             [] {
-                 const FlickerStandards s(kRate, record());
-                 return "status " + std::to_string(s.iesStatus()) + " " + std::to_string(s.ieee1789Status()) + " "
-                     + std::to_string(s.svmStatus());
-             },
-             "status 38 38 38"}),
+    testing::Values(Case{"Flicker",
+                         [] {
+                             const Flicker f(1.0 / kRate, record(), 0, 0, 0);
+                             return "spectrum " + std::to_string(f.spectrumStatus()) + ", " + std::to_string(f.size())
+                                 + " samples" + (f.isOutOfMemory() ? ", out of memory" : "");
+                         },
+                         // The series keeps its samples (its time axis is made only when
+                         // asked for); the transform is what cannot be had.
+                         "spectrum 3, 4194304 samples"},
+                    Case{"LightFlickermeter",
+                         [] {
+                             const LightFlickermeter m(kRate, record());
+                             return "status " + std::to_string(m.status()) + (m.isComputed() ? ", computed" : "");
+                         },
+                         "status 38"},
+                    Case{"FlickerStandards",
+                         [] {
+                             const FlickerStandards s(kRate, record());
+                             return "status " + std::to_string(s.iesStatus()) + " " + std::to_string(s.ieee1789Status())
+                                 + " " + std::to_string(s.svmStatus());
+                         },
+                         "status 38 38 38"}),
     [](const auto &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -58,7 +58,8 @@ struct ExtremesCase {
     int minimumIndex;
 };
 
-class TemporalExtremes : public testing::TestWithParam<ExtremesCase> {};
+class TemporalExtremes : public testing::TestWithParam<ExtremesCase>
+{};
 
 // Strict comparisons: the first occurrence of an extreme wins.
 TEST_P(TemporalExtremes, DescribeTheSamples)
@@ -75,11 +76,9 @@ TEST_P(TemporalExtremes, DescribeTheSamples)
 
 INSTANTIATE_TEST_SUITE_P(
     Temporal, TemporalExtremes,
-    testing::Values(ExtremesCase{"empty", {}, 0, 0, 0, 0},
-                    ExtremesCase{"repeated_maximum", {3, 1, 3, 0}, 3, 0, 0, 3},
+    testing::Values(ExtremesCase{"empty", {}, 0, 0, 0, 0}, ExtremesCase{"repeated_maximum", {3, 1, 3, 0}, 3, 0, 0, 3},
                     ExtremesCase{"repeated_minimum", {-2, 5, -2, 5}, 5, 1, -2, 0},
-                    ExtremesCase{"single", {7}, 7, 0, 7, 0},
-                    ExtremesCase{"falling", {4, 3, 2, 1}, 4, 0, 1, 3},
+                    ExtremesCase{"single", {7}, 7, 0, 7, 0}, ExtremesCase{"falling", {4, 3, 2, 1}, 4, 0, 1, 3},
                     ExtremesCase{"nan_is_passed_over", {1, kNaN, 5, -1}, 5, 2, -1, 3}),
     [](const testing::TestParamInfo<ExtremesCase> &info) { return std::string(info.param.name); });
 
@@ -136,7 +135,8 @@ struct CalibrationCase {
     int storedType;
 };
 
-class TemporalCalibration : public testing::TestWithParam<CalibrationCase> {};
+class TemporalCalibration : public testing::TestWithParam<CalibrationCase>
+{};
 
 TEST_P(TemporalCalibration, StoresOnlyAPositiveFactorWithItsType)
 {
@@ -171,7 +171,8 @@ struct RateCase {
     double rate;
 };
 
-class TemporalSamplingRate : public testing::TestWithParam<RateCase> {};
+class TemporalSamplingRate : public testing::TestWithParam<RateCase>
+{};
 
 TEST_P(TemporalSamplingRate, IsTheReciprocalOfAPositiveInterval)
 {
@@ -183,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Temporal, TemporalSamplingRate,
                          testing::Values(RateCase{"half", 0.5, 2}, RateCase{"zero", 0, 0},
                                          RateCase{"negative", -0.5, 0}, RateCase{"nan", kNaN, 0},
                                          // The reciprocal overflows: degenerate like a zero interval.
-                                         RateCase{"subnormal", 1e-320, 0},
-                                         RateCase{"just_too_small", 5e-309, 0}, RateCase{"smallest_normal", 2.2250738585072014e-308, 4.4942328371557898e307},
+                                         RateCase{"subnormal", 1e-320, 0}, RateCase{"just_too_small", 5e-309, 0},
+                                         RateCase{"smallest_normal", 2.2250738585072014e-308, 4.4942328371557898e307},
                                          RateCase{"infinite", std::numeric_limits<double>::infinity(), 0}),
                          [](const testing::TestParamInfo<RateCase> &info) { return std::string(info.param.name); });
 
@@ -195,7 +196,8 @@ struct EmptyCase {
     bool empty;
 };
 
-class TemporalEmptiness : public testing::TestWithParam<EmptyCase> {};
+class TemporalEmptiness : public testing::TestWithParam<EmptyCase>
+{};
 
 TEST_P(TemporalEmptiness, NeedsZeroIntervalAndNoSamples)
 {
@@ -208,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Temporal, TemporalEmptiness,
                          testing::Values(EmptyCase{"nothing", 0.0, 0, true},
                                          EmptyCase{"negative_zero_interval", -0.0, 0, true},
                                          EmptyCase{"interval_only", 0.01, 0, false},
-                                         EmptyCase{"samples_only", 0.0, 3, false},
-                                         EmptyCase{"both", 0.01, 3, false}),
+                                         EmptyCase{"samples_only", 0.0, 3, false}, EmptyCase{"both", 0.01, 3, false}),
                          [](const testing::TestParamInfo<EmptyCase> &info) { return std::string(info.param.name); });
 
 struct ClosestCase {
@@ -220,7 +221,8 @@ struct ClosestCase {
     int index;
 };
 
-class TemporalClosestIndex : public testing::TestWithParam<ClosestCase> {};
+class TemporalClosestIndex : public testing::TestWithParam<ClosestCase>
+{};
 
 TEST_P(TemporalClosestIndex, FindsTheNearestSample)
 {
@@ -233,12 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ClosestCase{"tie_goes_down", 0.5, 10, 1.25, 2}, ClosestCase{"rounds_up", 0.5, 10, 1.3, 3},
                     ClosestCase{"last_tie", 0.5, 10, 4.25, 8}, ClosestCase{"at_last", 0.5, 10, 4.5, 9},
                     ClosestCase{"past_last_by_half", 0.5, 10, 4.75, 9},
-                    ClosestCase{"never_past_the_end", 0.5, 10, 4.85, 9},
-                    ClosestCase{"far_past", 0.5, 10, 100, 9}, ClosestCase{"start", 0.5, 10, 0, 0},
-                    ClosestCase{"before_start", 0.5, 10, -1.3, 0},
+                    ClosestCase{"never_past_the_end", 0.5, 10, 4.85, 9}, ClosestCase{"far_past", 0.5, 10, 100, 9},
+                    ClosestCase{"start", 0.5, 10, 0, 0}, ClosestCase{"before_start", 0.5, 10, -1.3, 0},
                     ClosestCase{"zero_interval_positive_time", 0, 10, 2, 9},
-                    ClosestCase{"zero_interval_zero_time", 0, 10, 0, 0},
-                    ClosestCase{"nan_time", 0.5, 10, kNaN, 0},
+                    ClosestCase{"zero_interval_zero_time", 0, 10, 0, 0}, ClosestCase{"nan_time", 0.5, 10, kNaN, 0},
                     ClosestCase{"infinite_time", 0.5, 10, std::numeric_limits<double>::infinity(), 9},
                     ClosestCase{"no_values", 0.5, 0, 1, -1}),
     [](const testing::TestParamInfo<ClosestCase> &info) { return std::string(info.param.name); });

@@ -26,8 +26,8 @@ struct ValueSample<Temporal> {
     {
         p << t.isEmpty() << t.isValid() << t.samplingInterval() << t.samplingRate() << t.calibrationFactor()
           << t.photometricType() << t.maximumAmplitude() << t.maximumAmplitudeIndex() << t.minimumAmplitude()
-          << t.minimumAmplitudeIndex() << t.maximumAmplitudeLimit() << t.minimumAmplitudeLimit()
-          << t.timeAmplitudes() << t.intervals() << t.size() << t.isSimilar(Temporal());
+          << t.minimumAmplitudeIndex() << t.maximumAmplitudeLimit() << t.minimumAmplitudeLimit() << t.timeAmplitudes()
+          << t.intervals() << t.size() << t.isSimilar(Temporal());
     }
 };
 
@@ -59,8 +59,8 @@ struct ValueSample<FlickerStandards> {
     {
         p << s.samplingRate() << s.size() << s.fundamentalFrequency() << s.cycleCount() << s.evaluatedSamples()
           << s.meanLevel() << s.percentFlicker() << s.flickerIndex() << s.iesStatus() << s.ieee1789Frequencies()
-          << s.ieee1789Modulations() << s.ieee1789Region() << s.ieee1789LowRiskMargin()
-          << s.ieee1789NoEffectMargin() << s.ieee1789Status() << s.svm() << s.svmBandLimit() << s.svmStatus();
+          << s.ieee1789Modulations() << s.ieee1789Region() << s.ieee1789LowRiskMargin() << s.ieee1789NoEffectMargin()
+          << s.ieee1789Status() << s.svm() << s.svmBandLimit() << s.svmStatus();
     }
 };
 

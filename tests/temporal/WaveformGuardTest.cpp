@@ -39,7 +39,8 @@ struct Case {
     MeasureStatus expected;
 };
 
-class WaveformGuard : public testing::TestWithParam<Case> {};
+class WaveformGuard : public testing::TestWithParam<Case>
+{};
 
 TEST_P(WaveformGuard, GivesTheSameStatusFromBothClasses)
 {

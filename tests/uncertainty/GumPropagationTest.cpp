@@ -38,7 +38,10 @@ using Component = SpectralUncertaintyComponent;
 
 namespace {
 
-Spectrum lamp2856() { return Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0); }
+Spectrum lamp2856()
+{
+    return Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
+}
 
 // The dense covariance of a component on spectrum s, written from its
 // definition.
@@ -54,7 +57,10 @@ std::vector<double> dense(const Spectrum &s, const std::function<double(int, int
     return out;
 }
 
-double perSample(int i) { return 0.001 * (1 + i % 7); } // absolute, varied over the grid
+double perSample(int i)
+{
+    return 0.001 * (1 + i % 7);
+} // absolute, varied over the grid
 
 QVector<double> perSampleVector(int n)
 {
@@ -70,7 +76,8 @@ struct StructureCase {
     DenseCovariance covariance;
 };
 
-class GumLinearStage : public testing::TestWithParam<StructureCase> {};
+class GumLinearStage : public testing::TestWithParam<StructureCase>
+{};
 
 TEST_P(GumLinearStage, GivesTheDenseCovarianceOfXYZWithoutFormingIt)
 {
@@ -93,82 +100,108 @@ TEST_P(GumLinearStage, GivesTheDenseCovarianceOfXYZWithoutFormingIt)
     EXPECT_NEAR(r.covariance(FigureX, FigureY), cxy, 1e-10 * std::fabs(cxy) + 1e-300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, GumLinearStage, testing::Values(
-    // u(X) = √Σ (Km Δλ x̄ᵢ uᵢ)², exactly.
-    StructureCase{"independentAbsolute", [](const Spectrum &s) { return Component::independent(perSampleVector(s.length()), false); },
-                  [](const Spectrum &s) { return dense(s, [](int i, int j) { return i == j ? perSample(i) * perSample(i) : 0.0; }); }},
-    StructureCase{"independentRelative", [](const Spectrum &) { return Component::independent({0.005}, true); },
-                  [](const Spectrum &s) {
-                      return dense(s, [&](int i, int j) { return i == j ? std::pow(0.005 * s.at(i), 2) : 0.0; });
-                  }},
-    StructureCase{"fullyCorrelated", [](const Spectrum &s) { return Component::fullyCorrelated(perSampleVector(s.length()), false); },
-                  [](const Spectrum &s) { return dense(s, [](int i, int j) { return perSample(i) * perSample(j); }); }},
-    StructureCase{"exponentialLength", [](const Spectrum &) { return Component::correlationLength({0.01}, 25.0, Component::Exponential, true); },
-                  [](const Spectrum &s) {
-                      return dense(s, [&](int i, int j) {
-                          return 1e-4 * s.at(i) * s.at(j) * std::exp(-std::fabs(i - j) * s.delta() / 25.0);
-                      });
-                  }},
-    StructureCase{"gaussianLength", [](const Spectrum &) { return Component::correlationLength({0.01}, 30.0, Component::Gaussian, true); },
-                  [](const Spectrum &s) {
-                      return dense(s, [&](int i, int j) {
-                          const double d = (i - j) * s.delta() / 30.0;
-                          return 1e-4 * s.at(i) * s.at(j) * std::exp(-0.5 * d * d);
-                      });
-                  }},
-    StructureCase{"smoothOrderFour", [](const Spectrum &) { return Component::smoothDeviation({0.01}, 4, true); },
-                  [](const Spectrum &s) {
-                      const int n = s.length();
-                      return dense(s, [&](int i, int j) {
-                          double c = 0.0;
-                          for (int k = 1; k <= 4; ++k)
-                              c += std::cos(M_PI * k * double(i - j) / (n - 1)) / 4.0;
-                          return 1e-4 * s.at(i) * s.at(j) * c;
-                      });
-                  }},
-    StructureCase{"callersCorrelation",
-                  [](const Spectrum &s) {
-                      const int n = s.length();
-                      QVector<double> r(n * n);
-                      for (int i = 0; i < n; ++i)
-                          for (int j = 0; j < n; ++j)
-                              r[i * n + j] = i == j ? 1.0 : 0.3 + 0.2 * std::cos(0.05 * (i - j));
-                      return Component::correlated(perSampleVector(n), r, false);
-                  },
-                  [](const Spectrum &s) {
-                      return dense(s, [](int i, int j) {
-                          return perSample(i) * perSample(j) * (i == j ? 1.0 : 0.3 + 0.2 * std::cos(0.05 * (i - j)));
-                      });
-                  }},
-    StructureCase{"covariance",
-                  [](const Spectrum &s) {
-                      const int n = s.length();
-                      QVector<double> c(n * n);
-                      for (int i = 0; i < n; ++i)
-                          for (int j = 0; j < n; ++j)
-                              c[i * n + j] = perSample(i) * perSample(j) * std::exp(-std::fabs(i - j) / 3.0);
-                      return Component::covariance(c);
-                  },
-                  [](const Spectrum &s) {
-                      return dense(s, [](int i, int j) { return perSample(i) * perSample(j) * std::exp(-std::fabs(i - j) / 3.0); });
-                  }},
-    // A shift δ moves aᵢ by −δ a′(λᵢ): a′ by central differences, one-sided at the ends.
-    StructureCase{"wavelengthShift", [](const Spectrum &) { return Component::wavelengthShift(0.2); },
-                  [](const Spectrum &s) {
-                      const int n = s.length();
-                      auto g = [&](int i) {
-                          const int lo = i > 0 ? i - 1 : i, hi = i + 1 < n ? i + 1 : i;
-                          return -0.2 * (s.at(hi) - s.at(lo)) / ((hi - lo) * s.delta());
-                      };
-                      return dense(s, [&](int i, int j) { return g(i) * g(j); });
-                  }}),
+INSTANTIATE_TEST_SUITE_P(
+    Uncertainty, GumLinearStage,
+    testing::Values(
+        // u(X) = √Σ (Km Δλ x̄ᵢ uᵢ)², exactly.
+        StructureCase{"independentAbsolute",
+                      [](const Spectrum &s) { return Component::independent(perSampleVector(s.length()), false); },
+                      [](const Spectrum &s) {
+                          return dense(s, [](int i, int j) { return i == j ? perSample(i) * perSample(i) : 0.0; });
+                      }},
+        StructureCase{"independentRelative", [](const Spectrum &) { return Component::independent({0.005}, true); },
+                      [](const Spectrum &s) {
+                          return dense(s, [&](int i, int j) { return i == j ? std::pow(0.005 * s.at(i), 2) : 0.0; });
+                      }},
+        StructureCase{
+            "fullyCorrelated",
+            [](const Spectrum &s) { return Component::fullyCorrelated(perSampleVector(s.length()), false); },
+            [](const Spectrum &s) { return dense(s, [](int i, int j) { return perSample(i) * perSample(j); }); }},
+        StructureCase{
+            "exponentialLength",
+            [](const Spectrum &) { return Component::correlationLength({0.01}, 25.0, Component::Exponential, true); },
+            [](const Spectrum &s) {
+                return dense(s, [&](int i, int j) {
+                    return 1e-4 * s.at(i) * s.at(j) * std::exp(-std::fabs(i - j) * s.delta() / 25.0);
+                });
+            }},
+        StructureCase{
+            "gaussianLength",
+            [](const Spectrum &) { return Component::correlationLength({0.01}, 30.0, Component::Gaussian, true); },
+            [](const Spectrum &s) {
+                return dense(s, [&](int i, int j) {
+                    const double d = (i - j) * s.delta() / 30.0;
+                    return 1e-4 * s.at(i) * s.at(j) * std::exp(-0.5 * d * d);
+                });
+            }},
+        StructureCase{"smoothOrderFour", [](const Spectrum &) { return Component::smoothDeviation({0.01}, 4, true); },
+                      [](const Spectrum &s) {
+                          const int n = s.length();
+                          return dense(s, [&](int i, int j) {
+                              double c = 0.0;
+                              for (int k = 1; k <= 4; ++k)
+                                  c += std::cos(M_PI * k * double(i - j) / (n - 1)) / 4.0;
+                              return 1e-4 * s.at(i) * s.at(j) * c;
+                          });
+                      }},
+        StructureCase{"callersCorrelation",
+                      [](const Spectrum &s) {
+                          const int n = s.length();
+                          QVector<double> r(n * n);
+                          for (int i = 0; i < n; ++i)
+                              for (int j = 0; j < n; ++j)
+                                  r[i * n + j] = i == j ? 1.0 : 0.3 + 0.2 * std::cos(0.05 * (i - j));
+                          return Component::correlated(perSampleVector(n), r, false);
+                      },
+                      [](const Spectrum &s) {
+                          return dense(s, [](int i, int j) {
+                              return perSample(i) * perSample(j)
+                                  * (i == j ? 1.0 : 0.3 + 0.2 * std::cos(0.05 * (i - j)));
+                          });
+                      }},
+        StructureCase{"covariance",
+                      [](const Spectrum &s) {
+                          const int n = s.length();
+                          QVector<double> c(n * n);
+                          for (int i = 0; i < n; ++i)
+                              for (int j = 0; j < n; ++j)
+                                  c[i * n + j] = perSample(i) * perSample(j) * std::exp(-std::fabs(i - j) / 3.0);
+                          return Component::covariance(c);
+                      },
+                      [](const Spectrum &s) {
+                          return dense(s, [](int i, int j) {
+                              return perSample(i) * perSample(j) * std::exp(-std::fabs(i - j) / 3.0);
+                          });
+                      }},
+        // A shift δ moves aᵢ by −δ a′(λᵢ): a′ by central differences, one-sided at the ends.
+        StructureCase{"wavelengthShift", [](const Spectrum &) { return Component::wavelengthShift(0.2); },
+                      [](const Spectrum &s) {
+                          const int n = s.length();
+                          auto g = [&](int i) {
+                              const int lo = i > 0 ? i - 1 : i, hi = i + 1 < n ? i + 1 : i;
+                              return -0.2 * (s.at(hi) - s.at(lo)) / ((hi - lo) * s.delta());
+                          };
+                          return dense(s, [&](int i, int j) { return g(i) * g(j); });
+                      }}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // Figures a common factor of every amplitude cannot move: chromaticity,
 // temperature, the indices, the ratios.
-const UncertaintyFigure kScaleFree[] = {Figure_x, Figure_y, Figure_u, Figure_v, Figure_up, Figure_vp, FigureCCT,
-                                        FigureDuv, FigureDominantWavelength, FigurePurity, FigureRa, FigureR1,
-                                        UncertaintyFigure(FigureR1 + 8), FigureRf, FigureRg,
+const UncertaintyFigure kScaleFree[] = {Figure_x,
+                                        Figure_y,
+                                        Figure_u,
+                                        Figure_v,
+                                        Figure_up,
+                                        Figure_vp,
+                                        FigureCCT,
+                                        FigureDuv,
+                                        FigureDominantWavelength,
+                                        FigurePurity,
+                                        FigureRa,
+                                        FigureR1,
+                                        UncertaintyFigure(FigureR1 + 8),
+                                        FigureRf,
+                                        FigureRg,
                                         UncertaintyFigure(FigureDaylightEfficacyRatio + 4)};
 
 struct MethodCase {
@@ -177,7 +210,8 @@ struct MethodCase {
                                    const UncertaintyOptions &);
 };
 
-class ScaleInvariance : public testing::TestWithParam<MethodCase> {};
+class ScaleInvariance : public testing::TestWithParam<MethodCase>
+{};
 
 TEST_P(ScaleInvariance, FullyCorrelatedRelativeComponentMovesOnlyTheLinearFigures)
 {
@@ -206,22 +240,24 @@ TEST_P(ScaleInvariance, FullyCorrelatedRelativeComponentMovesOnlyTheLinearFigure
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, ScaleInvariance, testing::Values(
-    MethodCase{"gum", &GumPropagation::propagate}, MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uncertainty, ScaleInvariance,
+                         testing::Values(MethodCase{"gum", &GumPropagation::propagate},
+                                         MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
-class FigureFailure : public testing::TestWithParam<MethodCase> {};
+class FigureFailure : public testing::TestWithParam<MethodCase>
+{};
 
 TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
 {
-    const SpectralUncertainty model(QVector<Component>{Component::independent({0.01}, true),
-                                                       Component::independent({1e-6}, false)});
+    const SpectralUncertainty model(
+        QVector<Component>{Component::independent({0.01}, true), Component::independent({1e-6}, false)});
     UncertaintyOptions options;
     options.setTrials(50);
 
     // Black: tristimulus values of zero, no chromaticity, no temperature.
-    const UncertaintyResult black =
-        GetParam().propagate(Spectrum(380.0, 780.0, 5.0, 0.0), model, {FigureY, Figure_x, FigureCCT, FigureRa}, options);
+    const UncertaintyResult black = GetParam().propagate(Spectrum(380.0, 780.0, 5.0, 0.0), model,
+                                                         {FigureY, Figure_x, FigureCCT, FigureRa}, options);
     ASSERT_EQ(black.status(), MeasureOk);
     EXPECT_TRUE(black.isDefined(FigureY));
     EXPECT_FALSE(black.isDefined(Figure_x));
@@ -234,8 +270,8 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     // A narrow blue line: far from the Planckian locus, no CCT; x and y are fine.
     QVector<double> line(81, 0.0);
     line[14] = 1.0; // 450 nm
-    const UncertaintyResult blue =
-        GetParam().propagate(Spectrum(380.0, 780.0, 5.0, line), model, {Figure_x, Figure_y, FigureCCT, FigureDuv}, options);
+    const UncertaintyResult blue = GetParam().propagate(Spectrum(380.0, 780.0, 5.0, line), model,
+                                                        {Figure_x, Figure_y, FigureCCT, FigureDuv}, options);
     EXPECT_TRUE(blue.isDefined(Figure_x));
     EXPECT_GT(blue.standardUncertainty(Figure_x), 0.0);
     EXPECT_FALSE(blue.isDefined(FigureCCT));
@@ -258,13 +294,13 @@ TEST_P(FigureFailure, RefusedModelGivesOnlyItsStatus)
 
     UncertaintyOptions bad;
     bad.setCoverageProbability(1.0);
-    EXPECT_EQ(GetParam().propagate(lamp2856(), SpectralUncertainty(), {FigureX}, bad).status(),
-              MeasureInvalidSettings);
+    EXPECT_EQ(GetParam().propagate(lamp2856(), SpectralUncertainty(), {FigureX}, bad).status(), MeasureInvalidSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, FigureFailure, testing::Values(
-    MethodCase{"gum", &GumPropagation::propagate}, MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uncertainty, FigureFailure,
+                         testing::Values(MethodCase{"gum", &GumPropagation::propagate},
+                                         MethodCase{"monteCarlo", &MonteCarloPropagation::propagate}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // The figures of one spectrum as the library's classes give them.
 using ChainFigures = std::function<std::vector<double>(const Spectrum &)>;
@@ -296,12 +332,16 @@ Spectrum whiteLedOneNanometre()
     QVector<double> v(401);
     for (int i = 0; i < 401; ++i) {
         const double l = 380.0 + i;
-        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2))
+            + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
     }
     return Spectrum(380.0, 780.0, 1.0, v);
 }
 
-Spectrum f11OneNanometre() { return Interpolation::linear(lamp("cie_illuminant_f11.spd"), 380.0, 780.0, 1.0); }
+Spectrum f11OneNanometre()
+{
+    return Interpolation::linear(lamp("cie_illuminant_f11.spd"), 380.0, 780.0, 1.0);
+}
 
 const QVector<UncertaintyFigure> kRendering{FigureRa, FigureR1, UncertaintyFigure(FigureR1 + 8),
                                             UncertaintyFigure(FigureR1 + 12)};
@@ -314,7 +354,8 @@ struct ChainCase {
     double tolerance; // relative, of the central differences through the chain
 };
 
-class WholeChain : public testing::TestWithParam<ChainCase> {};
+class WholeChain : public testing::TestWithParam<ChainCase>
+{};
 
 TEST_P(WholeChain, AgreesWithDifferencesThroughEveryStage)
 {
@@ -358,21 +399,26 @@ Spectrum whiteLed()
     QVector<double> v(81);
     for (int i = 0; i < 81; ++i) {
         const double l = 380.0 + 5.0 * i;
-        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+        v[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2))
+            + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
     }
     return Spectrum(380.0, 780.0, 5.0, v);
 }
 
-Spectrum fluorescentF11() { return lamp("cie_illuminant_f11.spd"); }
+Spectrum fluorescentF11()
+{
+    return lamp("cie_illuminant_f11.spd");
+}
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, WholeChain, testing::Values(
-    ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
-    ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
-    ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
-    ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
-    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5},
-    ChainCase{"fidelityOfAWhiteLed", &whiteLedOneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5},
-    ChainCase{"fidelityOfF11", &f11OneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5}),
+INSTANTIATE_TEST_SUITE_P(
+    Uncertainty, WholeChain,
+    testing::Values(ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+                    ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+                    ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+                    ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
+                    ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5},
+                    ChainCase{"fidelityOfAWhiteLed", &whiteLedOneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5},
+                    ChainCase{"fidelityOfF11", &f11OneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(GumPropagation, CommonFactorMovesNoIndexOnTheFidelityGrid)
@@ -385,7 +431,8 @@ TEST(GumPropagation, CommonFactorMovesNoIndexOnTheFidelityGrid)
         ASSERT_EQ(r.status(), MeasureOk);
         for (UncertaintyFigure f : {FigureRa, FigureR1, FigureRf, FigureRg}) {
             ASSERT_TRUE(r.isDefined(f)) << qPrintable(uncertaintyFigureName(f));
-            EXPECT_LE(r.standardUncertainty(f), 1e-9 * std::fabs(r.estimate(f))) << qPrintable(uncertaintyFigureName(f));
+            EXPECT_LE(r.standardUncertainty(f), 1e-9 * std::fabs(r.estimate(f)))
+                << qPrintable(uncertaintyFigureName(f));
         }
     }
 }
@@ -423,7 +470,8 @@ TEST(GumPropagation, ExpandsByTheCoverageFactorAndTheNormalQuantile)
     EXPECT_GT(u, 0.0);
     EXPECT_EQ(r.coverageFactor(), 2.0);
     EXPECT_DOUBLE_EQ(r.expandedUncertainty(FigureCCT), 2.0 * u);
-    EXPECT_NEAR(r.symmetricHigh(FigureCCT) - r.estimate(FigureCCT), 1.959963984540054 * u, 1e-12 * r.estimate(FigureCCT));
+    EXPECT_NEAR(r.symmetricHigh(FigureCCT) - r.estimate(FigureCCT), 1.959963984540054 * u,
+                1e-12 * r.estimate(FigureCCT));
     r.setCoverageFactor(3.0);
     EXPECT_DOUBLE_EQ(r.expandedUncertainty(FigureCCT), 3.0 * u);
     // Covariances within a group, none across groups.

@@ -163,7 +163,8 @@ struct StillCase {
     ColorMatchingFunctionType observer;
 };
 
-class MonteCarloStill : public testing::TestWithParam<StillCase> {};
+class MonteCarloStill : public testing::TestWithParam<StillCase>
+{};
 
 TEST_P(MonteCarloStill, TrialsGiveTheSpectrumsOwnFigures)
 {
@@ -193,13 +194,13 @@ TEST_P(MonteCarloStill, TrialsGiveTheSpectrumsOwnFigures)
     EXPECT_EQ(mc.estimate(FigurePhotonRate), photons);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, MonteCarloStill, testing::Values(
-    StillCase{"ownGrid1931", 360.0, 830.0, 1.0, CIE1931},
-    StillCase{"nodes5nm1931", 380.0, 780.0, 5.0, CIE1931},
-    StillCase{"offNodes1931", 380.3, 779.9, 0.7, CIE1931},
-    StillCase{"beyondTables1964", 300.0, 900.0, 2.0, CIE1964},
-    StillCase{"offNodesJuddVos", 400.5, 700.5, 3.0, JuddVos}),
-    [](const auto &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uncertainty, MonteCarloStill,
+                         testing::Values(StillCase{"ownGrid1931", 360.0, 830.0, 1.0, CIE1931},
+                                         StillCase{"nodes5nm1931", 380.0, 780.0, 5.0, CIE1931},
+                                         StillCase{"offNodes1931", 380.3, 779.9, 0.7, CIE1931},
+                                         StillCase{"beyondTables1964", 300.0, 900.0, 2.0, CIE1964},
+                                         StillCase{"offNodesJuddVos", 400.5, 700.5, 3.0, JuddVos}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(GumValidation, HoldsForSmallNoiseAndFailsForAScaleErrorOnANarrowLine)
 {

@@ -26,8 +26,7 @@ namespace {
 
 // A 2856 K lamp at 5 nm with a certificate's U (k = 2) in percent that
 // rises towards the blue, and the same as the reader should see it.
-struct Certificate
-{
+struct Certificate {
     Spectrum lamp = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);
     QVector<double> expandedPercent; // U (k = 2) / %
     QByteArray text;
@@ -42,7 +41,7 @@ Certificate certificate(const char *header)
         const double w = c.lamp.start() + i * c.lamp.delta();
         c.expandedPercent << 0.8 + 2.0 * std::exp(-(w - 380.0) / 60.0);
         c.text += QByteArray::number(w, 'g', 17) + ',' + QByteArray::number(e[i], 'g', 17) + ','
-                  + QByteArray::number(c.expandedPercent.last(), 'g', 17) + '\n';
+            + QByteArray::number(c.expandedPercent.last(), 'g', 17) + '\n';
     }
     return c;
 }
@@ -56,13 +55,13 @@ SpectrumReader read(const QByteArray &bytes)
     return r;
 }
 
-struct KindCase
-{
+struct KindCase {
     const char *name;
     Component::Kind kind;
 };
 
-class ReadUncertainty : public testing::TestWithParam<KindCase> {};
+class ReadUncertainty : public testing::TestWithParam<KindCase>
+{};
 
 TEST_P(ReadUncertainty, GivesTheFiguresOfTheModelBuiltByHand)
 {
@@ -76,7 +75,7 @@ TEST_P(ReadUncertainty, GivesTheFiguresOfTheModelBuiltByHand)
     for (double U : c.expandedPercent)
         relative << U / 2.0 / 100.0;
     Component byHand = GetParam().kind == Component::Independent ? Component::independent(relative, true)
-                                                                  : Component::fullyCorrelated(relative, true);
+                                                                 : Component::fullyCorrelated(relative, true);
     const Component fromFile = Component::fromReader(r, 0, GetParam().kind);
     EXPECT_EQ(fromFile.kind(), GetParam().kind);
     EXPECT_TRUE(fromFile.isRelative());

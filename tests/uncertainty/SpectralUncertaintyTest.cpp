@@ -28,7 +28,10 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Five samples, 400 ... 440 nm.
-Spectrum five() { return Spectrum(400.0, 440.0, 10.0, QVector<double>{1.0, 2.0, 3.0, 2.0, 1.0}); }
+Spectrum five()
+{
+    return Spectrum(400.0, 440.0, 10.0, QVector<double>{1.0, 2.0, 3.0, 2.0, 1.0});
+}
 
 QVector<double> identity(int n)
 {
@@ -55,7 +58,8 @@ struct ModelCase {
     MeasureStatus expected;
 };
 
-class ModelCheck : public testing::TestWithParam<ModelCase> {};
+class ModelCheck : public testing::TestWithParam<ModelCase>
+{};
 
 TEST_P(ModelCheck, RefusesWhatCannotBePropagated)
 {
@@ -69,46 +73,50 @@ TEST_P(ModelCheck, RefusesWhatCannotBePropagated)
 
 // The nearly singular correlation of neighbours 0.999 is valid; 1.001 makes
 // entries beyond ±1; 0.9 all round except one -0.9 corner is indefinite.
-INSTANTIATE_TEST_SUITE_P(Uncertainty, ModelCheck, testing::Values(
-    ModelCase{"independentOneValue", Component::independent({0.5}, false), MeasureOk},
-    ModelCase{"independentPerSample", Component::independent({1, 2, 3, 4, 5}, false), MeasureOk},
-    ModelCase{"negative", Component::independent({1, 2, -3, 4, 5}, false), MeasureNegativeValue},
-    ModelCase{"notFinite", Component::fullyCorrelated({kNaN}, true), MeasureNonFiniteValue},
-    ModelCase{"infinite", Component::independent({1, 2, HUGE_VAL, 4, 5}, false), MeasureNonFiniteValue},
-    ModelCase{"tooFew", Component::independent({1, 2, 3}, false), MeasureSizeMismatch},
-    ModelCase{"noValues", Component::independent({}, false), MeasureSizeMismatch},
-    ModelCase{"identityCorrelation", Component::correlated({0.01}, identity(5), true), MeasureOk},
-    ModelCase{"correlationWrongSize", Component::correlated({0.01}, identity(4), true), MeasureSizeMismatch},
-    ModelCase{"correlationNotSymmetric", Component::correlated({0.01}, withEntry(identity(5), 5, 0, 1, 0.5), true),
-              MeasureNotSymmetric},
-    ModelCase{"correlationDiagonal", Component::correlated({0.01}, withEntry(identity(5), 5, 2, 2, 0.9), true),
-              MeasureNotSemidefinite},
-    ModelCase{"correlationAboveOne", Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 1.001), true),
-              MeasureNotSemidefinite},
-    ModelCase{"correlationNearlySingular",
-              Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 0.999), true), MeasureOk},
-    ModelCase{"correlationIndefinite",
-              Component::correlated({0.01},
-                                    symmetricEntry(symmetricEntry(symmetricEntry(identity(5), 5, 0, 1, 0.9), 5, 1, 2, 0.9),
-                                                   5, 0, 2, -0.9),
-                                    true),
-              MeasureNotSemidefinite},
-    ModelCase{"correlationNaN", Component::correlated({0.01}, withEntry(identity(5), 5, 3, 4, kNaN), true),
-              MeasureNonFiniteValue},
-    ModelCase{"covarianceNegativeVariance", Component::covariance(withEntry(identity(5), 5, 1, 1, -1.0)),
-              MeasureNegativeValue},
-    ModelCase{"covarianceIndefinite", Component::covariance(symmetricEntry(identity(5), 5, 1, 2, 2.0)),
-              MeasureNotSemidefinite},
-    ModelCase{"lengthExponential", Component::correlationLength({0.01}, 20.0, Component::Exponential, true),
-              MeasureOk},
-    ModelCase{"lengthZero", Component::correlationLength({0.01}, 0.0, Component::Gaussian, true),
-              MeasureInvalidParameter},
-    ModelCase{"lengthNaN", Component::correlationLength({0.01}, kNaN, Component::Gaussian, true),
-              MeasureInvalidParameter},
-    ModelCase{"smoothOrderZero", Component::smoothDeviation({0.01}, 0, true), MeasureInvalidParameter},
-    ModelCase{"smoothOrderThree", Component::smoothDeviation({0.01}, 3, true), MeasureOk},
-    ModelCase{"shiftNegative", Component::wavelengthShift(-0.1), MeasureNegativeValue},
-    ModelCase{"shiftNaN", Component::wavelengthShift(kNaN), MeasureNonFiniteValue}),
+INSTANTIATE_TEST_SUITE_P(
+    Uncertainty, ModelCheck,
+    testing::Values(
+        ModelCase{"independentOneValue", Component::independent({0.5}, false), MeasureOk},
+        ModelCase{"independentPerSample", Component::independent({1, 2, 3, 4, 5}, false), MeasureOk},
+        ModelCase{"negative", Component::independent({1, 2, -3, 4, 5}, false), MeasureNegativeValue},
+        ModelCase{"notFinite", Component::fullyCorrelated({kNaN}, true), MeasureNonFiniteValue},
+        ModelCase{"infinite", Component::independent({1, 2, HUGE_VAL, 4, 5}, false), MeasureNonFiniteValue},
+        ModelCase{"tooFew", Component::independent({1, 2, 3}, false), MeasureSizeMismatch},
+        ModelCase{"noValues", Component::independent({}, false), MeasureSizeMismatch},
+        ModelCase{"identityCorrelation", Component::correlated({0.01}, identity(5), true), MeasureOk},
+        ModelCase{"correlationWrongSize", Component::correlated({0.01}, identity(4), true), MeasureSizeMismatch},
+        ModelCase{"correlationNotSymmetric", Component::correlated({0.01}, withEntry(identity(5), 5, 0, 1, 0.5), true),
+                  MeasureNotSymmetric},
+        ModelCase{"correlationDiagonal", Component::correlated({0.01}, withEntry(identity(5), 5, 2, 2, 0.9), true),
+                  MeasureNotSemidefinite},
+        ModelCase{"correlationAboveOne",
+                  Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 1.001), true),
+                  MeasureNotSemidefinite},
+        ModelCase{"correlationNearlySingular",
+                  Component::correlated({0.01}, symmetricEntry(identity(5), 5, 0, 1, 0.999), true), MeasureOk},
+        ModelCase{
+            "correlationIndefinite",
+            Component::correlated(
+                {0.01},
+                symmetricEntry(symmetricEntry(symmetricEntry(identity(5), 5, 0, 1, 0.9), 5, 1, 2, 0.9), 5, 0, 2, -0.9),
+                true),
+            MeasureNotSemidefinite},
+        ModelCase{"correlationNaN", Component::correlated({0.01}, withEntry(identity(5), 5, 3, 4, kNaN), true),
+                  MeasureNonFiniteValue},
+        ModelCase{"covarianceNegativeVariance", Component::covariance(withEntry(identity(5), 5, 1, 1, -1.0)),
+                  MeasureNegativeValue},
+        ModelCase{"covarianceIndefinite", Component::covariance(symmetricEntry(identity(5), 5, 1, 2, 2.0)),
+                  MeasureNotSemidefinite},
+        ModelCase{"lengthExponential", Component::correlationLength({0.01}, 20.0, Component::Exponential, true),
+                  MeasureOk},
+        ModelCase{"lengthZero", Component::correlationLength({0.01}, 0.0, Component::Gaussian, true),
+                  MeasureInvalidParameter},
+        ModelCase{"lengthNaN", Component::correlationLength({0.01}, kNaN, Component::Gaussian, true),
+                  MeasureInvalidParameter},
+        ModelCase{"smoothOrderZero", Component::smoothDeviation({0.01}, 0, true), MeasureInvalidParameter},
+        ModelCase{"smoothOrderThree", Component::smoothDeviation({0.01}, 3, true), MeasureOk},
+        ModelCase{"shiftNegative", Component::wavelengthShift(-0.1), MeasureNegativeValue},
+        ModelCase{"shiftNaN", Component::wavelengthShift(kNaN), MeasureNonFiniteValue}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
@@ -122,7 +130,8 @@ TEST(SpectralUncertainty, RefusesSpectraItCannotUse)
     // A matrix structure over more samples than its n × n form may take.
     const Spectrum fine(380.0, 380.0 + 0.01 * Component::maximumMatrixSize, 0.01, 1.0);
     ASSERT_GT(fine.length(), Component::maximumMatrixSize);
-    const SpectralUncertainty kernel(QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Gaussian, true)});
+    const SpectralUncertainty kernel(
+        QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Gaussian, true)});
     EXPECT_EQ(kernel.check(fine), MeasureTooManySamples);
     const SpectralUncertainty exponential(
         QVector<Component>{Component::correlationLength({0.01}, 1.0, Component::Exponential, true)});
@@ -174,19 +183,25 @@ struct PhiloxCase {
     UncertaintyDetail::Philox4x32::Block expected;
 };
 
-class Philox : public testing::TestWithParam<PhiloxCase> {};
+class Philox : public testing::TestWithParam<PhiloxCase>
+{};
 
 TEST_P(Philox, MatchesTheRandom123KnownAnswers)
 {
     EXPECT_EQ(UncertaintyDetail::Philox4x32::generate(GetParam().counter, GetParam().key), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, Philox, testing::Values(
-    PhiloxCase{"zero", {0, 0, 0, 0}, 0, {0x6627e8d5u, 0xe169c58du, 0xbc57ac4cu, 0x9b00dbd8u}},
-    PhiloxCase{"ones", {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu}, 0xffffffffffffffffull,
-               {0x408f276du, 0x41c83b0eu, 0xa20bc7c6u, 0x6d5451fdu}},
-    PhiloxCase{"pi", {0x243f6a88u, 0x85a308d3u, 0x13198a2eu, 0x03707344u}, 0x299f31d0a4093822ull,
-               {0xd16cfe09u, 0x94fdccebu, 0x5001e420u, 0x24126ea1u}}),
+INSTANTIATE_TEST_SUITE_P(
+    Uncertainty, Philox,
+    testing::Values(PhiloxCase{"zero", {0, 0, 0, 0}, 0, {0x6627e8d5u, 0xe169c58du, 0xbc57ac4cu, 0x9b00dbd8u}},
+                    PhiloxCase{"ones",
+                               {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
+                               0xffffffffffffffffull,
+                               {0x408f276du, 0x41c83b0eu, 0xa20bc7c6u, 0x6d5451fdu}},
+                    PhiloxCase{"pi",
+                               {0x243f6a88u, 0x85a308d3u, 0x13198a2eu, 0x03707344u},
+                               0x299f31d0a4093822ull,
+                               {0xd16cfe09u, 0x94fdccebu, 0x5001e420u, 0x24126ea1u}}),
     [](const auto &i) { return std::string(i.param.name); });
 
 // The blocks made sixteen at a time (in SSE2 vectors, or in AVX2 ones where
@@ -197,7 +212,8 @@ struct PhiloxLanesCase {
     std::uint64_t index, trial, seed;
 };
 
-class PhiloxLanes : public testing::TestWithParam<PhiloxLanesCase> {};
+class PhiloxLanes : public testing::TestWithParam<PhiloxLanesCase>
+{};
 
 TEST_P(PhiloxLanes, AreTheBlocksOfConsecutiveCounters)
 {
@@ -222,10 +238,11 @@ TEST_P(PhiloxLanes, AreTheBlocksOfConsecutiveCounters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Uncertainty, PhiloxLanes, testing::Values(
-    PhiloxLanesCase{"first", 0, 0, 0},
-    PhiloxLanesCase{"carry", 0xfffffff8ull, 0x123456789abcdefull, 29},
-    PhiloxLanesCase{"ones", 0xfffffffffffffff8ull, 0xffffffffffffffffull, 0xffffffffffffffffull}),
+INSTANTIATE_TEST_SUITE_P(
+    Uncertainty, PhiloxLanes,
+    testing::Values(PhiloxLanesCase{"first", 0, 0, 0},
+                    PhiloxLanesCase{"carry", 0xfffffff8ull, 0x123456789abcdefull, 29},
+                    PhiloxLanesCase{"ones", 0xfffffffffffffff8ull, 0xffffffffffffffffull, 0xffffffffffffffffull}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST(SpectralUncertainty, NormalDeviatesFollowTheStandardNormal)

@@ -61,10 +61,11 @@ SpectralUncertainty referenceModel()
 const struct {
     const char *name;
     UncertaintyFigure figure;
-} kFigures[] = {{"X", FigureX}, {"Y", FigureY}, {"Z", FigureZ}, {"x", Figure_x},
+} kFigures[] = {{"X", FigureX},  {"Y", FigureY},    {"Z", FigureZ},   {"x", Figure_x},
                 {"y", Figure_y}, {"u'", Figure_up}, {"v'", Figure_vp}};
 
-class UncertaintyReference : public testing::Test {
+class UncertaintyReference : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -128,7 +129,8 @@ TEST(UncertaintyReferenceMonteCarlo, CctAndDuvMatchTheNumpyMonteCarlo)
     QVector<double> led(401);
     for (int i = 0; i < led.size(); ++i) {
         const double l = 380.0 + i;
-        led[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2)) + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
+        led[i] = std::exp(-0.5 * std::pow((l - 450.0) / 10.0, 2))
+            + 0.8 * std::exp(-0.5 * std::pow((l - 570.0) / 50.0, 2));
     }
     const SpectralUncertainty model(QVector<Component>{Component::independent({0.005}, true),
                                                        Component::fullyCorrelated({0.01}, true),
@@ -136,14 +138,16 @@ TEST(UncertaintyReferenceMonteCarlo, CctAndDuvMatchTheNumpyMonteCarlo)
     const struct {
         const char *name;
         UncertaintyFigure figure;
-    } figures[] = {{"X", FigureX}, {"Y", FigureY}, {"x", Figure_x}, {"y", Figure_y}, {"CCT", FigureCCT}, {"Duv", FigureDuv}};
+    } figures[] = {{"X", FigureX},  {"Y", FigureY},     {"x", Figure_x},
+                   {"y", Figure_y}, {"CCT", FigureCCT}, {"Duv", FigureDuv}};
     QVector<UncertaintyFigure> wanted;
     for (const auto &f : figures)
         wanted << f.figure;
     UncertaintyOptions options;
     options.setTrials(10000);
     options.setSeed(2029);
-    const UncertaintyResult r = MonteCarloPropagation::propagate(Spectrum(380.0, 780.0, 1.0, led), model, wanted, options);
+    const UncertaintyResult r = MonteCarloPropagation::propagate(Spectrum(380.0, 780.0, 1.0, led), model, wanted,
+                                                                 options);
     ASSERT_EQ(r.status(), MeasureOk);
     const double n = double(r.trials());
     const double m = 100000.0; // the NumPy trials
@@ -163,7 +167,8 @@ TEST(UncertaintyReferenceMonteCarlo, CctAndDuvMatchTheNumpyMonteCarlo)
     const auto correlation = [&](const char *name, UncertaintyFigure a, UncertaintyFigure b, const char *ua,
                                  const char *ub) {
         const double rho = reference.rows.value(QString::fromUtf8(name)).value(0)
-            / (reference.rows.value(QString::fromUtf8(ua)).value(1) * reference.rows.value(QString::fromUtf8(ub)).value(1));
+            / (reference.rows.value(QString::fromUtf8(ua)).value(1)
+               * reference.rows.value(QString::fromUtf8(ub)).value(1));
         const double mine = r.covariance(a, b) / (r.standardUncertainty(a) * r.standardUncertainty(b));
         EXPECT_NEAR(mine, rho, 4.0 * (1.0 - rho * rho) * std::sqrt(1.0 / n + 1.0 / m)) << name;
     };

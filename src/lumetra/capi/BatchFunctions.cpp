@@ -13,8 +13,7 @@ namespace {
 // The arguments every batch form takes: a usable grid, values for
 // rows x points (when there are rows) whose count fits a size_t, and room
 // for the results.
-bool usableBatch(double start, double delta, uint32_t points, const double *values, uint32_t rows,
-                 const void *out)
+bool usableBatch(double start, double delta, uint32_t points, const double *values, uint32_t rows, const void *out)
 {
     if (rows == 0)
         return true;
@@ -51,15 +50,14 @@ int32_t lm_batch_colorimetry(double start, double delta, uint32_t points, const 
     });
 }
 
-int32_t lm_batch_cct(double start, double delta, uint32_t points, const double *values, uint32_t rows,
-                     int32_t method, lm_cct_t *out, int32_t *codes)
+int32_t lm_batch_cct(double start, double delta, uint32_t points, const double *values, uint32_t rows, int32_t method,
+                     lm_cct_t *out, int32_t *codes)
 {
     if (!knownCctMethod(method) || !usableBatch(start, delta, points, values, rows, out))
         return LM_ERR_ILLEGAL_PARAMETER;
     return guarded<int32_t>(LM_ERR_OUT_OF_MEMORY, [&] {
-        forEachRow(start, delta, points, values, rows, codes, [&](const Spectrum &spectrum, uint32_t row) {
-            return spectrumCct(spectrum, method, out + row);
-        });
+        forEachRow(start, delta, points, values, rows, codes,
+                   [&](const Spectrum &spectrum, uint32_t row) { return spectrumCct(spectrum, method, out + row); });
         return 0;
     });
 }

@@ -49,8 +49,8 @@ ColorProfile profileOf(const lm_profile_t &p)
 
 bool usableReading(const lm_display_reading_t &r)
 {
-    const double values[] = {r.red_x,   r.red_y,   r.green_x, r.green_y,        r.blue_x,
-                             r.blue_y,  r.white_x, r.white_y, r.white_luminance};
+    const double values[] = {r.red_x,  r.red_y,   r.green_x, r.green_y,        r.blue_x,
+                             r.blue_y, r.white_x, r.white_y, r.white_luminance};
     for (double value : values) {
         if (!std::isfinite(value))
             return false;
@@ -119,8 +119,8 @@ int32_t lm_four_color_matrix(const lm_display_reading_t *reference, const lm_dis
         // The class takes the primaries in the order red, blue, green.
         matrix.setReference(r.red_x, r.red_y, r.blue_x, r.blue_y, r.green_x, r.green_y, r.white_luminance, r.white_x,
                             r.white_y);
-        matrix.setMeasurement(m.red_x, m.red_y, m.blue_x, m.blue_y, m.green_x, m.green_y, m.white_luminance,
-                              m.white_x, m.white_y);
+        matrix.setMeasurement(m.red_x, m.red_y, m.blue_x, m.blue_y, m.green_x, m.green_y, m.white_luminance, m.white_x,
+                              m.white_y);
         if (!matrix.ComputeRMatrix())
             return LM_ERR_SINGULAR_MATRIX;
         for (unsigned i = 0; i < 3; ++i) {

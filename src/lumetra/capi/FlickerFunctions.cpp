@@ -197,8 +197,7 @@ int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, dou
     return guarded<int32_t>(LM_ERR_ILLEGAL_PARAMETER, [&] {
         if (filter == nullptr)
             return LM_ERR_ILLEGAL_DATA_VALUE;
-        if (!positiveRate(sampling_rate) || !readableSamples(data, count)
-            || (filtered_data == nullptr && count > 0))
+        if (!positiveRate(sampling_rate) || !readableSamples(data, count) || (filtered_data == nullptr && count > 0))
             return LM_ERR_ILLEGAL_PARAMETER;
         // A NaN or infinite sample would make every later output NaN.
         if (!finiteSamples(data, count))

@@ -59,7 +59,8 @@ int32_t lm_pst_create(lm_pst_t **out, double sampling_rate, const double *data, 
     if (out == nullptr || !positiveRate(sampling_rate) || !readableSamples(data, count))
         return LM_ERR_ILLEGAL_PARAMETER;
     return guarded<int32_t>(LM_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
-        lm_pst_t *handle = makeHandle<lm_pst>(LightFlickermeter(sampling_rate, copySamples(data, count), settling_time));
+        lm_pst_t *handle = makeHandle<lm_pst>(
+            LightFlickermeter(sampling_rate, copySamples(data, count), settling_time));
         if (handle == nullptr)
             return LM_ERR_OUT_OF_MEMORY;
         *out = handle;

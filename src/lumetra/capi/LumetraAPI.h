@@ -27,27 +27,27 @@
 #include <stdint.h>
 
 #if defined(LUMETRA_API_BUILDING)
-#  define LM_EXTERN __attribute__((visibility("default")))
+#define LM_EXTERN __attribute__((visibility("default")))
 #else
-#  define LM_EXTERN
+#define LM_EXTERN
 #endif
 
 #ifdef __cplusplus
-#  define LM_BEGIN_DECL extern "C" {
-#  define LM_END_DECL }
+#define LM_BEGIN_DECL extern "C" {
+#define LM_END_DECL   }
 #else
-#  define LM_BEGIN_DECL
-#  define LM_END_DECL
+#define LM_BEGIN_DECL
+#define LM_END_DECL
 #endif
 
 /* Compile-time checks of the record layouts, in C99 (a negative array size
    fails), C11 and C++. */
 #if defined(__cplusplus)
-#  define LM_STATIC_ASSERT(condition, name) static_assert(condition, #name)
+#define LM_STATIC_ASSERT(condition, name) static_assert(condition, #name)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
-#  define LM_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
+#define LM_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
 #else
-#  define LM_STATIC_ASSERT(condition, name) typedef char lm_static_assert_##name[(condition) ? 1 : -1]
+#define LM_STATIC_ASSERT(condition, name) typedef char lm_static_assert_##name[(condition) ? 1 : -1]
 #endif
 
 LM_BEGIN_DECL
@@ -63,10 +63,7 @@ LM_BEGIN_DECL
 
 /** Design family of lm_flicker_filter_t (not consulted: the filter is always
    a Butterworth design). */
-typedef enum flicker_filter_family {
-    FILTER_FAMILY_NONE = 0,
-    FILTER_FAMILY_BUTTERWORTH = 1
-} FILTER_FAMILY;
+typedef enum flicker_filter_family { FILTER_FAMILY_NONE = 0, FILTER_FAMILY_BUTTERWORTH = 1 } FILTER_FAMILY;
 
 /** Response of lm_flicker_filter_t; any other value filters nothing. */
 typedef enum flicker_filter_type {
@@ -91,7 +88,7 @@ typedef struct lm_flicker_data_t {
     double sampling_rate;                    /**< Hz */
     uint32_t samples;                        /**< number of samples */
     double percent_flicker;                  /**< % */
-    double flicker_index; /**< flicker index (0 ... 1) */
+    double flicker_index;                    /**< flicker index (0 ... 1) */
     double flicker_modulation_amplitude;     /**< % */
     double maximum_flicker_search_frequency; /**< Hz */
     double flicker_frequency;                /**< Hz */
@@ -105,23 +102,23 @@ typedef struct lm_flicker_data_t {
 /** Settings read by lm_responsetime_update (48 bytes). Fractions outside a
    setting's range are ignored, leaving the previous value. */
 typedef struct lm_responsetime_settings_t {
-    int32_t mode;                  /**< 0 automatic, any other value manual */
-    unsigned char reserved[2];     /**< not read */
-    unsigned char limits_enabled;  /**< non-zero enables the level limits */
-    double level_lower_limit;      /**< lower clamp, fraction of the range (0 ... 1) */
-    double level_upper_limit;      /**< upper clamp, fraction of the range (0 ... 1) */
-    double noise_level;            /**< noise threshold, fraction (0 ... 0.9) */
-    double zone_lower_limit;       /**< lower edge threshold, fraction of the step */
-    double zone_upper_limit;       /**< upper edge threshold, fraction of the step */
+    int32_t mode;                 /**< 0 automatic, any other value manual */
+    unsigned char reserved[2];    /**< not read */
+    unsigned char limits_enabled; /**< non-zero enables the level limits */
+    double level_lower_limit;     /**< lower clamp, fraction of the range (0 ... 1) */
+    double level_upper_limit;     /**< upper clamp, fraction of the range (0 ... 1) */
+    double noise_level;           /**< noise threshold, fraction (0 ... 0.9) */
+    double zone_lower_limit;      /**< lower edge threshold, fraction of the step */
+    double zone_upper_limit;      /**< upper edge threshold, fraction of the step */
 } lm_responsetime_settings_t;
 
 /** Results for one peak, written by lm_responsetime_data (88 bytes). Times in
    milliseconds, levels in sample units, -1 when not available. */
 typedef struct lm_responsetime_data_t {
     unsigned char reserved[16];   /**< not written */
-    double minimum; /**< lowest level: of the peak's valleys, or of the whole record for peak 0 */
-    double maximum; /**< highest level: of the peak, or of the whole record for peak 0 */
-    double contrast; /**< maximum / minimum; 0 when either is not positive */
+    double minimum;               /**< lowest level: of the peak's valleys, or of the whole record for peak 0 */
+    double maximum;               /**< highest level: of the peak, or of the whole record for peak 0 */
+    double contrast;              /**< maximum / minimum; 0 when either is not positive */
     double previous_valley_level; /**< filtered sample at the valley before the peak */
     double peak_level;            /**< filtered sample at the peak */
     double next_valley_level;     /**< filtered sample at the valley after the peak */
@@ -132,12 +129,12 @@ typedef struct lm_responsetime_data_t {
 
 /** Input and results of lm_dominantwavelength (56 bytes); CIE 1931 xy. */
 typedef struct lm_dominantwavelength_t {
-    double white_x;             /**< in */
-    double white_y;             /**< in */
-    double x;                   /**< in: sample */
-    double y;                   /**< in: sample */
-    double dominant_wavelength; /**< out: nm, the complementary one when complementary is 1 */
-    double purity;              /**< out: excitation purity, % */
+    double white_x;              /**< in */
+    double white_y;              /**< in */
+    double x;                    /**< in: sample */
+    double y;                    /**< in: sample */
+    double dominant_wavelength;  /**< out: nm, the complementary one when complementary is 1 */
+    double purity;               /**< out: excitation purity, % */
     unsigned char complementary; /**< out: 1 when the sample is complementary (purple) */
 } lm_dominantwavelength_t;
 
@@ -210,8 +207,7 @@ LM_EXTERN uint32_t lm_version(void);
    data is NULL while count is not 0, count exceeds the analysis's
    2^24 samples, maximumSearchFrequency is NaN, a sample is NaN or infinite,
    or the memory cannot be had. */
-LM_EXTERN int32_t *lm_flicker_create(double sampling_rate, double *data, uint32_t count,
-                                     double maximumSearchFrequency);
+LM_EXTERN int32_t *lm_flicker_create(double sampling_rate, double *data, uint32_t count, double maximumSearchFrequency);
 
 /** Releases a context and everything it holds; nothing for NULL. */
 LM_EXTERN void lm_flicker_free(int32_t *ctx);
@@ -229,8 +225,8 @@ LM_EXTERN int32_t lm_flicker_data(int32_t *ctx, lm_flicker_data_t *flicker_data)
    maximumSearchFrequency is NaN, or the memory cannot be had;
    LM_ERR_NON_FINITE_SAMPLE when a sample is NaN or infinite. Nothing is
    written then. */
-LM_EXTERN int32_t lm_flicker_data_ex(lm_flicker_data_t **flicker_data, double sampling_rate,
-                                     double *data, uint32_t count, double maximumSearchFrequency);
+LM_EXTERN int32_t lm_flicker_data_ex(lm_flicker_data_t **flicker_data, double sampling_rate, double *data,
+                                     uint32_t count, double maximumSearchFrequency);
 
 /** Writes the number of spectrum bins (the number of samples) to *count and
    the amplitude spectrum to data[0 ... *count - 1]; bin 0 is 0 (the DC level
@@ -253,8 +249,8 @@ LM_EXTERN int32_t lm_flicker_fft(int32_t *ctx, double *data, uint32_t *count);
    number, a band of no positive width, an order outside 1 ... 50);
    LM_ERR_NON_FINITE_SAMPLE when a sample is NaN or infinite. Nothing is
    written to filtered_data when a code is returned. */
-LM_EXTERN int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, double *data,
-                                    uint32_t count, double *filtered_data);
+LM_EXTERN int32_t lm_flicker_filter(lm_flicker_filter_t *filter, double sampling_rate, double *data, uint32_t count,
+                                    double *filtered_data);
 
 /** The text of LM_ERR_ILLEGAL_FUNCTION ... LM_ERR_NOT_DEFINED and of
    LM_ERR_NON_FINITE_SAMPLE ("Non-finite sample"); for any other

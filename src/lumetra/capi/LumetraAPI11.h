@@ -26,32 +26,32 @@
 #define LUMETRA_CAPI_LUMETRAAPI11_H
 
 #ifndef LUMETRA_CAPI_LUMETRAAPI_H
-#  error "include <lumetra/capi/LumetraAPI.h>, which includes this header"
+#error "include <lumetra/capi/LumetraAPI.h>, which includes this header"
 #endif
 
 LM_BEGIN_DECL
 
 /* Error codes of version 1.1, beside those of LumetraAPI.h. */
-#define LM_ERR_OUT_OF_MEMORY          ((int32_t)0x42E57712) /**< "Out of memory" */
-#define LM_ERR_INVALID_SPECTRUM       ((int32_t)0x42E576FF) /**< "Invalid spectrum" */
-#define LM_ERR_NON_FINITE_VALUE       ((int32_t)0x42E57700) /**< "Non-finite value" */
-#define LM_ERR_NO_LIGHT               ((int32_t)0x42E57701) /**< "No light" */
-#define LM_ERR_CCT_OUT_OF_RANGE       ((int32_t)0x42E57702) /**< "Correlated colour temperature out of range" */
-#define LM_ERR_FAR_FROM_LOCUS         ((int32_t)0x42E57703) /**< "Far from the Planckian locus" (figures written) */
-#define LM_ERR_FILE_REFUSED           ((int32_t)0x42E57704) /**< "Spectrum file refused" (reason in lm_read_error_t) */
-#define LM_ERR_RANGE_NOT_COVERED      ((int32_t)0x42E57705) /**< "Wavelength range not covered" */
-#define LM_ERR_REFERENCE_UNAVAILABLE  ((int32_t)0x42E57706) /**< "No reference illuminant at this temperature" */
-#define LM_ERR_NEGATIVE_VALUE         ((int32_t)0x42E57707) /**< "Negative value" */
-#define LM_ERR_EMPTY_HUE_BIN          ((int32_t)0x42E57708) /**< "Empty hue bin" */
+#define LM_ERR_OUT_OF_MEMORY           ((int32_t)0x42E57712) /**< "Out of memory" */
+#define LM_ERR_INVALID_SPECTRUM        ((int32_t)0x42E576FF) /**< "Invalid spectrum" */
+#define LM_ERR_NON_FINITE_VALUE        ((int32_t)0x42E57700) /**< "Non-finite value" */
+#define LM_ERR_NO_LIGHT                ((int32_t)0x42E57701) /**< "No light" */
+#define LM_ERR_CCT_OUT_OF_RANGE        ((int32_t)0x42E57702) /**< "Correlated colour temperature out of range" */
+#define LM_ERR_FAR_FROM_LOCUS          ((int32_t)0x42E57703) /**< "Far from the Planckian locus" (figures written) */
+#define LM_ERR_FILE_REFUSED            ((int32_t)0x42E57704) /**< "Spectrum file refused" (reason in lm_read_error_t) */
+#define LM_ERR_RANGE_NOT_COVERED       ((int32_t)0x42E57705) /**< "Wavelength range not covered" */
+#define LM_ERR_REFERENCE_UNAVAILABLE   ((int32_t)0x42E57706) /**< "No reference illuminant at this temperature" */
+#define LM_ERR_NEGATIVE_VALUE          ((int32_t)0x42E57707) /**< "Negative value" */
+#define LM_ERR_EMPTY_HUE_BIN           ((int32_t)0x42E57708) /**< "Empty hue bin" */
 #define LM_ERR_DEGENERATE_CHROMATICITY ((int32_t)0x42E57709) /**< "Degenerate chromaticity" */
-#define LM_ERR_SINGULAR_MATRIX        ((int32_t)0x42E5770A) /**< "Matrix cannot be inverted" */
-#define LM_ERR_NO_SAMPLES             ((int32_t)0x42E5770B) /**< "No samples" */
-#define LM_ERR_NON_POSITIVE_MEAN      ((int32_t)0x42E5770C) /**< "Mean level not positive" */
-#define LM_ERR_NO_CYCLE               ((int32_t)0x42E5770D) /**< "No whole cycle" */
-#define LM_ERR_SAMPLING_RATE_TOO_LOW  ((int32_t)0x42E5770E) /**< "Sampling rate too low" */
-#define LM_ERR_RECORD_TOO_SHORT       ((int32_t)0x42E5770F) /**< "Record too short" */
-#define LM_ERR_INVALID_SETTLING_TIME  ((int32_t)0x42E57710) /**< "Invalid settling time" */
-#define LM_ERR_NOT_COMPUTED           ((int32_t)0x42E57711) /**< "Not computed" */
+#define LM_ERR_SINGULAR_MATRIX         ((int32_t)0x42E5770A) /**< "Matrix cannot be inverted" */
+#define LM_ERR_NO_SAMPLES              ((int32_t)0x42E5770B) /**< "No samples" */
+#define LM_ERR_NON_POSITIVE_MEAN       ((int32_t)0x42E5770C) /**< "Mean level not positive" */
+#define LM_ERR_NO_CYCLE                ((int32_t)0x42E5770D) /**< "No whole cycle" */
+#define LM_ERR_SAMPLING_RATE_TOO_LOW   ((int32_t)0x42E5770E) /**< "Sampling rate too low" */
+#define LM_ERR_RECORD_TOO_SHORT        ((int32_t)0x42E5770F) /**< "Record too short" */
+#define LM_ERR_INVALID_SETTLING_TIME   ((int32_t)0x42E57710) /**< "Invalid settling time" */
+#define LM_ERR_NOT_COMPUTED            ((int32_t)0x42E57711) /**< "Not computed" */
 
 /* Observers (the class library's ColorMatchingFunctionType). */
 #define LM_OBSERVER_CIE1931  0 /**< CIE 1931 2 degree */
@@ -59,8 +59,8 @@ LM_BEGIN_DECL
 #define LM_OBSERVER_JUDD_VOS 3 /**< Judd-Vos modified 2 degree */
 
 /* Methods of lm_cct. */
-#define LM_CCT_TABLE             0 /**< Robertson's search over the isotemperature table (the library's CCT) */
-#define LM_CCT_OHNO2014          1 /**< Ohno 2014 on the fine Planckian table, to a fraction of a kelvin */
+#define LM_CCT_TABLE              0 /**< Robertson's search over the isotemperature table (the library's CCT) */
+#define LM_CCT_OHNO2014           1 /**< Ohno 2014 on the fine Planckian table, to a fraction of a kelvin */
 #define LM_CCT_ROBERTSON_ACCURATE 2 /**< Robertson's lines on the fine Planckian table */
 
 /* Radiometric quantity of a spectrum for the alpha-opic figures. */
@@ -71,11 +71,11 @@ LM_BEGIN_DECL
 #define LM_QUANTITY_FLUX       3    /**< W/nm */
 
 /* Flags of lm_alpha_opic_t (the class library's AlphaOpic::Flag). */
-#define LM_ALPHA_OPIC_EMPTY_SPECTRUM   0x01 /**< empty or invalid spectrum: every figure 0 */
-#define LM_ALPHA_OPIC_NOT_FINITE       0x02 /**< a NaN or infinite value: every figure 0 */
-#define LM_ALPHA_OPIC_MISSING_SHORT    0x04 /**< the grid starts above 380 nm */
-#define LM_ALPHA_OPIC_MISSING_LONG     0x08 /**< the grid ends below 780 nm */
-#define LM_ALPHA_OPIC_RATIO_UNDEFINED  0x10 /**< no illuminance: efficacies and DERs 0 */
+#define LM_ALPHA_OPIC_EMPTY_SPECTRUM  0x01 /**< empty or invalid spectrum: every figure 0 */
+#define LM_ALPHA_OPIC_NOT_FINITE      0x02 /**< a NaN or infinite value: every figure 0 */
+#define LM_ALPHA_OPIC_MISSING_SHORT   0x04 /**< the grid starts above 380 nm */
+#define LM_ALPHA_OPIC_MISSING_LONG    0x08 /**< the grid ends below 780 nm */
+#define LM_ALPHA_OPIC_RATIO_UNDEFINED 0x10 /**< no illuminance: efficacies and DERs 0 */
 
 /* Transfer functions of lm_profile_t (ColorProfile::Companding). */
 #define LM_COMPANDING_NONE  0 /**< linear RGB */
@@ -87,10 +87,10 @@ LM_BEGIN_DECL
 #define LM_CIE94_TEXTILES     1 /**< kL = 2, K1 = 0.048, K2 = 0.014 */
 
 /* IEEE 1789-2015 regions of lm_flicker_standards_t. */
-#define LM_IEEE1789_NOT_ASSESSED        (-1) /**< no figure (see ieee1789_code) */
-#define LM_IEEE1789_NO_OBSERVABLE_EFFECT 0   /**< inside Recommended Practice 2 (hence also 1) */
-#define LM_IEEE1789_LOW_RISK            1    /**< inside Recommended Practice 1 only */
-#define LM_IEEE1789_ABOVE_LOW_RISK      2    /**< outside both */
+#define LM_IEEE1789_NOT_ASSESSED         (-1) /**< no figure (see ieee1789_code) */
+#define LM_IEEE1789_NO_OBSERVABLE_EFFECT 0    /**< inside Recommended Practice 2 (hence also 1) */
+#define LM_IEEE1789_LOW_RISK             1    /**< inside Recommended Practice 1 only */
+#define LM_IEEE1789_ABOVE_LOW_RISK       2    /**< outside both */
 
 /** Components of lm_flicker_standards_t kept in its arrays. */
 #define LM_IEEE1789_MAXIMUM_COMPONENTS 64
@@ -119,10 +119,10 @@ typedef struct lm_read_error_t {
 
 /** The grid of a spectrum (32 bytes). */
 typedef struct lm_spectrum_info_t {
-    double start;   /**< first wavelength, nm */
-    double end;     /**< last wavelength, nm */
-    double delta;   /**< step, nm */
-    uint32_t count; /**< grid points */
+    double start;     /**< first wavelength, nm */
+    double end;       /**< last wavelength, nm */
+    double delta;     /**< step, nm */
+    uint32_t count;   /**< grid points */
     int32_t reserved; /**< 0 */
 } lm_spectrum_info_t;
 
@@ -170,33 +170,33 @@ typedef struct lm_cct_t {
 
 /** CIELAB with its cylindrical form (40 bytes). */
 typedef struct lm_lab_t {
-    double L;  /**< lightness L* */
-    double a;  /**< a* */
-    double b;  /**< b* */
-    double C;  /**< chroma C*ab */
-    double h;  /**< hue angle h_ab, radians */
+    double L; /**< lightness L* */
+    double a; /**< a* */
+    double b; /**< b* */
+    double C; /**< chroma C*ab */
+    double h; /**< hue angle h_ab, radians */
 } lm_lab_t;
 
 /** CIELUV with its cylindrical form (48 bytes). */
 typedef struct lm_luv_t {
-    double L;  /**< lightness L* */
-    double u;  /**< u* */
-    double v;  /**< v* */
-    double C;  /**< chroma C*uv */
-    double s;  /**< saturation s_uv */
-    double h;  /**< hue angle h_uv, radians */
+    double L; /**< lightness L* */
+    double u; /**< u* */
+    double v; /**< v* */
+    double C; /**< chroma C*uv */
+    double s; /**< saturation s_uv */
+    double h; /**< hue angle h_uv, radians */
 } lm_luv_t;
 
 /** The alpha-opic quantities of CIE S 026 (176 bytes). Index 0 ... 4:
    s-cone-opic, m-cone-opic, l-cone-opic, rhodopic, melanopic. */
 typedef struct lm_alpha_opic_t {
-    int32_t flags;            /**< LM_ALPHA_OPIC_* or-ed; 0 for a complete result */
-    int32_t quantity;         /**< the LM_QUANTITY_* given */
-    double illuminance;       /**< lx (cd/m^2 for radiance), from ybar over 380-780 nm */
-    double irradiance[5];     /**< alpha-opic irradiance (radiance), W/m^2 */
-    double efficacy[5];       /**< alpha-opic efficacy of luminous radiation, mW/lm */
-    double edi[5];            /**< equivalent daylight (D65) illuminance (luminance); 0 for LM_QUANTITY_RELATIVE */
-    double der[5];            /**< daylight (D65) efficacy ratio */
+    int32_t flags;        /**< LM_ALPHA_OPIC_* or-ed; 0 for a complete result */
+    int32_t quantity;     /**< the LM_QUANTITY_* given */
+    double illuminance;   /**< lx (cd/m^2 for radiance), from ybar over 380-780 nm */
+    double irradiance[5]; /**< alpha-opic irradiance (radiance), W/m^2 */
+    double efficacy[5];   /**< alpha-opic efficacy of luminous radiation, mW/lm */
+    double edi[5];        /**< equivalent daylight (D65) illuminance (luminance); 0 for LM_QUANTITY_RELATIVE */
+    double der[5];        /**< daylight (D65) efficacy ratio */
 } lm_alpha_opic_t;
 
 /** The CIE 13.3 colour rendering index (144 bytes). */
@@ -211,18 +211,18 @@ typedef struct lm_cri_t {
 
 /** CIE 224:2017 colour fidelity with the ANSI/IES TM-30 figures (1720 bytes). */
 typedef struct lm_fidelity_t {
-    double rf;                    /**< fidelity index Rf */
-    double rg;                    /**< gamut index Rg */
-    double cct;                   /**< K, Ohno 2014 */
-    double duv;                   /**< Duv, Ohno 2014 */
-    double sample_fidelity[99];   /**< Rf,1 ... Rf,99 */
-    double bin_fidelity[16];      /**< Rf,h1 ... Rf,h16 */
-    double bin_chroma_shift[16];  /**< Rcs,h1 ... (fractions) */
-    double bin_hue_shift[16];     /**< Rhs,h1 ... */
-    double bin_reference_a[16];   /**< bin averages a' of the reference samples */
-    double bin_reference_b[16];   /**< bin averages b' of the reference samples */
-    double bin_test_a[16];        /**< bin averages a' of the test samples */
-    double bin_test_b[16];        /**< bin averages b' of the test samples */
+    double rf;                   /**< fidelity index Rf */
+    double rg;                   /**< gamut index Rg */
+    double cct;                  /**< K, Ohno 2014 */
+    double duv;                  /**< Duv, Ohno 2014 */
+    double sample_fidelity[99];  /**< Rf,1 ... Rf,99 */
+    double bin_fidelity[16];     /**< Rf,h1 ... Rf,h16 */
+    double bin_chroma_shift[16]; /**< Rcs,h1 ... (fractions) */
+    double bin_hue_shift[16];    /**< Rhs,h1 ... */
+    double bin_reference_a[16];  /**< bin averages a' of the reference samples */
+    double bin_reference_b[16];  /**< bin averages b' of the reference samples */
+    double bin_test_a[16];       /**< bin averages a' of the test samples */
+    double bin_test_b[16];       /**< bin averages b' of the test samples */
 } lm_fidelity_t;
 
 /** An RGB colour space (112 bytes): chromaticities and luminances of the
@@ -275,27 +275,27 @@ typedef struct lm_display_reading_t {
 /** The flicker metrics of the lighting standards (1136 bytes). The codes
    are 0 or an LM_ERR_* code for each metric. */
 typedef struct lm_flicker_standards_t {
-    double sampling_rate;            /**< Hz */
-    uint32_t samples;                /**< number of samples analysed */
-    int32_t cycle_count;             /**< whole cycles of the fundamental evaluated */
-    double fundamental_frequency;    /**< Hz; 0 when none */
-    double mean_level;               /**< mean of the evaluated samples */
-    int32_t evaluated_samples;       /**< samples of the whole cycles evaluated */
-    int32_t ies_code;                /**< 0 or the code of the IES figures */
-    double percent_flicker;          /**< IES, 0 ... 100 */
-    double flicker_index;            /**< IES, 0 ... 1 */
-    int32_t ieee1789_code;           /**< 0 or the code of the IEEE 1789 figures */
-    int32_t ieee1789_region;         /**< LM_IEEE1789_* of the worst component */
-    double ieee1789_low_risk_margin; /**< 1 - modulation / limit of the worst component */
+    double sampling_rate;             /**< Hz */
+    uint32_t samples;                 /**< number of samples analysed */
+    int32_t cycle_count;              /**< whole cycles of the fundamental evaluated */
+    double fundamental_frequency;     /**< Hz; 0 when none */
+    double mean_level;                /**< mean of the evaluated samples */
+    int32_t evaluated_samples;        /**< samples of the whole cycles evaluated */
+    int32_t ies_code;                 /**< 0 or the code of the IES figures */
+    double percent_flicker;           /**< IES, 0 ... 100 */
+    double flicker_index;             /**< IES, 0 ... 1 */
+    int32_t ieee1789_code;            /**< 0 or the code of the IEEE 1789 figures */
+    int32_t ieee1789_region;          /**< LM_IEEE1789_* of the worst component */
+    double ieee1789_low_risk_margin;  /**< 1 - modulation / limit of the worst component */
     double ieee1789_no_effect_margin; /**< the same against the no-observable-effect limit */
-    uint32_t ieee1789_count;         /**< components in the arrays below (at most LM_IEEE1789_MAXIMUM_COMPONENTS) */
-    uint32_t ieee1789_total;         /**< components assessed */
-    double ieee1789_frequency[64];   /**< Hz: the fundamental, then its significant harmonics */
-    double ieee1789_modulation[64];  /**< percent */
-    int32_t svm_code;                /**< 0 or the code of the SVM */
-    int32_t reserved;                /**< 0 */
-    double svm;                      /**< stroboscopic visibility measure, CIE TN 006 */
-    double svm_band_limit;           /**< Hz: the highest frequency taken in */
+    uint32_t ieee1789_count;          /**< components in the arrays below (at most LM_IEEE1789_MAXIMUM_COMPONENTS) */
+    uint32_t ieee1789_total;          /**< components assessed */
+    double ieee1789_frequency[64];    /**< Hz: the fundamental, then its significant harmonics */
+    double ieee1789_modulation[64];   /**< percent */
+    int32_t svm_code;                 /**< 0 or the code of the SVM */
+    int32_t reserved;                 /**< 0 */
+    double svm;                       /**< stroboscopic visibility measure, CIE TN 006 */
+    double svm_band_limit;            /**< Hz: the highest frequency taken in */
 } lm_flicker_standards_t;
 
 /** The short-term flicker severity of the light flickermeter (112 bytes). */
@@ -393,9 +393,8 @@ LM_EXTERN int32_t lm_spectrum_create(lm_spectrum_t **out, double start, double d
    of ten to the mean spacing; an even scale of that step is kept as it is.
    LM_ERR_FILE_REFUSED (reason in *error when error is not NULL) for
    wavelengths that repeat, do not run one way or are not finite. */
-LM_EXTERN int32_t lm_spectrum_create_resampled(lm_spectrum_t **out, const double *wavelengths,
-                                               const double *values, uint32_t count, double step,
-                                               lm_read_error_t *error);
+LM_EXTERN int32_t lm_spectrum_create_resampled(lm_spectrum_t **out, const double *wavelengths, const double *values,
+                                               uint32_t count, double step, lm_read_error_t *error);
 
 /** Reads a spectrum file (delimited text, CGATS or the library's own
    format, found from the content) at path (UTF-8). One spectrum per value
@@ -404,8 +403,7 @@ LM_EXTERN int32_t lm_spectrum_create_resampled(lm_spectrum_t **out, const double
 LM_EXTERN int32_t lm_spectra_read_file(lm_spectra_t **out, const char *path, lm_read_error_t *error);
 
 /** The same from size bytes of file content at buffer (copied; no NUL needed). */
-LM_EXTERN int32_t lm_spectra_read_buffer(lm_spectra_t **out, const char *buffer, uint32_t size,
-                                         lm_read_error_t *error);
+LM_EXTERN int32_t lm_spectra_read_buffer(lm_spectra_t **out, const char *buffer, uint32_t size, lm_read_error_t *error);
 
 /** Number of spectra read. */
 LM_EXTERN int32_t lm_spectra_count(const lm_spectra_t *spectra, uint32_t *count);
@@ -427,8 +425,7 @@ LM_EXTERN int32_t lm_spectrum_info(const lm_spectrum_t *spectrum, lm_spectrum_in
    values); writes the number of grid points to *count.
    LM_ERR_ILLEGAL_PARAMETER, with *count written and no value, when
    capacity is smaller than that. */
-LM_EXTERN int32_t lm_spectrum_values(const lm_spectrum_t *spectrum, double *values, uint32_t capacity,
-                                     uint32_t *count);
+LM_EXTERN int32_t lm_spectrum_values(const lm_spectrum_t *spectrum, double *values, uint32_t capacity, uint32_t *count);
 
 /** Peak, centroid, width, integral and radiant sums (the lumetra program's
    spectrum section). LM_ERR_NON_FINITE_VALUE for a spectrum with NaN or
@@ -491,8 +488,7 @@ LM_EXTERN int32_t lm_delta_e_2000(const lm_lab_t *first, const lm_lab_t *second,
 /** CIE94 with reference and sample in that order; application LM_CIE94_*. */
 LM_EXTERN int32_t lm_delta_e94(const lm_lab_t *reference, const lm_lab_t *sample, int32_t application, double *out);
 /** CMC(l:c) with reference and sample in that order. */
-LM_EXTERN int32_t lm_delta_e_cmc(const lm_lab_t *reference, const lm_lab_t *sample, double l, double c,
-                                 double *out);
+LM_EXTERN int32_t lm_delta_e_cmc(const lm_lab_t *reference, const lm_lab_t *sample, double l, double c, double *out);
 
 /** The alpha-opic quantities of CIE S 026 of a spectrum holding quantity
    (LM_QUANTITY_*). LM_ERR_INVALID_SPECTRUM or LM_ERR_NON_FINITE_VALUE with
@@ -536,8 +532,8 @@ LM_EXTERN int32_t lm_rgb_to_xyz(const lm_profile_t *profile, const lm_rgb_t *rgb
    readings of measurement onto those of reference. LM_ERR_SINGULAR_MATRIX
    with the identity written when a primaries matrix cannot be inverted or
    the result is not finite. The elements carry single precision. */
-LM_EXTERN int32_t lm_four_color_matrix(const lm_display_reading_t *reference,
-                                       const lm_display_reading_t *measurement, lm_matrix3_t *out);
+LM_EXTERN int32_t lm_four_color_matrix(const lm_display_reading_t *reference, const lm_display_reading_t *measurement,
+                                       lm_matrix3_t *out);
 
 /** A reading corrected by matrix (the chromaticity mapped by the matrix,
    Y from its second row). LM_ERR_NOT_DEFINED (zeros) when the corrected
@@ -583,16 +579,16 @@ LM_EXTERN void lm_pst_free(lm_pst_t *pst);
    nothing written. */
 
 /** lm_spectrum_colorimetry of every row. */
-LM_EXTERN int32_t lm_batch_colorimetry(double start, double delta, uint32_t points, const double *values,
-                                       uint32_t rows, int32_t observer, lm_colorimetry_t *out, int32_t *codes);
+LM_EXTERN int32_t lm_batch_colorimetry(double start, double delta, uint32_t points, const double *values, uint32_t rows,
+                                       int32_t observer, lm_colorimetry_t *out, int32_t *codes);
 
 /** lm_spectrum_cct of every row. */
 LM_EXTERN int32_t lm_batch_cct(double start, double delta, uint32_t points, const double *values, uint32_t rows,
                                int32_t method, lm_cct_t *out, int32_t *codes);
 
 /** lm_spectrum_alpha_opic of every row. */
-LM_EXTERN int32_t lm_batch_alpha_opic(double start, double delta, uint32_t points, const double *values,
-                                      uint32_t rows, int32_t quantity, lm_alpha_opic_t *out, int32_t *codes);
+LM_EXTERN int32_t lm_batch_alpha_opic(double start, double delta, uint32_t points, const double *values, uint32_t rows,
+                                      int32_t quantity, lm_alpha_opic_t *out, int32_t *codes);
 
 LM_END_DECL
 

@@ -67,12 +67,10 @@ void fill(ResponseTimeEditor &editor, unsigned char peak, lm_responsetime_data_t
         // Seconds to milliseconds, each corrected by the active filter's
         // factor; an edge not measured (no valley on its side) is -1, not the
         // 0 that would read as an instant response.
-        rise = measured(zone.riseLowTime, zone.riseHighTime)
-                   ? editor.correction(rise) * rise * kMillisecondsPerSecond
-                   : kNotAvailable;
-        fall = measured(zone.fallLowTime, zone.fallHighTime)
-                   ? editor.correction(fall) * fall * kMillisecondsPerSecond
-                   : kNotAvailable;
+        rise = measured(zone.riseLowTime, zone.riseHighTime) ? editor.correction(rise) * rise * kMillisecondsPerSecond
+                                                             : kNotAvailable;
+        fall = measured(zone.fallLowTime, zone.fallHighTime) ? editor.correction(fall) * fall * kMillisecondsPerSecond
+                                                             : kNotAvailable;
         // The lower of the two valley levels, a negative (unmeasured) one ignored.
         double minimum = zone.fallEndLevel;
         if (zone.riseStartLevel >= 0 && (zone.fallEndLevel < 0 || zone.riseStartLevel < zone.fallEndLevel))
@@ -107,8 +105,8 @@ void *lm_responsetime_create(double sampling_rate, double *data, uint32_t count)
     return guarded<void *>(nullptr, [&]() -> void * {
         if (!positiveRate(sampling_rate) || !readableSamples(data, count))
             return nullptr;
-        const QSharedPointer<Temporal> series =
-            QSharedPointer<Temporal>::create(1.0 / sampling_rate, copySamples(data, count), 0.0, 0.0);
+        const QSharedPointer<Temporal> series = QSharedPointer<Temporal>::create(1.0 / sampling_rate,
+                                                                                 copySamples(data, count), 0.0, 0.0);
         if (series->size() != static_cast<int>(count))
             return nullptr; // the series could not keep its samples
         void *memory = std::malloc(sizeof(ResponseTimeContext));

@@ -203,8 +203,7 @@ int32_t lm_spectra_count(const lm_spectra_t *spectra, uint32_t *count)
     return 0;
 }
 
-int32_t lm_spectra_get(const lm_spectra_t *spectra, uint32_t index, lm_spectrum_t **out, char *name,
-                       uint32_t name_size)
+int32_t lm_spectra_get(const lm_spectra_t *spectra, uint32_t index, lm_spectrum_t **out, char *name, uint32_t name_size)
 {
     if (spectra == nullptr || out == nullptr || index >= static_cast<uint32_t>(spectra->spectra.size()))
         return LM_ERR_ILLEGAL_PARAMETER;

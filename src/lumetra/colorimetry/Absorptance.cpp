@@ -41,7 +41,7 @@ double Absorptance::photometricAbsorptance(const Tristimulus &reference, const T
 }
 
 double Absorptance::photometricAbsorptance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                          ColorMatchingFunctionType type)
+                                           ColorMatchingFunctionType type)
 {
     return Measure::photometric(reference, sample, type);
 }
@@ -52,14 +52,13 @@ double Absorptance::photometricAbsorptance(QSharedPointer<Tristimulus> reference
 }
 
 // The observer does not enter the radiant quantities.
-double Absorptance::radiometricAbsorptance(const Spectrum &reference, const Spectrum &sample,
-                                           ColorMatchingFunctionType)
+double Absorptance::radiometricAbsorptance(const Spectrum &reference, const Spectrum &sample, ColorMatchingFunctionType)
 {
     return Measure::radiometric(reference, sample);
 }
 
 double Absorptance::radiometricAbsorptance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                          ColorMatchingFunctionType)
+                                           ColorMatchingFunctionType)
 {
     return Measure::radiometric(reference, sample);
 }

@@ -40,10 +40,9 @@ public:
     static double photometricAbsorptance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double photometricAbsorptance(const Tristimulus &reference, const Tristimulus &sample);
-    static double photometricAbsorptance(QSharedPointer<Spectrum> reference,
-                                         QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
-    static double photometricAbsorptance(QSharedPointer<Tristimulus> reference,
-                                         QSharedPointer<Tristimulus> sample);
+    static double photometricAbsorptance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                         ColorMatchingFunctionType type);
+    static double photometricAbsorptance(QSharedPointer<Tristimulus> reference, QSharedPointer<Tristimulus> sample);
     ///@}
 
     ///@{
@@ -51,8 +50,8 @@ public:
     /// gives 0.
     static double radiometricAbsorptance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
-    static double radiometricAbsorptance(QSharedPointer<Spectrum> reference,
-                                         QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
+    static double radiometricAbsorptance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                         ColorMatchingFunctionType type);
     ///@}
 };
 

@@ -97,7 +97,9 @@ struct PlanckianTable {
     PlanckianTable()
     {
         logStep = std::log(kCoarseRatio);
-        coarseCount = int(std::ceil(std::log(AccurateCCT::maximumTemperature / AccurateCCT::minimumTemperature) / logStep)) + 1;
+        coarseCount = int(std::ceil(
+                          std::log(AccurateCCT::maximumTemperature / AccurateCCT::minimumTemperature) / logStep))
+            + 1;
         coarse.resize(coarseCount);
         coarseU.resize(coarseCount);
         coarseV.resize(coarseCount);

@@ -73,8 +73,7 @@ const Spectrum &weightTable(int index)
 // The six weights of one grid (start, delta, n points), stored for the
 // window of grid points from first on that can fall inside 380-780 nm
 // (every other point has weight 0). Immutable once built.
-struct GridWeights
-{
+struct GridWeights {
     double start = 0.0;
     double delta = 0.0;
     int n = 0;
@@ -209,8 +208,7 @@ WeightCache &weightCache()
 
 // The step times the six sums of amplitude x weight, and whether every
 // amplitude of the grid was finite.
-struct Sums
-{
+struct Sums {
     std::array<double, kWeightCount> value{};
     bool finite = true;
 };
@@ -255,8 +253,7 @@ Sums sumsOf(const Spectrum &spectrum, const GridWeights &weights)
 
 // K_alpha,v^D65 in W/lm, from the embedded D65 1 nm table by the same sums
 // as every other spectrum, so that D65 gives a ratio of exactly 1.
-struct DaylightConstants
-{
+struct DaylightConstants {
     std::array<double, AlphaOpic::quantityCount> efficacy{};
 
     DaylightConstants()
@@ -310,7 +307,8 @@ public:
 
     bool operator==(const AlphaOpicPrivate &o) const
     {
-        return type == o.type && status == o.status && flags == o.flags && illuminance == o.illuminance && irradiance == o.irradiance;
+        return type == o.type && status == o.status && flags == o.flags && illuminance == o.illuminance
+            && irradiance == o.irradiance;
     }
 
     // The figures of spectrum (valid, n > 0 points, positive step) with the

@@ -153,8 +153,8 @@ constexpr bool columnsWithinBounds()
 {
     for (const IsotemperatureLine &line : kIsotemperatureLines) {
         const double inverse = 1.0 / line.t;
-        if (!(line.u >= 0 && line.u <= kLargestU && line.v >= 0 && line.v <= kLargestV && inverse <= kLargestInverseSlope
-              && -inverse <= kLargestInverseSlope))
+        if (!(line.u >= 0 && line.u <= kLargestU && line.v >= 0 && line.v <= kLargestV
+              && inverse <= kLargestInverseSlope && -inverse <= kLargestInverseSlope))
             return false;
     }
     return true;
@@ -215,13 +215,12 @@ __attribute__((target("avx2"))) LineSigns approximateSignsAvx2(double u, double 
     const __m256d m = _mm256_set1_pd(margin);
     const __m256d minusM = _mm256_set1_pd(-margin);
     for (int i = 0; i < SearchColumns::kPadded; i += 4) {
-        const __m256d q =
-            _mm256_mul_pd(_mm256_sub_pd(vv, _mm256_loadu_pd(kColumns.v + i)), _mm256_loadu_pd(kColumns.inverseT + i));
+        const __m256d q = _mm256_mul_pd(_mm256_sub_pd(vv, _mm256_loadu_pd(kColumns.v + i)),
+                                        _mm256_loadu_pd(kColumns.inverseT + i));
         const __m256d d = _mm256_add_pd(q, _mm256_sub_pd(_mm256_loadu_pd(kColumns.u + i), uu));
         const uint64_t below = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ)));
         const uint64_t low = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, m, _CMP_LT_OQ)));
-        const uint64_t certainlyBelow =
-            static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, minusM, _CMP_LT_OQ)));
+        const uint64_t certainlyBelow = static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(d, minusM, _CMP_LT_OQ)));
         signs.negative |= below << i;
         signs.unsure |= (low & ~certainlyBelow) << i;
     }

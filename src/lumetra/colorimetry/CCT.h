@@ -20,9 +20,9 @@ class LUMETRA_EXPORT CCT
 public:
     /// Quality of a temperature found.
     enum WarningFlag : int {
-        OutOfRange = -1,  ///< no two neighbouring isotemperature lines bracket the point; all outputs 0
-        NoWarning = 0,    ///< found, close enough to the locus
-        FarFromLocus = 2  ///< found, but farther from the locus than the tolerance
+        OutOfRange = -1, ///< no two neighbouring isotemperature lines bracket the point; all outputs 0
+        NoWarning = 0,   ///< found, close enough to the locus
+        FarFromLocus = 2 ///< found, but farther from the locus than the tolerance
     };
 
     CCT();

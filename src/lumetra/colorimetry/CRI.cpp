@@ -377,8 +377,8 @@ CRI::ErrorFlag computeIndices(CRIPrivate *d)
     CRIDetail::illuminantSums(grid, reference, referenceSums);
     std::array<double, CRIDetail::kSampleCount> indices{};
     double average = 0.0;
-    const CRI::ErrorFlag error =
-        CRIDetail::indicesFromSums(sourceSums, referenceSums, d->chromaticityDistance, indices, average);
+    const CRI::ErrorFlag error = CRIDetail::indicesFromSums(sourceSums, referenceSums, d->chromaticityDistance, indices,
+                                                            average);
     if (error == CRI::Success) {
         d->indices = indexVector(indices);
         d->average = average;

@@ -40,18 +40,18 @@ public:
     /// Outcome of calculate().
     enum ErrorFlag : int {
         Success = 0,
-        ReferenceUnavailable = -1,  ///< the synthesized reference came out empty (daylight at a CCT
-                                    ///< outside 4000-25000 K)
-        InvalidTemperature = -2,    ///< the source's CCT is not positive (a zero or unreadable spectrum)
-        StartTooHigh = -3,          ///< no reference given and the measurement starts above 420 nm
-        EndTooLow = -4,             ///< no reference given and the measurement ends below 700 nm
+        ReferenceUnavailable = -1,   ///< the synthesized reference came out empty (daylight at a CCT
+                                     ///< outside 4000-25000 K)
+        InvalidTemperature = -2,     ///< the source's CCT is not positive (a zero or unreadable spectrum)
+        StartTooHigh = -3,           ///< no reference given and the measurement starts above 420 nm
+        EndTooLow = -4,              ///< no reference given and the measurement ends below 700 nm
         DegenerateChromaticity = -5, ///< a chromaticity left the adaptation undefined (v = 0, a zero or
                                      ///< non-finite coefficient), or an index came out undefined (a sample
                                      ///< without light, a negative luminance, NaN in the input); also a
                                      ///< given reference with a measurement grid longer than
                                      ///< Spectrum::maximumSampleCount, onto which nothing is resampled
-        NoMemory = -6               ///< the memory for the spectra on the measurement's grid could not be
-                                    ///< had (a very long grid): no indices
+        NoMemory = -6                ///< the memory for the spectra on the measurement's grid could not be
+                                     ///< had (a very long grid): no indices
     };
 
     CRI(); ///< no spectra; calculate() fails

@@ -28,8 +28,8 @@ const Matrix3x3 &cat02()
 // Hunt-Pointer-Estévez times the inverse of CAT02, formed once.
 const Matrix3x3 &hpeFromCat02()
 {
-    static const Matrix3x3 m =
-        Matrix3x3(0.38971, 0.68898, -0.07868, -0.22981, 1.18340, 0.04641, 0.0, 0.0, 1.0) * cat02().invert();
+    static const Matrix3x3 m = Matrix3x3(0.38971, 0.68898, -0.07868, -0.22981, 1.18340, 0.04641, 0.0, 0.0, 1.0)
+        * cat02().invert();
     return m;
 }
 

@@ -31,8 +31,8 @@ double squaredHueDifference(double da, double db, double dC)
 
 bool finite(const Lab &first, const Lab &second)
 {
-    return std::isfinite(first.L()) && std::isfinite(first.a()) && std::isfinite(first.b())
-        && std::isfinite(second.L()) && std::isfinite(second.a()) && std::isfinite(second.b());
+    return std::isfinite(first.L()) && std::isfinite(first.a()) && std::isfinite(first.b()) && std::isfinite(second.L())
+        && std::isfinite(second.a()) && std::isfinite(second.b());
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -150,7 +150,7 @@ double ColorDifference::deltaECMC(const Lab &reference, const Lab &sample, doubl
     const double C14 = C1 * C1 * C1 * C1;
     const double F = std::sqrt(C14 / (C14 + 1900.0));
     const double T = (H1 >= 164.0 && H1 <= 345.0) ? 0.56 + std::fabs(0.2 * std::cos((H1 + 168.0) * kDegree))
-                                                    : 0.36 + std::fabs(0.4 * std::cos((H1 + 35.0) * kDegree));
+                                                  : 0.36 + std::fabs(0.4 * std::cos((H1 + 35.0) * kDegree));
     const double SH = SC * (F * T + 1.0 - F);
     const double tl = dL / (l * SL), tc = dC / (c * SC);
     return std::sqrt(tl * tl + tc * tc + dH2 / (SH * SH));

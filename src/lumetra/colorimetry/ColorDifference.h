@@ -28,8 +28,7 @@ public:
     /// CIEDE2000 ΔE00 (CIE 142-2001; G. Sharma, W. Wu, E. N. Dalal, Color
     /// Res. Appl. 30 (2005) 21-30) with the parametric factors kL, kC, kH
     /// (1, 1, 1 for the reference conditions).
-    static double deltaE2000(const Lab &first, const Lab &second, double kL = 1.0, double kC = 1.0,
-                             double kH = 1.0);
+    static double deltaE2000(const Lab &first, const Lab &second, double kL = 1.0, double kC = 1.0, double kH = 1.0);
     /// CIE94 ΔE*94 (CIE 116-1995) of second against the reference first.
     static double deltaE94(const Lab &reference, const Lab &sample, CIE94Application application = GraphicArts);
     /// CMC l:c ΔE (BS 6923:1988, ISO 105-J03) of sample against the

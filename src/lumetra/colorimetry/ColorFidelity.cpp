@@ -81,8 +81,7 @@ std::vector<double> values(const Spectrum &s)
 }
 
 // The figures of source into d; the stages' values into keep when given.
-MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source,
-                                   ColorFidelityDetail::Evaluation *keep)
+MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source, ColorFidelityDetail::Evaluation *keep)
 {
     if (!source.isValid() || source.isEmpty() || source.length() < 2)
         return MeasureInvalidSpectrum;
@@ -136,7 +135,8 @@ MeasureStatus calculate(ColorFidelityPrivate &d, const Spectrum &source,
     ColorFidelityDetail::illuminantSums(test, testSums);
     ColorFidelityDetail::illuminantSums(reference, referenceSums);
     std::vector<Vector3D> t, r;
-    if (!ColorFidelityDetail::sampleCoordinates(testSums, t) || !ColorFidelityDetail::sampleCoordinates(referenceSums, r))
+    if (!ColorFidelityDetail::sampleCoordinates(testSums, t)
+        || !ColorFidelityDetail::sampleCoordinates(referenceSums, r))
         return MeasureNoLight;
     if (keep) {
         keep->cct = cct;
@@ -243,8 +243,7 @@ std::vector<double> referenceIlluminant(double cct)
     return reference;
 }
 
-MeasureStatus figuresFromCoordinates(const std::vector<Vector3D> &t, const std::vector<Vector3D> &r,
-                                                Figures &out)
+MeasureStatus figuresFromCoordinates(const std::vector<Vector3D> &t, const std::vector<Vector3D> &r, Figures &out)
 {
     QVector<double> samples(ColorFidelity::sampleCount);
     std::array<double, ColorFidelity::binCount> binDeltaE{};

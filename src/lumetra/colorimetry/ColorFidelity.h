@@ -77,14 +77,14 @@ public:
     MeasureStatus error() const;
     bool isValid() const; ///< error() == MeasureOk
 
-    double Rf() const;                   ///< general fidelity index Rf
+    double Rf() const;                      ///< general fidelity index Rf
     QVector<double> sampleFidelity() const; ///< Rf,1 … Rf,99 (index 0 is CES01)
-    double Rg() const;                   ///< TM-30 gamut index
-    double cct() const;                  ///< CCT (K) by AccurateCCT::Ohno2014
-    double duv() const;                  ///< Duv by AccurateCCT::Ohno2014
-    QVector<double> binFidelity() const;     ///< Rf,h1 … Rf,h16
-    QVector<double> binChromaShift() const;  ///< Rcs,h1 … Rcs,h16 (fractions: −0.12 is −12 %)
-    QVector<double> binHueShift() const;     ///< Rhs,h1 … Rhs,h16
+    double Rg() const;                      ///< TM-30 gamut index
+    double cct() const;                     ///< CCT (K) by AccurateCCT::Ohno2014
+    double duv() const;                     ///< Duv by AccurateCCT::Ohno2014
+    QVector<double> binFidelity() const;    ///< Rf,h1 … Rf,h16
+    QVector<double> binChromaShift() const; ///< Rcs,h1 … Rcs,h16 (fractions: −0.12 is −12 %)
+    QVector<double> binHueShift() const;    ///< Rhs,h1 … Rhs,h16
     /// Bin averages (a′, b′) of the reference and of the test samples, for
     /// the TM-30 colour vector graphic.
     ///@{

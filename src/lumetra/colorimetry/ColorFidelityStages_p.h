@@ -62,8 +62,8 @@ struct Figures {
     QVector<QPointF> binReference;
     QVector<QPointF> binTest;
 };
-MeasureStatus figuresFromCoordinates(const std::vector<Vector3D> &test,
-                                                const std::vector<Vector3D> &reference, Figures &out);
+MeasureStatus figuresFromCoordinates(const std::vector<Vector3D> &test, const std::vector<Vector3D> &reference,
+                                     Figures &out);
 
 // Rf and Rg alone, as figuresFromCoordinates gives them (Rg not finite where
 // a hue bin is empty).
@@ -77,11 +77,11 @@ struct Evaluation {
     double Rf = 0.0;
     double Rg = 0.0;
     double cct = 0.0;
-    Vector3D sums1931;             // Σ a x̄, Σ a ȳ, Σ a z̄ (CIE 1931), of the CCT
-    std::vector<double> test;      // the source on the evaluation grid
+    Vector3D sums1931;        // Σ a x̄, Σ a ȳ, Σ a z̄ (CIE 1931), of the CCT
+    std::vector<double> test; // the source on the evaluation grid
     IlluminantSums testSums;
-    std::vector<Vector3D> t;       // the samples' coordinates under the source
-    std::vector<Vector3D> r;       // and under the reference
+    std::vector<Vector3D> t; // the samples' coordinates under the source
+    std::vector<Vector3D> r; // and under the reference
 };
 void evaluate(const Spectrum &source, Evaluation &out);
 

@@ -137,8 +137,7 @@ ColorMatchingFunction readFunction(QIODevice *device, const QString &name, QChar
 
 } // namespace
 
-ColorMatchingFunction ColorMatchingFunction::fromFile(QIODevice *device, const QString &name, QChar separator,
-                                                      bool *ok)
+ColorMatchingFunction ColorMatchingFunction::fromFile(QIODevice *device, const QString &name, QChar separator, bool *ok)
 {
     // A file whose rows the memory cannot hold (std::bad_alloc) reads as no
     // function, with *ok false.

@@ -196,8 +196,7 @@ void DominantWavelengthPrivate::compute()
     error = purity > kPercent ? DominantWavelength::PurityAboveLimit : DominantWavelength::NoError;
 }
 
-DominantWavelength::DominantWavelength(ColorMatchingFunctionType type, double whiteX, double whiteY, double x,
-                                       double y)
+DominantWavelength::DominantWavelength(ColorMatchingFunctionType type, double whiteX, double whiteY, double x, double y)
     : d()
 {
     d->whiteX = whiteX;

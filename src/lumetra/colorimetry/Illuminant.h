@@ -22,9 +22,9 @@ class IlluminantPrivate;
 class LUMETRA_EXPORT Illuminant : public Tristimulus
 {
 public:
-    Illuminant(); ///< zero tristimulus values, empty name
+    Illuminant();                                                    ///< zero tristimulus values, empty name
     Illuminant(const QString &name, const Tristimulus &tristimulus); ///< a named white
-    Illuminant(const QString &name, double X, double Y, double Z); ///< a named white of X, Y, Z
+    Illuminant(const QString &name, double X, double Y, double Z);   ///< a named white of X, Y, Z
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     Illuminant(const Illuminant &other);

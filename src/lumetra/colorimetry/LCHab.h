@@ -15,7 +15,7 @@ class Tristimulus;
 class LUMETRA_EXPORT LCHab : public Vector3D
 {
 public:
-    LCHab(); ///< zeros
+    LCHab();                             ///< zeros
     LCHab(double L, double C, double H); ///< lightness, chroma, hue angle (radians) as given
     ///@{
     /// Value semantics: copies are independent values.

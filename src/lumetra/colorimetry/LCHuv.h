@@ -15,7 +15,7 @@ class Tristimulus;
 class LUMETRA_EXPORT LCHuv : public Vector3D
 {
 public:
-    LCHuv(); ///< zeros
+    LCHuv();                             ///< zeros
     LCHuv(double L, double C, double H); ///< lightness, chroma, hue angle (radians) as given
     ///@{
     /// Value semantics: copies are independent values.

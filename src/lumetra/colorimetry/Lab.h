@@ -25,8 +25,8 @@ class Tristimulus;
 class LUMETRA_EXPORT Lab : public Vector3D
 {
 public:
-    Lab();                              ///< all five values 0
-    Lab(double L, double a, double b); ///< Cab = Hab = 0, not computed
+    Lab();                                                     ///< all five values 0
+    Lab(double L, double a, double b);                         ///< Cab = Hab = 0, not computed
     Lab(double L, double a, double b, double Cab, double Hab); ///< all five values as given
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.

@@ -25,8 +25,8 @@ class Tristimulus;
 class LUMETRA_EXPORT Luv : public Vector3D
 {
 public:
-    Luv();                              ///< all six values 0
-    Luv(double L, double u, double v); ///< Cuv = Suv = Huv = 0, not computed
+    Luv();                                                                 ///< all six values 0
+    Luv(double L, double u, double v);                                     ///< Cuv = Suv = Huv = 0, not computed
     Luv(double L, double u, double v, double Cuv, double Suv, double Huv); ///< all six values as given
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.

@@ -13,8 +13,8 @@ namespace {
 double density(double reference, double sample)
 {
     const double quotient = reference / sample;
-    if ((quotient == 0.0 || std::isinf(quotient)) && reference != 0.0 && sample != 0.0
-        && std::isfinite(reference) && std::isfinite(sample) && (reference > 0.0) == (sample > 0.0))
+    if ((quotient == 0.0 || std::isinf(quotient)) && reference != 0.0 && sample != 0.0 && std::isfinite(reference)
+        && std::isfinite(sample) && (reference > 0.0) == (sample > 0.0))
         return std::log10(std::fabs(reference)) - std::log10(std::fabs(sample));
     return std::log10(quotient);
 }
@@ -45,7 +45,7 @@ double OpticalDensity::photometricOpticalDensity(const Tristimulus &reference, c
 }
 
 double OpticalDensity::photometricOpticalDensity(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                                ColorMatchingFunctionType type)
+                                                 ColorMatchingFunctionType type)
 {
     return Measure::photometric(reference, sample, type);
 }
@@ -64,7 +64,7 @@ double OpticalDensity::radiometricOpticalDensity(const Spectrum &reference, cons
 }
 
 double OpticalDensity::radiometricOpticalDensity(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                                ColorMatchingFunctionType)
+                                                 ColorMatchingFunctionType)
 {
     return Measure::radiometric(reference, sample);
 }

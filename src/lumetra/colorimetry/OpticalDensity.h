@@ -38,10 +38,9 @@ public:
     static double photometricOpticalDensity(const Spectrum &reference, const Spectrum &sample,
                                             ColorMatchingFunctionType type);
     static double photometricOpticalDensity(const Tristimulus &reference, const Tristimulus &sample);
-    static double photometricOpticalDensity(QSharedPointer<Spectrum> reference,
-                                            QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
-    static double photometricOpticalDensity(QSharedPointer<Tristimulus> reference,
-                                            QSharedPointer<Tristimulus> sample);
+    static double photometricOpticalDensity(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                            ColorMatchingFunctionType type);
+    static double photometricOpticalDensity(QSharedPointer<Tristimulus> reference, QSharedPointer<Tristimulus> sample);
     ///@}
 
     ///@{
@@ -49,8 +48,8 @@ public:
     /// gives 0.
     static double radiometricOpticalDensity(const Spectrum &reference, const Spectrum &sample,
                                             ColorMatchingFunctionType type);
-    static double radiometricOpticalDensity(QSharedPointer<Spectrum> reference,
-                                            QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
+    static double radiometricOpticalDensity(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                            ColorMatchingFunctionType type);
     ///@}
 };
 

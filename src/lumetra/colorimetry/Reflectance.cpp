@@ -32,7 +32,7 @@ double Reflectance::photometricReflectance(const Tristimulus &reference, const T
 }
 
 double Reflectance::photometricReflectance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                          ColorMatchingFunctionType type)
+                                           ColorMatchingFunctionType type)
 {
     return Measure::photometric(reference, sample, type);
 }
@@ -43,14 +43,13 @@ double Reflectance::photometricReflectance(QSharedPointer<Tristimulus> reference
 }
 
 // The observer does not enter the radiant quantities.
-double Reflectance::radiometricReflectance(const Spectrum &reference, const Spectrum &sample,
-                                           ColorMatchingFunctionType)
+double Reflectance::radiometricReflectance(const Spectrum &reference, const Spectrum &sample, ColorMatchingFunctionType)
 {
     return Measure::radiometric(reference, sample);
 }
 
 double Reflectance::radiometricReflectance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
-                                          ColorMatchingFunctionType)
+                                           ColorMatchingFunctionType)
 {
     return Measure::radiometric(reference, sample);
 }

@@ -41,10 +41,9 @@ public:
     static double photometricReflectance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
     static double photometricReflectance(const Tristimulus &reference, const Tristimulus &sample);
-    static double photometricReflectance(QSharedPointer<Spectrum> reference,
-                                         QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
-    static double photometricReflectance(QSharedPointer<Tristimulus> reference,
-                                         QSharedPointer<Tristimulus> sample);
+    static double photometricReflectance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                         ColorMatchingFunctionType type);
+    static double photometricReflectance(QSharedPointer<Tristimulus> reference, QSharedPointer<Tristimulus> sample);
     ///@}
 
     ///@{
@@ -52,8 +51,8 @@ public:
     /// gives 0.
     static double radiometricReflectance(const Spectrum &reference, const Spectrum &sample,
                                          ColorMatchingFunctionType type);
-    static double radiometricReflectance(QSharedPointer<Spectrum> reference,
-                                         QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
+    static double radiometricReflectance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                         ColorMatchingFunctionType type);
     ///@}
 };
 

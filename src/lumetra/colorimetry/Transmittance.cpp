@@ -28,8 +28,8 @@ double Transmittance::photometricTransmittance(const Tristimulus &reference, con
     return Reflectance::photometricReflectance(reference, sample);
 }
 
-double Transmittance::photometricTransmittance(QSharedPointer<Spectrum> reference,
-                                               QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type)
+double Transmittance::photometricTransmittance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                               ColorMatchingFunctionType type)
 {
     return Reflectance::photometricReflectance(reference, sample, type);
 }
@@ -46,8 +46,8 @@ double Transmittance::radiometricTransmittance(const Spectrum &reference, const 
     return Reflectance::radiometricReflectance(reference, sample, type);
 }
 
-double Transmittance::radiometricTransmittance(QSharedPointer<Spectrum> reference,
-                                               QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type)
+double Transmittance::radiometricTransmittance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                               ColorMatchingFunctionType type)
 {
     return Reflectance::radiometricReflectance(reference, sample, type);
 }

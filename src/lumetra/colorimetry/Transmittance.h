@@ -39,10 +39,9 @@ public:
     static double photometricTransmittance(const Spectrum &reference, const Spectrum &sample,
                                            ColorMatchingFunctionType type);
     static double photometricTransmittance(const Tristimulus &reference, const Tristimulus &sample);
-    static double photometricTransmittance(QSharedPointer<Spectrum> reference,
-                                           QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
-    static double photometricTransmittance(QSharedPointer<Tristimulus> reference,
-                                           QSharedPointer<Tristimulus> sample);
+    static double photometricTransmittance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                           ColorMatchingFunctionType type);
+    static double photometricTransmittance(QSharedPointer<Tristimulus> reference, QSharedPointer<Tristimulus> sample);
     ///@}
 
     ///@{
@@ -50,8 +49,8 @@ public:
     /// gives 0.
     static double radiometricTransmittance(const Spectrum &reference, const Spectrum &sample,
                                            ColorMatchingFunctionType type);
-    static double radiometricTransmittance(QSharedPointer<Spectrum> reference,
-                                           QSharedPointer<Spectrum> sample, ColorMatchingFunctionType type);
+    static double radiometricTransmittance(QSharedPointer<Spectrum> reference, QSharedPointer<Spectrum> sample,
+                                           ColorMatchingFunctionType type);
     ///@}
 };
 

@@ -202,8 +202,7 @@ bool Tristimulus::isEmpty() const
 
 bool Tristimulus::isValid() const
 {
-    return !isEmpty() && std::isfinite(d->Xr) && std::isfinite(d->Xb) && std::isfinite(d->Y)
-        && std::isfinite(d->Z);
+    return !isEmpty() && std::isfinite(d->Xr) && std::isfinite(d->Xb) && std::isfinite(d->Y) && std::isfinite(d->Z);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,8 +210,8 @@ bool Tristimulus::isValid() const
 
 bool Tristimulus::isEqual(const Tristimulus &other) const
 {
-    return fuzzyCompare12(d->Xr, other.d->Xr) && fuzzyCompare12(d->Xb, other.d->Xb)
-        && fuzzyCompare12(d->Y, other.d->Y) && fuzzyCompare12(d->Z, other.d->Z);
+    return fuzzyCompare12(d->Xr, other.d->Xr) && fuzzyCompare12(d->Xb, other.d->Xb) && fuzzyCompare12(d->Y, other.d->Y)
+        && fuzzyCompare12(d->Z, other.d->Z);
 }
 
 bool Tristimulus::operator==(const Tristimulus &other) const

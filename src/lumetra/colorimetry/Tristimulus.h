@@ -43,13 +43,11 @@ class LUMETRA_EXPORT Tristimulus
 {
 public:
     /// Bits of attributes().
-    enum Attribute : quint8 {
-        YOnly = 0x01
-    };
+    enum Attribute : quint8 { YOnly = 0x01 };
 
-    Tristimulus();                             ///< all zero, attributes 0
-    explicit Tristimulus(double Y);            ///< Y only: X = Z = 0, attributes YOnly
-    Tristimulus(double X, double Y, double Z); ///< X in Xr, Xb = 0
+    Tristimulus();                                         ///< all zero, attributes 0
+    explicit Tristimulus(double Y);                        ///< Y only: X = Z = 0, attributes YOnly
+    Tristimulus(double X, double Y, double Z);             ///< X in Xr, Xb = 0
     Tristimulus(double Xr, double Xb, double Y, double Z); ///< X given as its two lobes
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
@@ -75,11 +73,11 @@ public:
     /// spectrum.tristimulus(type).
     static Tristimulus fromSpectrum(const Spectrum &spectrum, ColorMatchingFunctionType type);
 
-    double X() const; ///< Xr + Xb
-    double Xr() const; ///< the long-wavelength (red) part of X
-    double Xb() const; ///< the short-wavelength (blue) part of X
-    double Y() const; ///< the luminance Y (cd/m² for a luminance spectrum in W/(sr·m²·nm))
-    double Z() const; ///< the Z value
+    double X() const;          ///< Xr + Xb
+    double Xr() const;         ///< the long-wavelength (red) part of X
+    double Xb() const;         ///< the short-wavelength (blue) part of X
+    double Y() const;          ///< the luminance Y (cd/m² for a luminance spectrum in W/(sr·m²·nm))
+    double Z() const;          ///< the Z value
     quint8 attributes() const; ///< the Attribute bits (YOnly)
 
     void setX(double X); ///< Xr = X, Xb = 0

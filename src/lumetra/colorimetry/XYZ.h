@@ -19,7 +19,7 @@ namespace Lumetra {
 class LUMETRA_EXPORT XYZ : public Vector3D
 {
 public:
-    XYZ(); ///< zeros
+    XYZ();                             ///< zeros
     XYZ(double X, double Y, double Z); ///< the three values as given
     ///@{
     /// Value semantics: copies are independent values.
@@ -52,7 +52,7 @@ public:
     /// Equal to within one rounding unit, element by element (see the class description)
     bool operator==(const XYZ &other) const;
     bool operator!=(const XYZ &other) const; ///< not operator==
-    bool isEqual(const XYZ &other) const; ///< equal to twelve digits, as Tristimulus::isEqual
+    bool isEqual(const XYZ &other) const;    ///< equal to twelve digits, as Tristimulus::isEqual
 
     /// relative: (X/Y, 1, Z/Y), without a zero test; otherwise (X, Y, Z).
     Vector3D toVector3D(bool relative) const;

@@ -81,7 +81,8 @@ std::optional<BiquadCascade> AnalogStage::realise(double samplingRate) const
     if (!(m_prewarpFrequency > 0.0 && m_prewarpFrequency < nyquist)
         || !(m_matchFrequency >= 0.0 && m_matchFrequency < nyquist))
         return std::nullopt;
-    const double scale = BilinearTransform::prewarp(m_prewarpFrequency, samplingRate) / (2.0 * kPi * m_prewarpFrequency);
+    const double scale = BilinearTransform::prewarp(m_prewarpFrequency, samplingRate)
+        / (2.0 * kPi * m_prewarpFrequency);
     BiquadCascade cascade;
     for (const PoleZeroPair &p : BilinearTransform::toDigital(FrequencyTransform::toLowPass(m_roots, scale)))
         cascade.append(BiquadSection::fromRoots(p));

@@ -93,9 +93,11 @@ std::optional<BiquadCascade> ButterworthDesign::design(Response response, double
         if (lowOut && highOut)
             return nyquistLimit(pass ? Response::LowPass : Response::HighPass, 1.0);
         if (highOut)
-            return design(pass ? Response::HighPass : Response::LowPass, samplingRate, order, lowEdge * samplingRate, 0.0);
+            return design(pass ? Response::HighPass : Response::LowPass, samplingRate, order, lowEdge * samplingRate,
+                          0.0);
         if (lowOut)
-            return design(pass ? Response::LowPass : Response::HighPass, samplingRate, order, highEdge * samplingRate, 0.0);
+            return design(pass ? Response::LowPass : Response::HighPass, samplingRate, order, highEdge * samplingRate,
+                          0.0);
         const double w1 = BilinearTransform::prewarp(lowEdge, 1.0);
         const double w2 = BilinearTransform::prewarp(highEdge, 1.0);
         const PoleZeroLayout prototype = ButterworthPrototype::lowPass(order);

@@ -41,8 +41,8 @@ public:
     // cutoff outside (0, samplingRate / 2], a bandwidth that is not positive,
     // a band whose upper edge is not above 0 Hz, a shelf gain that is not a
     // finite nonzero factor, or sections that round to instability.
-    static std::optional<BiquadCascade> design(Response response, double samplingRate, int order,
-                                               double frequency, double parameter);
+    static std::optional<BiquadCascade> design(Response response, double samplingRate, int order, double frequency,
+                                               double parameter);
 };
 
 } // namespace Lumetra

@@ -24,12 +24,11 @@ PoleZeroLayout layout(int order, double poleRadius, double zeroRadius, bool allP
     roots.reserve(static_cast<size_t>((order + 1) / 2));
     for (int k = 0; k < order / 2; ++k) {
         const std::complex<double> p = unitPole(k, order);
-        roots.push_back(PoleZeroPair::conjugates(poleRadius * p,
-                                                 allPole ? PoleZeroPair::infinity() : zeroRadius * p));
+        roots.push_back(PoleZeroPair::conjugates(poleRadius * p, allPole ? PoleZeroPair::infinity() : zeroRadius * p));
     }
     if (order % 2 == 1)
-        roots.push_back(PoleZeroPair::single(-poleRadius, allPole ? PoleZeroPair::infinity()
-                                                                  : std::complex<double>(-zeroRadius)));
+        roots.push_back(
+            PoleZeroPair::single(-poleRadius, allPole ? PoleZeroPair::infinity() : std::complex<double>(-zeroRadius)));
     return roots;
 }
 

@@ -96,12 +96,14 @@ DSPFilter::DSPFilter(FilterFamily family, FilterType type, int order, double cut
 }
 
 DSPFilter::DSPFilter(const DSPFilter &other)
-    : IDigitalFilter(other), d(*other.d)
+    : IDigitalFilter(other)
+    , d(*other.d)
 {
 }
 
 DSPFilter::DSPFilter(DSPFilter &&other) noexcept
-    : IDigitalFilter(other), d(std::move(other.d))
+    : IDigitalFilter(other)
+    , d(std::move(other.d))
 {
 }
 
@@ -228,8 +230,8 @@ QVector<double> DSPFilter::filter(double samplingRate, QVector<double> data)
 
     p.outcome = DesignFailed;
     try {
-        const std::optional<BiquadCascade> cascade
-            = ButterworthDesign::design(response, samplingRate, p.order, p.cutoffFrequency, p.bandwidth);
+        const std::optional<BiquadCascade> cascade = ButterworthDesign::design(response, samplingRate, p.order,
+                                                                               p.cutoffFrequency, p.bandwidth);
         if (!cascade) {
             reportFailure();
             return data;

@@ -17,12 +17,7 @@ class DSPFilterPrivate;
 /// families are named but pass data through. Value 1 is unassigned. Any int
 /// may be stored.
 /// \ingroup filters
-enum FilterFamily : int {
-    FilterFamilyNone = 0,
-    Butterworth = 2,
-    ChebyshevI = 3,
-    ChebyshevII = 4
-};
+enum FilterFamily : int { FilterFamilyNone = 0, Butterworth = 2, ChebyshevI = 3, ChebyshevII = 4 };
 
 /// Response of a DSPFilter. BandPass2 is the same band-pass as BandPass;
 /// HighShelf and BandShelf are named but pass data through. Any int may be
@@ -134,8 +129,8 @@ public:
     virtual double bandwidth() const;
     virtual void setBandwidth(double bandwidth);
     ///@}
-    virtual int order() const;          ///< the filter order (number of poles)
-    virtual void setOrder(int order);   ///< stores the order; filter() runs 1 ... 50
+    virtual int order() const;        ///< the filter order (number of poles)
+    virtual void setOrder(int order); ///< stores the order; filter() runs 1 ... 50
 
 private:
     ValueRecord<DSPFilterPrivate> d;

@@ -36,8 +36,8 @@ void quadraticRoots(Complex b, double c, Complex *first, Complex *second)
 // A conjugate pair gives two conjugate pairs; a real pole gives one pair,
 // either conjugate or of two real roots.
 template <typename Coefficient>
-PoleZeroLayout bandTransform(const PoleZeroLayout &prototype, double lowEdge, double highEdge,
-                             Coefficient coefficient, Complex zero1, Complex zero2)
+PoleZeroLayout bandTransform(const PoleZeroLayout &prototype, double lowEdge, double highEdge, Coefficient coefficient,
+                             Complex zero1, Complex zero2)
 {
     const double w0Squared = lowEdge * highEdge;
     const double width = highEdge - lowEdge;
@@ -96,16 +96,16 @@ PoleZeroLayout FrequencyTransform::toHighPass(const PoleZeroLayout &prototype, d
 PoleZeroLayout FrequencyTransform::toBandPass(const PoleZeroLayout &prototype, double lowEdge, double highEdge)
 {
     return bandTransform(
-        prototype, lowEdge, highEdge, [](Complex pole, double width) { return pole * width; },
-        Complex(0.0), PoleZeroPair::infinity());
+        prototype, lowEdge, highEdge, [](Complex pole, double width) { return pole * width; }, Complex(0.0),
+        PoleZeroPair::infinity());
 }
 
 PoleZeroLayout FrequencyTransform::toBandStop(const PoleZeroLayout &prototype, double lowEdge, double highEdge)
 {
     const double w0 = std::sqrt(lowEdge * highEdge);
     return bandTransform(
-        prototype, lowEdge, highEdge, [](Complex pole, double width) { return width / pole; },
-        Complex(0.0, w0), Complex(0.0, -w0));
+        prototype, lowEdge, highEdge, [](Complex pole, double width) { return width / pole; }, Complex(0.0, w0),
+        Complex(0.0, -w0));
 }
 
 } // namespace Lumetra

@@ -31,9 +31,7 @@ bool IDigitalFilter::isEnabled() const
     return true;
 }
 
-void IDigitalFilter::setEnabled(bool)
-{
-}
+void IDigitalFilter::setEnabled(bool) {}
 
 QVector<double> IDigitalFilter::filter(double, QVector<double> data)
 {

@@ -41,9 +41,9 @@ public:
     ///@}
     /// Display name of the filter kind.
     virtual QString name();
-    virtual bool isValid() const;           ///< whether the settings describe a filter that can run; the default: false
-    virtual bool isEnabled() const;         ///< whether filter() filters; the default: always true
-    virtual void setEnabled(bool enabled);  ///< switches the filter on or off; the default ignores it
+    virtual bool isValid() const;          ///< whether the settings describe a filter that can run; the default: false
+    virtual bool isEnabled() const;        ///< whether filter() filters; the default: always true
+    virtual void setEnabled(bool enabled); ///< switches the filter on or off; the default ignores it
     /// The filtered series, of the same length as data. samplingRate is in
     /// samples per second; filters that do not need it ignore it.
     virtual QVector<double> filter(double samplingRate, QVector<double> data);

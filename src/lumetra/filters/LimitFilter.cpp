@@ -39,13 +39,15 @@ LimitFilter::LimitFilter()
 }
 
 LimitFilter::LimitFilter(const LimitFilter &other)
-    : IDigitalFilter(other), d()
+    : IDigitalFilter(other)
+    , d()
 {
     d->assignSettings(*other.d);
 }
 
 LimitFilter::LimitFilter(LimitFilter &&other) noexcept
-    : IDigitalFilter(other), d(std::move(other.d))
+    : IDigitalFilter(other)
+    , d(std::move(other.d))
 {
     // Same outcome as a copy: the new filter starts at the default rate.
     if (LimitFilterPrivate *own = d.owned())

@@ -23,11 +23,10 @@ constexpr double kZeroDuration = 1e-12;
 // r = 1.25 on nothing of the feature survives.
 constexpr int kCorrectionPoints = 17;
 constexpr double kCorrectionRatio[kCorrectionPoints] = {
-    0.0, 0.025, 0.2455, 0.391, 0.559, 0.7, 0.8, 0.9001, 1.0,
-    1.073, 1.1444, 1.18, 1.2107, 1.23, 1.2425, 1.248, 1.25};
-constexpr double kCorrectionFactor[kCorrectionPoints] = {
-    1.0, 0.9998, 0.9821, 0.95, 0.9016, 0.838, 0.781, 0.718, 0.635,
-    0.555, 0.4578, 0.398, 0.3229, 0.265, 0.1988, 0.1, 0.0};
+    0.0, 0.025, 0.2455, 0.391, 0.559, 0.7, 0.8, 0.9001, 1.0, 1.073, 1.1444, 1.18, 1.2107, 1.23, 1.2425, 1.248, 1.25};
+constexpr double kCorrectionFactor[kCorrectionPoints] = {1.0,    0.9998, 0.9821, 0.95,  0.9016, 0.838,
+                                                         0.781,  0.718,  0.635,  0.555, 0.4578, 0.398,
+                                                         0.3229, 0.265,  0.1988, 0.1,   0.0};
 
 } // namespace
 
@@ -52,13 +51,15 @@ MovingAverageFilter::MovingAverageFilter()
 }
 
 MovingAverageFilter::MovingAverageFilter(const MovingAverageFilter &other)
-    : IDigitalFilter(other), d()
+    : IDigitalFilter(other)
+    , d()
 {
     d->assignSettings(*other.d);
 }
 
 MovingAverageFilter::MovingAverageFilter(MovingAverageFilter &&other) noexcept
-    : IDigitalFilter(other), d(std::move(other.d))
+    : IDigitalFilter(other)
+    , d(std::move(other.d))
 {
     // Same outcome as a copy: the new filter starts at the default rate.
     if (MovingAverageFilterPrivate *own = d.owned())

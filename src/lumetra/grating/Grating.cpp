@@ -23,16 +23,16 @@ public:
     double angleNormalToDetector = 0.0;        // degrees
     double angleNormalToDetectorRadians = 0.0; // kept beside the degrees
     double sinAngleNormalToDetector = 0.0;
-    double angleToZeroOrderReflection = 0.0;   // degrees
+    double angleToZeroOrderReflection = 0.0; // degrees
     double sinAngleToZeroOrderReflection = 0.0;
-    double gratingConstant = 0.0;              // lines per millimetre
+    double gratingConstant = 0.0; // lines per millimetre
     double nominalStartWavelength = 0.0;
     double nominalEndWavelength = 0.0;
     double theoreticalCenterWavelength = 0.0;
     double pixelWidth = 0.0;
     double halfPixelWidth = 0.0;
     double alignmentWavelength = 0.0;
-    double alignmentPosition = 0.0;            // w_to_s(alignmentWavelength) when it was set
+    double alignmentPosition = 0.0; // w_to_s(alignmentWavelength) when it was set
     double alignmentWavelengthCenterPixelIndex = 0.0;
     qint16 sensorElements = 0;
     double pixelCount = 0.0;
@@ -43,8 +43,7 @@ public:
     double linesPerNanometre() const { return gratingConstant / kNanometresPerMillimetre; }
     void updateCenterWavelength()
     {
-        theoreticalCenterWavelength =
-            nominalStartWavelength + (nominalEndWavelength - nominalStartWavelength) * 0.5;
+        theoreticalCenterWavelength = nominalStartWavelength + (nominalEndWavelength - nominalStartWavelength) * 0.5;
     }
 };
 
@@ -242,7 +241,7 @@ double Grating::w_to_s(double wavelength) const
         // that the two are exact inverses of the same expression.
         beta = (p.angleNormalToDetector
                 - std::asin(g * wavelength + p.sinAngleToZeroOrderReflection) * kRadiansToDegrees)
-               * kDegreesToRadians;
+            * kDegreesToRadians;
         break;
     default: // Forward, and any other value
         beta = std::asin(g * wavelength + p.sinAngleToZeroOrderReflection) + p.angleNormalToDetectorRadians;

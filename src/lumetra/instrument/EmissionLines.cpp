@@ -54,8 +54,7 @@ QVector<double> EmissionLines::wavelengths(Element element, Medium medium)
 
 QVector<double> EmissionLines::lamp(const QString &name, Medium medium, bool *ok)
 {
-    static const struct
-    {
+    static const struct {
         const char *name;
         Element element;
     } kGases[] = {{"hg", Hg}, {"ar", Ar}, {"ne", Ne}, {"kr", Kr}, {"xe", Xe}};

@@ -8,8 +8,7 @@
 namespace Lumetra {
 namespace EmissionLinesData {
 
-struct Row
-{
+struct Row {
     EmissionLines::Element element;
     double airWavelength; // nm
 };

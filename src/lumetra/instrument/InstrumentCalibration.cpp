@@ -18,40 +18,115 @@ InstrumentCalibration &InstrumentCalibration::operator=(const InstrumentCalibrat
 InstrumentCalibration &InstrumentCalibration::operator=(InstrumentCalibration &&other) noexcept = default;
 InstrumentCalibration::~InstrumentCalibration() = default;
 
-QString InstrumentCalibration::instrumentModel() const { return d->model; }
-void InstrumentCalibration::setInstrumentModel(const QString &model) { d->model = model; }
-QString InstrumentCalibration::serialNumber() const { return d->serial; }
-void InstrumentCalibration::setSerialNumber(const QString &serial) { d->serial = serial; }
-int InstrumentCalibration::pixelCount() const { return d->pixelCount; }
-void InstrumentCalibration::setPixelCount(int pixels) { d->pixelCount = pixels; }
-double InstrumentCalibration::saturationLevel() const { return d->saturationLevel; }
-void InstrumentCalibration::setSaturationLevel(double counts) { d->saturationLevel = counts; }
-QVector<int> InstrumentCalibration::darkPixels() const { return d->darkPixels; }
-void InstrumentCalibration::setDarkPixels(const QVector<int> &pixels) { d->darkPixels = pixels; }
-WavelengthCalibration InstrumentCalibration::wavelengthCalibration() const { return d->wavelength; }
-void InstrumentCalibration::setWavelengthCalibration(const WavelengthCalibration &c) { d->wavelength = c; }
-LinearityCorrection InstrumentCalibration::linearityCorrection() const { return d->linearity; }
-void InstrumentCalibration::setLinearityCorrection(const LinearityCorrection &c) { d->linearity = c; }
-StrayLightCorrection InstrumentCalibration::strayLightCorrection() const { return d->strayLight; }
-void InstrumentCalibration::setStrayLightCorrection(const StrayLightCorrection &c) { d->strayLight = c; }
-QVector<double> InstrumentCalibration::responsivity() const { return d->responsivity; }
-void InstrumentCalibration::setResponsivity(const QVector<double> &r) { d->responsivity = r; }
-QString InstrumentCalibration::responsivityUnit() const { return d->responsivityUnit; }
-void InstrumentCalibration::setResponsivityUnit(const QString &unit) { d->responsivityUnit = unit; }
-double InstrumentCalibration::outputStart() const { return d->outputStart; }
-double InstrumentCalibration::outputEnd() const { return d->outputEnd; }
-double InstrumentCalibration::outputDelta() const { return d->outputDelta; }
+QString InstrumentCalibration::instrumentModel() const
+{
+    return d->model;
+}
+void InstrumentCalibration::setInstrumentModel(const QString &model)
+{
+    d->model = model;
+}
+QString InstrumentCalibration::serialNumber() const
+{
+    return d->serial;
+}
+void InstrumentCalibration::setSerialNumber(const QString &serial)
+{
+    d->serial = serial;
+}
+int InstrumentCalibration::pixelCount() const
+{
+    return d->pixelCount;
+}
+void InstrumentCalibration::setPixelCount(int pixels)
+{
+    d->pixelCount = pixels;
+}
+double InstrumentCalibration::saturationLevel() const
+{
+    return d->saturationLevel;
+}
+void InstrumentCalibration::setSaturationLevel(double counts)
+{
+    d->saturationLevel = counts;
+}
+QVector<int> InstrumentCalibration::darkPixels() const
+{
+    return d->darkPixels;
+}
+void InstrumentCalibration::setDarkPixels(const QVector<int> &pixels)
+{
+    d->darkPixels = pixels;
+}
+WavelengthCalibration InstrumentCalibration::wavelengthCalibration() const
+{
+    return d->wavelength;
+}
+void InstrumentCalibration::setWavelengthCalibration(const WavelengthCalibration &c)
+{
+    d->wavelength = c;
+}
+LinearityCorrection InstrumentCalibration::linearityCorrection() const
+{
+    return d->linearity;
+}
+void InstrumentCalibration::setLinearityCorrection(const LinearityCorrection &c)
+{
+    d->linearity = c;
+}
+StrayLightCorrection InstrumentCalibration::strayLightCorrection() const
+{
+    return d->strayLight;
+}
+void InstrumentCalibration::setStrayLightCorrection(const StrayLightCorrection &c)
+{
+    d->strayLight = c;
+}
+QVector<double> InstrumentCalibration::responsivity() const
+{
+    return d->responsivity;
+}
+void InstrumentCalibration::setResponsivity(const QVector<double> &r)
+{
+    d->responsivity = r;
+}
+QString InstrumentCalibration::responsivityUnit() const
+{
+    return d->responsivityUnit;
+}
+void InstrumentCalibration::setResponsivityUnit(const QString &unit)
+{
+    d->responsivityUnit = unit;
+}
+double InstrumentCalibration::outputStart() const
+{
+    return d->outputStart;
+}
+double InstrumentCalibration::outputEnd() const
+{
+    return d->outputEnd;
+}
+double InstrumentCalibration::outputDelta() const
+{
+    return d->outputDelta;
+}
 void InstrumentCalibration::setOutputGrid(double start, double end, double delta)
 {
     d->outputStart = start;
     d->outputEnd = end;
     d->outputDelta = delta;
 }
-InstrumentCalibration::Bandpass InstrumentCalibration::bandpassCorrection() const { return d->bandpass; }
-void InstrumentCalibration::setBandpassCorrection(Bandpass correction) { d->bandpass = correction; }
+InstrumentCalibration::Bandpass InstrumentCalibration::bandpassCorrection() const
+{
+    return d->bandpass;
+}
+void InstrumentCalibration::setBandpassCorrection(Bandpass correction)
+{
+    d->bandpass = correction;
+}
 
 MeasureStatus InstrumentCalibration::correctSignal(const RawReading &reading, QVector<double> &out,
-                                                      QVector<bool> &saturated) const
+                                                   QVector<bool> &saturated) const
 {
     const InstrumentCalibrationPrivate &p = *d;
     try {
@@ -176,8 +251,8 @@ private:
 
 } // namespace
 
-MeasureStatus InstrumentCalibration::calibrateResponsivity(const RawReading &lampReading,
-                                                              const Spectrum &certificate, const QString &unit)
+MeasureStatus InstrumentCalibration::calibrateResponsivity(const RawReading &lampReading, const Spectrum &certificate,
+                                                           const QString &unit)
 {
     try {
         if (!d->wavelength.isValid())

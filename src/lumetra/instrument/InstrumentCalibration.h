@@ -121,7 +121,7 @@ public:
     /// Steps 1-6 of process(): counts per second per pixel, stray light
     /// corrected, saturated pixels NaN and flagged in saturated.
     MeasureStatus correctSignal(const RawReading &reading, QVector<double> &countsPerSecond,
-                                   QVector<bool> &saturated) const;
+                                QVector<bool> &saturated) const;
     /// Sets the responsivity from a reading of a standard lamp and the
     /// lamp's certified spectrum (spectral irradiance or radiance, in the unit
     /// given): the lamp's corrected signal divided by the certificate
@@ -129,7 +129,7 @@ public:
     /// certificate's range, or where it is not positive, get NaN. Needs the
     /// wavelength scale; refuses a saturated lamp reading.
     MeasureStatus calibrateResponsivity(const RawReading &lampReading, const Spectrum &certificate,
-                                           const QString &unit = QString());
+                                        const QString &unit = QString());
     /// The chain; status (when given) receives MeasureOk,
     /// MeasureSaturated or the reason for Spectrum().
     Spectrum process(const RawReading &reading, MeasureStatus *status = nullptr) const;
@@ -142,8 +142,7 @@ public:
                                           QString *reason = nullptr);
     bool save(const QString &path) const; ///< false when the file cannot be written
     /// fromJson() of a file's contents; MeasureFileError when it cannot be read.
-    static InstrumentCalibration load(const QString &path, MeasureStatus *status = nullptr,
-                                      QString *reason = nullptr);
+    static InstrumentCalibration load(const QString &path, MeasureStatus *status = nullptr, QString *reason = nullptr);
 
 private:
     ValueRecord<InstrumentCalibrationPrivate> d;

@@ -197,8 +197,7 @@ QByteArray InstrumentCalibration::toJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, MeasureStatus *status,
-                                                      QString *reason)
+InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, MeasureStatus *status, QString *reason)
 {
     FieldReader r;
     InstrumentCalibration c;
@@ -238,7 +237,8 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, Me
         if (std::isnan(p.saturationLevel))
             r.fail(QStringLiteral("saturationLevel"));
         if (root.contains(QStringLiteral("darkPixels"))) {
-            for (double v : r.numberArray(root.value(QStringLiteral("darkPixels")), QStringLiteral("darkPixels"), false)) {
+            for (double v :
+                 r.numberArray(root.value(QStringLiteral("darkPixels")), QStringLiteral("darkPixels"), false)) {
                 if (!(v >= 0 && v < p.pixelCount && v == std::floor(v)))
                     r.fail(QStringLiteral("darkPixels"));
                 else
@@ -276,7 +276,8 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, Me
         else if (form == QLatin1String("table"))
             p.linearity = LinearityCorrection::table(
                 r.numberArray(linearity.value(QStringLiteral("counts")), QStringLiteral("linearity.counts"), false),
-                r.numberArray(linearity.value(QStringLiteral("response")), QStringLiteral("linearity.response"), false));
+                r.numberArray(linearity.value(QStringLiteral("response")), QStringLiteral("linearity.response"),
+                              false));
         else if (form != QLatin1String("none"))
             r.fail(QStringLiteral("linearity.form"));
         if (!p.linearity.isValid())
@@ -304,12 +305,13 @@ InstrumentCalibration InstrumentCalibration::fromJson(const QByteArray &json, Me
                     p.strayLight = StrayLightCorrection::fromLineSpreadFunctions(p.pixelCount, functions,
                                                                                  int(halfWidth), &built);
                 if (r.failed.isEmpty() && built != MeasureOk)
-                    r.fail(QStringLiteral("strayLight"), built == MeasureNoMemory ? MeasureNoMemory
-                                                                                      : MeasureInvalidCalibration);
+                    r.fail(QStringLiteral("strayLight"),
+                           built == MeasureNoMemory ? MeasureNoMemory : MeasureInvalidCalibration);
             }
         }
 
-        p.responsivity = r.numberArray(root.value(QStringLiteral("responsivity")), QStringLiteral("responsivity"), true);
+        p.responsivity = r.numberArray(root.value(QStringLiteral("responsivity")), QStringLiteral("responsivity"),
+                                       true);
         if (r.failed.isEmpty() && p.responsivity.size() != p.pixelCount)
             r.fail(QStringLiteral("responsivity"), MeasureSizeMismatch);
         p.responsivityUnit = root.value(QStringLiteral("responsivityUnit")).toString();

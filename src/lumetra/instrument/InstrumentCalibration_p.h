@@ -37,7 +37,7 @@ namespace InstrumentCalibrationDetail {
 // The pixel wavelengths ascending, with the values in the same order;
 // false when the scale is not strictly monotonic or not finite.
 inline bool ascendingPixels(const QVector<double> &wavelengths, const QVector<double> &values, std::vector<double> &x,
-                     std::vector<double> &y)
+                            std::vector<double> &y)
 {
     const int n = wavelengths.size();
     x.assign(wavelengths.begin(), wavelengths.end());

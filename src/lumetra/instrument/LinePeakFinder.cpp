@@ -12,8 +12,7 @@ constexpr double kFwhmPerSigma = 2.3548200450309493;
 
 // Weighted least-squares parabola ln y = c0 + c1 t + c2 t² over the samples
 // first..last (t = i - centre index); returns false when it is not concave.
-bool logParabola(const QVector<double> &y, double baseline, int first, int last, int at, double &centre,
-                 double &sigma)
+bool logParabola(const QVector<double> &y, double baseline, int first, int last, int at, double &centre, double &sigma)
 {
     double s[5] = {0, 0, 0, 0, 0};
     double r[3] = {0, 0, 0};

@@ -8,11 +8,10 @@
 namespace Lumetra {
 
 /// One emission line found in a detector signal.
-struct LinePeak
-{
-    double centre = 0.0;  ///< sub-pixel centre, fractional pixel index
-    double height = 0.0;  ///< signal at the largest sample, above the baseline
-    double width = 0.0;   ///< full width at half maximum, pixels
+struct LinePeak {
+    double centre = 0.0;    ///< sub-pixel centre, fractional pixel index
+    double height = 0.0;    ///< signal at the largest sample, above the baseline
+    double width = 0.0;     ///< full width at half maximum, pixels
     bool saturated = false; ///< a pixel of the line reached saturation: its centre is not used for calibration
 };
 

@@ -38,10 +38,22 @@ LinearityCorrection LinearityCorrection::table(const QVector<double> &counts, co
     return correction;
 }
 
-LinearityCorrection::Form LinearityCorrection::form() const { return d->form; }
-QVector<double> LinearityCorrection::coefficients() const { return d->coefficients; }
-QVector<double> LinearityCorrection::tableCounts() const { return d->counts; }
-QVector<double> LinearityCorrection::tableResponse() const { return d->response; }
+LinearityCorrection::Form LinearityCorrection::form() const
+{
+    return d->form;
+}
+QVector<double> LinearityCorrection::coefficients() const
+{
+    return d->coefficients;
+}
+QVector<double> LinearityCorrection::tableCounts() const
+{
+    return d->counts;
+}
+QVector<double> LinearityCorrection::tableResponse() const
+{
+    return d->response;
+}
 
 bool LinearityCorrection::isValid() const
 {

@@ -40,9 +40,9 @@ public:
     /// r at strictly ascending counts, linear in between.
     static LinearityCorrection table(const QVector<double> &counts, const QVector<double> &response);
 
-    Form form() const; ///< the form of the response
-    QVector<double> coefficients() const; ///< the polynomial's, empty otherwise
-    QVector<double> tableCounts() const;  ///< the table's counts, empty otherwise
+    Form form() const;                     ///< the form of the response
+    QVector<double> coefficients() const;  ///< the polynomial's, empty otherwise
+    QVector<double> tableCounts() const;   ///< the table's counts, empty otherwise
     QVector<double> tableResponse() const; ///< the table's responses, empty otherwise
 
     /// True for None, for a polynomial with finite coefficients, and for a

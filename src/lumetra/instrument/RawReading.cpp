@@ -27,17 +27,50 @@ RawReading &RawReading::operator=(const RawReading &other) = default;
 RawReading &RawReading::operator=(RawReading &&other) noexcept = default;
 RawReading::~RawReading() = default;
 
-int RawReading::pixelCount() const { return d->counts.size(); }
-QVector<double> RawReading::counts() const { return d->counts; }
-void RawReading::setCounts(const QVector<double> &counts) { d->counts = counts; }
-double RawReading::integrationTime() const { return d->integrationTime; }
-void RawReading::setIntegrationTime(double seconds) { d->integrationTime = seconds; }
-QVector<double> RawReading::darkCounts() const { return d->darkCounts; }
-void RawReading::setDarkCounts(const QVector<double> &counts) { d->darkCounts = counts; }
-QVector<int> RawReading::darkPixels() const { return d->darkPixels; }
-void RawReading::setDarkPixels(const QVector<int> &pixels) { d->darkPixels = pixels; }
-double RawReading::saturationLevel() const { return d->saturationLevel; }
-void RawReading::setSaturationLevel(double counts) { d->saturationLevel = counts; }
+int RawReading::pixelCount() const
+{
+    return d->counts.size();
+}
+QVector<double> RawReading::counts() const
+{
+    return d->counts;
+}
+void RawReading::setCounts(const QVector<double> &counts)
+{
+    d->counts = counts;
+}
+double RawReading::integrationTime() const
+{
+    return d->integrationTime;
+}
+void RawReading::setIntegrationTime(double seconds)
+{
+    d->integrationTime = seconds;
+}
+QVector<double> RawReading::darkCounts() const
+{
+    return d->darkCounts;
+}
+void RawReading::setDarkCounts(const QVector<double> &counts)
+{
+    d->darkCounts = counts;
+}
+QVector<int> RawReading::darkPixels() const
+{
+    return d->darkPixels;
+}
+void RawReading::setDarkPixels(const QVector<int> &pixels)
+{
+    d->darkPixels = pixels;
+}
+double RawReading::saturationLevel() const
+{
+    return d->saturationLevel;
+}
+void RawReading::setSaturationLevel(double counts)
+{
+    d->saturationLevel = counts;
+}
 
 bool RawReading::operator==(const RawReading &other) const
 {

@@ -18,14 +18,12 @@ namespace {
 
 // A measured distribution function: the line's centre and the stray-light
 // fraction per pixel, zero in band.
-struct Sdf
-{
+struct Sdf {
     double centre;
     std::vector<double> f;
 };
 
-struct Matrices
-{
+struct Matrices {
     int n = 0;
     int halfWidth = 0;
     std::vector<Sdf> sdfs;     // sorted by centre; D is computed from them on demand
@@ -88,7 +86,7 @@ StrayLightCorrection &StrayLightCorrection::operator=(StrayLightCorrection &&oth
 StrayLightCorrection::~StrayLightCorrection() = default;
 
 StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const QVector<LineSpreadFunction> &functions,
-                                                                  int halfWidth, MeasureStatus *status)
+                                                                   int halfWidth, MeasureStatus *status)
 {
     auto fail = [status](MeasureStatus s) {
         if (status)
@@ -158,10 +156,22 @@ StrayLightCorrection StrayLightCorrection::fromLineSpreadFunctions(int n, const 
     }
 }
 
-bool StrayLightCorrection::isEmpty() const { return !d->matrices; }
-int StrayLightCorrection::pixelCount() const { return d->matrices ? d->matrices->n : 0; }
-int StrayLightCorrection::inBandHalfWidth() const { return d->inBandHalfWidth; }
-QVector<LineSpreadFunction> StrayLightCorrection::lineSpreadFunctions() const { return d->functions; }
+bool StrayLightCorrection::isEmpty() const
+{
+    return !d->matrices;
+}
+int StrayLightCorrection::pixelCount() const
+{
+    return d->matrices ? d->matrices->n : 0;
+}
+int StrayLightCorrection::inBandHalfWidth() const
+{
+    return d->inBandHalfWidth;
+}
+QVector<LineSpreadFunction> StrayLightCorrection::lineSpreadFunctions() const
+{
+    return d->functions;
+}
 
 double StrayLightCorrection::distribution(int row, int column) const
 {

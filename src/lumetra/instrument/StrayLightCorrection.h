@@ -13,8 +13,7 @@ class StrayLightCorrectionPrivate;
 
 /// The response of the detector to one narrow line (a tunable laser or a
 /// narrow-band source): signal per pixel, dark-corrected, at any scale.
-struct LineSpreadFunction
-{
+struct LineSpreadFunction {
     double centre = 0.0;    ///< the pixel (fractional) the line is centred on
     QVector<double> values; ///< one value per pixel of the detector
 };
@@ -76,9 +75,9 @@ public:
     static StrayLightCorrection fromLineSpreadFunctions(int pixelCount, const QVector<LineSpreadFunction> &functions,
                                                         int inBandHalfWidth, MeasureStatus *status = nullptr);
 
-    bool isEmpty() const; ///< no correction (default, or a refused build)
-    int pixelCount() const;      ///< 0 when empty
-    int inBandHalfWidth() const; ///< as built
+    bool isEmpty() const;                                    ///< no correction (default, or a refused build)
+    int pixelCount() const;                                  ///< 0 when empty
+    int inBandHalfWidth() const;                             ///< as built
     QVector<LineSpreadFunction> lineSpreadFunctions() const; ///< as given to the builder
 
     /// D's element at (row, column); 0 outside the matrix or when empty.

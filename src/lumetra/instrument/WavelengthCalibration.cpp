@@ -52,8 +52,7 @@ Grating withParameters(const Grating &base, const double *theta)
     return g;
 }
 
-struct Pair
-{
+struct Pair {
     int peak;
     int reference;
     double distance;
@@ -279,14 +278,38 @@ WavelengthCalibration WavelengthCalibration::grating(const Grating &grating)
     return c;
 }
 
-WavelengthCalibration::Model WavelengthCalibration::model() const { return d->model; }
-QVector<double> WavelengthCalibration::coefficients() const { return d->coefficients; }
-double WavelengthCalibration::centre() const { return d->centre; }
-double WavelengthCalibration::scale() const { return d->scale; }
-Grating WavelengthCalibration::gratingModel() const { return d->grating; }
-MeasureStatus WavelengthCalibration::status() const { return d->status; }
-QVector<LineMatch> WavelengthCalibration::lines() const { return d->lines; }
-double WavelengthCalibration::rms() const { return d->rms; }
+WavelengthCalibration::Model WavelengthCalibration::model() const
+{
+    return d->model;
+}
+QVector<double> WavelengthCalibration::coefficients() const
+{
+    return d->coefficients;
+}
+double WavelengthCalibration::centre() const
+{
+    return d->centre;
+}
+double WavelengthCalibration::scale() const
+{
+    return d->scale;
+}
+Grating WavelengthCalibration::gratingModel() const
+{
+    return d->grating;
+}
+MeasureStatus WavelengthCalibration::status() const
+{
+    return d->status;
+}
+QVector<LineMatch> WavelengthCalibration::lines() const
+{
+    return d->lines;
+}
+double WavelengthCalibration::rms() const
+{
+    return d->rms;
+}
 
 bool WavelengthCalibration::isValid() const
 {
@@ -326,10 +349,9 @@ QVector<double> WavelengthCalibration::wavelengths(int pixelCount) const
     return w;
 }
 
-WavelengthCalibration WavelengthCalibration::fit(const QVector<double> &signal,
-                                                 const QVector<double> &referenceWavelengths,
-                                                 const WavelengthCalibration &initial, const FitOptions &options,
-                                                 const QVector<bool> &saturated)
+WavelengthCalibration WavelengthCalibration::fit(
+    const QVector<double> &signal, const QVector<double> &referenceWavelengths, const WavelengthCalibration &initial,
+    const FitOptions &options, const QVector<bool> &saturated)
 {
     for (double v : signal)
         if (!std::isfinite(v)) {
@@ -337,15 +359,14 @@ WavelengthCalibration WavelengthCalibration::fit(const QVector<double> &signal,
             failed.d->status = MeasureNonFiniteValue;
             return failed;
         }
-    return fitPeaks(LinePeakFinder::find(signal, options.minimumRelativeHeight, options.minimumPeakSeparation,
-                                         saturated),
-                    referenceWavelengths, initial, options);
+    return fitPeaks(
+        LinePeakFinder::find(signal, options.minimumRelativeHeight, options.minimumPeakSeparation, saturated),
+        referenceWavelengths, initial, options);
 }
 
 WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &peaks,
                                                       const QVector<double> &referenceWavelengths,
-                                                      const WavelengthCalibration &initial,
-                                                      const FitOptions &options)
+                                                      const WavelengthCalibration &initial, const FitOptions &options)
 {
     WavelengthCalibration result;
     auto fail = [&result](MeasureStatus status) {
@@ -382,9 +403,8 @@ WavelengthCalibration WavelengthCalibration::fitPeaks(const QVector<LinePeak> &p
             return fail(MeasureTooFewLines);
         }
         WavelengthCalibration fitted;
-        const MeasureStatus status = options.model == Polynomial
-            ? fitPolynomial(matches, options.order, fitted)
-            : fitGrating(matches, current.gratingModel(), fitted);
+        const MeasureStatus status = options.model == Polynomial ? fitPolynomial(matches, options.order, fitted)
+                                                                 : fitGrating(matches, current.gratingModel(), fitted);
         if (status != MeasureOk) {
             result.d->lines = matches;
             return fail(status);

@@ -14,8 +14,7 @@ namespace Lumetra {
 class WavelengthCalibrationPrivate;
 
 /// One emission line used by a wavelength fit.
-struct LineMatch
-{
+struct LineMatch {
     double pixel = 0.0;               ///< the line's sub-pixel centre
     double referenceWavelength = 0.0; ///< the table's wavelength, nm
     double fittedWavelength = 0.0;    ///< the fitted scale at the centre, nm
@@ -52,16 +51,15 @@ public:
     enum Model : int { Polynomial = 0, GratingModel = 1 };
 
     /// Settings of fit().
-    struct FitOptions
-    {
-        Model model = Polynomial;           ///< the model fitted
-        int order = 3;                      ///< polynomial order (1 ... 6)
-        double matchTolerance = 2.0;        ///< nm between a predicted and a reference wavelength
+    struct FitOptions {
+        Model model = Polynomial;    ///< the model fitted
+        int order = 3;               ///< polynomial order (1 ... 6)
+        double matchTolerance = 2.0; ///< nm between a predicted and a reference wavelength
         /// In nm; reference lines closer than this to another are skipped (blended at the instrument's resolution)
         double minimumLineSeparation = 2.5;
         double minimumRelativeHeight = 0.01; ///< of the strongest line, for LinePeakFinder
-        int minimumPeakSeparation = 3;      ///< pixels, for LinePeakFinder
-        int maximumIterations = 10;         ///< rounds of matching and fitting
+        int minimumPeakSeparation = 3;       ///< pixels, for LinePeakFinder
+        int maximumIterations = 10;          ///< rounds of matching and fitting
     };
 
     WavelengthCalibration(); ///< no scale: isValid() false
@@ -96,7 +94,7 @@ public:
     QVector<double> coefficients() const; ///< the polynomial's, in the scaled pixel
     double centre() const;                ///< the polynomial's pixel offset
     double scale() const;                 ///< the polynomial's pixel scale
-    Grating gratingModel() const; ///< the grating of a GratingModel scale
+    Grating gratingModel() const;         ///< the grating of a GratingModel scale
 
     /// A scale is set (finite coefficients and a non-zero scale, or a grating).
     bool isValid() const;
@@ -105,7 +103,7 @@ public:
     /// The wavelengths of pixels 0 ... pixelCount - 1.
     QVector<double> wavelengths(int pixelCount) const;
 
-    MeasureStatus status() const;  ///< of the last fit (MeasureOk for a scale made directly)
+    MeasureStatus status() const;     ///< of the last fit (MeasureOk for a scale made directly)
     QVector<LineMatch> lines() const; ///< the lines of the last fit
     double rms() const;               ///< root mean square of their residuals, nm (NaN without a fit)
 

@@ -21,8 +21,7 @@ struct GridKey {
 
     bool operator==(const GridKey &other) const
     {
-        return kind == other.kind && start == other.start && end == other.end && delta == other.delta
-            && n == other.n;
+        return kind == other.kind && start == other.start && end == other.end && delta == other.delta && n == other.n;
     }
 };
 

@@ -98,8 +98,7 @@ int addInClosedForm(double &total, double step, double half, int count)
         const double q = step * toUnits;
         const double h = half * toUnits;
         const double m = std::nearbyint(q);
-        if (unit == 0.0 || q - std::floor(q) == 0.5 || q * unit != step || h * unit != half
-            || m >= kUnitsPerBinade) {
+        if (unit == 0.0 || q - std::floor(q) == 0.5 || q * unit != step || h * unit != half || m >= kUnitsPerBinade) {
             // A tie, a step or half whose scaling is not exact, or a step beyond the binade.
             total += step;
             if (total >= half)

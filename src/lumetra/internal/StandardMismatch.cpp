@@ -14,8 +14,8 @@ namespace {
 // of illuminant A, a Planckian radiator at 2856 K written with the older
 // second radiation constant c2 = 1.435e7 nm K and T = 2848 K.
 namespace illuminantAConstants {
-constexpr double kC2 = 1.435e7;        // nm K
-constexpr double kTemperature = 2848.; // K
+constexpr double kC2 = 1.435e7;         // nm K
+constexpr double kTemperature = 2848.;  // K
 constexpr double kNormalisation = 560.; // nm: S_A = 100 here
 constexpr double kLevel = 100.;
 } // namespace illuminantAConstants

@@ -33,10 +33,14 @@ namespace {
 char separatorChar(Separator s)
 {
     switch (s) {
-    case Separator::Comma: return ',';
-    case Separator::Tab: return '\t';
-    case Separator::Semicolon: return ';';
-    default: return 0;
+    case Separator::Comma:
+        return ',';
+    case Separator::Tab:
+        return '\t';
+    case Separator::Semicolon:
+        return ';';
+    default:
+        return 0;
     }
 }
 
@@ -79,10 +83,10 @@ bool isUtf8(const char *bytes, const char *stop)
 
 // Windows-1252 at 0x80-0x9F (the five unassigned bytes as Latin-1); Latin-1
 // above.
-constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
@@ -287,8 +291,10 @@ bool parseNumberWithUnit(const Field &f, Mark mark, double &value, MarkSeen &see
     // The unit: the last run of letters, bytes of UTF-8 sequences, '%', '/',
     // '^', '(', ')', '.' and digits after '^' or within it, after the number.
     const char *p = f.begin;
-    while (p < f.end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == ',' || *p == '-' || *p == '+'
-                         || ((*p == 'e' || *p == 'E') && p + 1 < f.end && ((p[1] >= '0' && p[1] <= '9') || p[1] == '-' || p[1] == '+'))))
+    while (p < f.end
+           && ((*p >= '0' && *p <= '9') || *p == '.' || *p == ',' || *p == '-' || *p == '+'
+               || ((*p == 'e' || *p == 'E') && p + 1 < f.end
+                   && ((p[1] >= '0' && p[1] <= '9') || p[1] == '-' || p[1] == '+'))))
         ++p;
     if (p == f.begin || p == f.end)
         return false;
@@ -299,11 +305,12 @@ bool parseNumberWithUnit(const Field &f, Mark mark, double &value, MarkSeen &see
     const QString u = unit.text();
     static const QString nm = QStringLiteral("nm");
     const bool known = u == nm || u == QStringLiteral("um") || u == QString(QChar(0x00B5)) + QLatin1Char('m')
-                       || u == QStringLiteral("%") || (u.contains(QLatin1Char('/')) && u.at(0).isLetter());
+        || u == QStringLiteral("%") || (u.contains(QLatin1Char('/')) && u.at(0).isLetter());
     if (!known)
         return false;
     for (const QChar c : u)
-        if (!(c.isLetter() || c.isDigit() || c.unicode() == 0x00B2 || c.unicode() == 0x00B7 || QStringLiteral("%/^()*.").contains(c)))
+        if (!(c.isLetter() || c.isDigit() || c.unicode() == 0x00B2 || c.unicode() == 0x00B7
+              || QStringLiteral("%/^()*.").contains(c)))
             return false;
     return parseNumber(number, mark, value, seen);
 }
@@ -347,11 +354,16 @@ std::vector<Reading> rowReadings(const char *b, const char *e, Separator wanted,
 QString separatorName(Separator s)
 {
     switch (s) {
-    case Separator::Automatic: return QStringLiteral("automatic");
-    case Separator::Comma: return QStringLiteral("comma");
-    case Separator::Tab: return QStringLiteral("tab");
-    case Separator::Semicolon: return QStringLiteral("semicolon");
-    case Separator::WhiteSpace: return QStringLiteral("white space");
+    case Separator::Automatic:
+        return QStringLiteral("automatic");
+    case Separator::Comma:
+        return QStringLiteral("comma");
+    case Separator::Tab:
+        return QStringLiteral("tab");
+    case Separator::Semicolon:
+        return QStringLiteral("semicolon");
+    case Separator::WhiteSpace:
+        return QStringLiteral("white space");
     }
     return QString();
 }

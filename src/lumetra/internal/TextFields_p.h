@@ -28,8 +28,7 @@ enum class Mark { Point, Comma, Either };
 // thousands separator).
 enum class MarkSeen { None, Point, Comma, CommaThree };
 
-struct Field
-{
+struct Field {
     const char *begin;
     const char *end;
     bool empty() const { return begin == end; }
@@ -77,8 +76,7 @@ bool describedFloat(const Field &f, float &value);
 // comma separator takes the point only); with distinct, readings with the
 // same numbers count once (the first separator kept); with units, cells may
 // carry a unit (parseNumberWithUnit).
-struct Reading
-{
+struct Reading {
     Separator separator;
     std::vector<double> values;
 };

@@ -62,8 +62,8 @@ private:
     int m_pos = 0;
     int m_lastPos = 0;
     bool m_eof = false;
-    bool m_started = false;  // the first bytes were looked at (byte order marks)
-    bool m_inLine = false;   // the last result was a Part
+    bool m_started = false; // the first bytes were looked at (byte order marks)
+    bool m_inLine = false;  // the last result was a Part
     int m_line = 0;
     std::unique_ptr<QTextDecoder> m_decoder;
 };

@@ -36,7 +36,15 @@ constexpr qint8 kOffsetFromUtc = 2;
 constexpr qint8 kTimeZone = 3;
 
 // QJsonValue::Type as QJsonValue's stream operator writes it.
-enum JsonType : quint8 { JsonNull = 0, JsonBool = 1, JsonDouble = 2, JsonString = 3, JsonArray = 4, JsonObject = 5, JsonUndefined = 0x80 };
+enum JsonType : quint8 {
+    JsonNull = 0,
+    JsonBool = 1,
+    JsonDouble = 2,
+    JsonString = 3,
+    JsonArray = 4,
+    JsonObject = 5,
+    JsonUndefined = 0x80
+};
 
 // A sequential device inside the caller's transaction is walked on a copy of
 // the bytes it has buffered, first this many, doubled while the walk runs out.
@@ -229,11 +237,12 @@ private:
         if (id.isEmpty())
             return true;
         for (const QByteArray &section : id.split('/')) {
-            if (section.isEmpty() || section.size() > 16 || section == "." || section == ".." || section.startsWith('-'))
+            if (section.isEmpty() || section.size() > 16 || section == "." || section == ".."
+                || section.startsWith('-'))
                 return false;
             for (const char c : section) {
-                const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '+'
-                    || c == '-' || c == ':';
+                const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                    || c == '_' || c == '.' || c == '+' || c == '-' || c == ':';
                 if (!plain)
                     return false;
             }

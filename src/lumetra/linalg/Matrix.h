@@ -35,23 +35,23 @@ public:
 
     /// Element (i, j), row i and column j; not range-checked.
     double m(unsigned i, unsigned j) const;
-    double &operator()(unsigned i, unsigned j); ///< element (i, j), writable
+    double &operator()(unsigned i, unsigned j);             ///< element (i, j), writable
     const double &operator()(unsigned i, unsigned j) const; ///< element (i, j)
-    double *operator[](unsigned i);             ///< points at e[C * i]
-    const double *operator[](unsigned i) const; ///< points at e[C * i]
+    double *operator[](unsigned i);                         ///< points at e[C * i]
+    const double *operator[](unsigned i) const;             ///< points at e[C * i]
 
     /// Rows, columns and the diagonal, in the library's convention described above.
     Vector<R> row(int k) const;
-    Vector<C> column(int k) const; ///< elements (k, 0), (k, 1), ...
-    void setRow(int k, const Vector<R> &values); ///< writes what row(k) reads
+    Vector<C> column(int k) const;                  ///< elements (k, 0), (k, 1), ...
+    void setRow(int k, const Vector<R> &values);    ///< writes what row(k) reads
     void setColumn(int k, const Vector<C> &values); ///< writes what column(k) reads
-    Vector<R> diagonal() const; ///< elements (0, 0), (1, 1), ...
-    void setDiagonal(const Vector<R> &values); ///< writes the diagonal
+    Vector<R> diagonal() const;                     ///< elements (0, 0), (1, 1), ...
+    void setDiagonal(const Vector<R> &values);      ///< writes the diagonal
 
-    void fill(double v); ///< every element v
+    void fill(double v);            ///< every element v
     void fill(const Matrix &other); ///< the elements of other
-    void setToIdentity(); ///< 1 on the diagonal, 0 elsewhere
-    Matrix transpose() const; ///< element (i, j) of the result is (j, i) of this matrix
+    void setToIdentity();           ///< 1 on the diagonal, 0 elsewhere
+    Matrix transpose() const;       ///< element (i, j) of the result is (j, i) of this matrix
 
     ///@{
     /// Exact element-wise comparison (a NaN element makes matrices unequal).
@@ -64,7 +64,7 @@ public:
     /// In-place arithmetic; division does not check for zero.
     ///@{
     Matrix &operator*=(double s);
-    Matrix &operator/=(double s); ///< every element divided by s
+    Matrix &operator/=(double s);            ///< every element divided by s
     Matrix &operator+=(const Matrix &other); ///< element-wise sum
     Matrix &operator-=(const Matrix &other); ///< element-wise difference
     ///@}

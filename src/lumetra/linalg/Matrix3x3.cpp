@@ -4,9 +4,7 @@
 
 Matrix3x3::Matrix3x3() = default;
 
-Matrix3x3::Matrix3x3(double e0, double e1, double e2,
-                     double e3, double e4, double e5,
-                     double e6, double e7, double e8)
+Matrix3x3::Matrix3x3(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7, double e8)
 {
     e[0] = e0;
     e[1] = e1;
@@ -41,9 +39,7 @@ Matrix3x3::~Matrix3x3() = default;
 
 double Matrix3x3::determinant() const
 {
-    return e[0] * (e[4] * e[8] - e[5] * e[7])
-         - e[1] * (e[3] * e[8] - e[5] * e[6])
-         + e[2] * (e[3] * e[7] - e[4] * e[6]);
+    return e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6]) + e[2] * (e[3] * e[7] - e[4] * e[6]);
 }
 
 Matrix3x3 Matrix3x3::invert(bool *ok) const
@@ -60,26 +56,15 @@ Matrix3x3 Matrix3x3::invert(bool *ok) const
     // A subnormal determinant has no finite reciprocal although the inverse
     // itself may be representable: divide by d instead.
     if (!std::isfinite(r) && std::isfinite(d)) {
-        return Matrix3x3((e[4] * e[8] - e[5] * e[7]) / d,
-                         (e[2] * e[7] - e[1] * e[8]) / d,
-                         (e[1] * e[5] - e[2] * e[4]) / d,
-                         (e[5] * e[6] - e[3] * e[8]) / d,
-                         (e[0] * e[8] - e[2] * e[6]) / d,
-                         (e[2] * e[3] - e[0] * e[5]) / d,
-                         (e[3] * e[7] - e[4] * e[6]) / d,
-                         (e[1] * e[6] - e[0] * e[7]) / d,
-                         (e[0] * e[4] - e[1] * e[3]) / d);
+        return Matrix3x3(
+            (e[4] * e[8] - e[5] * e[7]) / d, (e[2] * e[7] - e[1] * e[8]) / d, (e[1] * e[5] - e[2] * e[4]) / d,
+            (e[5] * e[6] - e[3] * e[8]) / d, (e[0] * e[8] - e[2] * e[6]) / d, (e[2] * e[3] - e[0] * e[5]) / d,
+            (e[3] * e[7] - e[4] * e[6]) / d, (e[1] * e[6] - e[0] * e[7]) / d, (e[0] * e[4] - e[1] * e[3]) / d);
     }
     // Transposed cofactor matrix, scaled by 1/d.
-    return Matrix3x3((e[4] * e[8] - e[5] * e[7]) * r,
-                     (e[2] * e[7] - e[1] * e[8]) * r,
-                     (e[1] * e[5] - e[2] * e[4]) * r,
-                     (e[5] * e[6] - e[3] * e[8]) * r,
-                     (e[0] * e[8] - e[2] * e[6]) * r,
-                     (e[2] * e[3] - e[0] * e[5]) * r,
-                     (e[3] * e[7] - e[4] * e[6]) * r,
-                     (e[1] * e[6] - e[0] * e[7]) * r,
-                     (e[0] * e[4] - e[1] * e[3]) * r);
+    return Matrix3x3((e[4] * e[8] - e[5] * e[7]) * r, (e[2] * e[7] - e[1] * e[8]) * r, (e[1] * e[5] - e[2] * e[4]) * r,
+                     (e[5] * e[6] - e[3] * e[8]) * r, (e[0] * e[8] - e[2] * e[6]) * r, (e[2] * e[3] - e[0] * e[5]) * r,
+                     (e[3] * e[7] - e[4] * e[6]) * r, (e[1] * e[6] - e[0] * e[7]) * r, (e[0] * e[4] - e[1] * e[3]) * r);
 }
 
 Matrix3x3 &Matrix3x3::operator*=(double s)

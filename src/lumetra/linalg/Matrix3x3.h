@@ -13,9 +13,7 @@ class LUMETRA_EXPORT Matrix3x3 : public Matrix<3, 3>
 public:
     Matrix3x3(); ///< the identity
     /// e[0..8] in argument order, row-major: (0,0), (0,1), (0,2), (1,0), ...
-    Matrix3x3(double e0, double e1, double e2,
-              double e3, double e4, double e5,
-              double e6, double e7, double e8);
+    Matrix3x3(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7, double e8);
     /// Places a, b, c side by side: element (i, 0) = a[i], (i, 1) = b[i],
     /// (i, 2) = c[i], so that M * v = v[0] a + v[1] b + v[2] c.
     Matrix3x3(const Vector3D &a, const Vector3D &b, const Vector3D &c);

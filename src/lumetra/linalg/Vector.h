@@ -32,7 +32,7 @@ public:
 
     /// Element i; not range-checked.
     double m(unsigned i) const;
-    double &operator[](unsigned i); ///< element i, writable
+    double &operator[](unsigned i);             ///< element i, writable
     const double &operator[](unsigned i) const; ///< element i
 
     ///@{
@@ -41,12 +41,12 @@ public:
     bool operator!=(const Vector &other) const; ///< not operator==
     ///@}
 
-    void fill(double v); ///< every element v
+    void fill(double v);            ///< every element v
     void fill(const Vector &other); ///< the elements of other
 
     /// In-place arithmetic; division does not check for zero.
     Vector &operator*=(double s);
-    Vector &operator/=(double s); ///< division by s, unchecked
+    Vector &operator/=(double s);            ///< division by s, unchecked
     Vector &operator+=(const Vector &other); ///< element-wise sum
     Vector &operator-=(const Vector &other); ///< element-wise difference
     Vector &operator*=(const Vector &other); ///< element-wise product

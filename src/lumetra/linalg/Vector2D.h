@@ -9,7 +9,7 @@
 class LUMETRA_EXPORT Vector2D : public Vector<2>
 {
 public:
-    Vector2D(); ///< zeros
+    Vector2D();                   ///< zeros
     Vector2D(double x, double y); ///< elements 0 and 1
     /// Value semantics: copies are independent values.
     Vector2D(const Vector2D &other);

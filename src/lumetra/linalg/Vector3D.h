@@ -12,8 +12,8 @@
 class LUMETRA_EXPORT Vector3D : public Vector<3>
 {
 public:
-    Vector3D();                  ///< zeros
-    explicit Vector3D(double v); ///< all three v
+    Vector3D();                             ///< zeros
+    explicit Vector3D(double v);            ///< all three v
     Vector3D(double x, double y, double z); ///< elements 0, 1, 2
     /// Value semantics: copies are independent values.
     Vector3D(const Vector3D &other);

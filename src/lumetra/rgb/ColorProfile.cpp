@@ -185,8 +185,8 @@ void ColorProfile::setCompanding(Companding companding)
 bool ColorProfile::isEmpty() const
 {
     const ColorProfilePrivate &p = *d;
-    return p.name.isEmpty() && p.description.isEmpty() && p.red.isEmpty() && p.green.isEmpty()
-        && p.blue.isEmpty() && p.white.isEmpty();
+    return p.name.isEmpty() && p.description.isEmpty() && p.red.isEmpty() && p.green.isEmpty() && p.blue.isEmpty()
+        && p.white.isEmpty();
 }
 
 bool ColorProfile::isGamutEmpty() const

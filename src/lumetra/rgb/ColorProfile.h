@@ -30,11 +30,7 @@ class LUMETRA_EXPORT ColorProfile
 public:
     /// Transfer function selector; RGB conversion treats every other value
     /// like NoCompanding.
-    enum Companding : qint32 {
-        NoCompanding = 0,
-        GammaCompanding = 1,
-        sRGBCompanding = 2
-    };
+    enum Companding : qint32 { NoCompanding = 0, GammaCompanding = 1, sRGBCompanding = 2 };
 
     ColorProfile(); ///< empty name and description, default primaries, gamma 1, NoCompanding
     ///@{
@@ -50,25 +46,24 @@ public:
     /// Primaries and white as tristimulus values; gamma 1 and NoCompanding
     /// unless given.
     ///@{
-    ColorProfile(const QString &name, const Tristimulus &red, const Tristimulus &green,
-                 const Tristimulus &blue, const Tristimulus &white);
-    ColorProfile(const QString &name, const Tristimulus &red, const Tristimulus &green,
-                 const Tristimulus &blue, const Tristimulus &white, double gamma, Companding companding);
+    ColorProfile(const QString &name, const Tristimulus &red, const Tristimulus &green, const Tristimulus &blue,
+                 const Tristimulus &white);
+    ColorProfile(const QString &name, const Tristimulus &red, const Tristimulus &green, const Tristimulus &blue,
+                 const Tristimulus &white, double gamma, Companding companding);
     ///@}
     /// Chromaticities of red, green, blue and white, each with Y = 1.
     ///@{
-    ColorProfile(const QString &name, double xr, double yr, double xg, double yg, double xb, double yb,
-                 double xw, double yw);
-    ColorProfile(const QString &name, double xr, double yr, double xg, double yg, double xb, double yb,
-                 double xw, double yw, double gamma, Companding companding);
+    ColorProfile(const QString &name, double xr, double yr, double xg, double yg, double xb, double yb, double xw,
+                 double yw);
+    ColorProfile(const QString &name, double xr, double yr, double xg, double yg, double xb, double yb, double xw,
+                 double yw, double gamma, Companding companding);
     ///@}
     /// Chromaticities with their luminances.
     ///@{
-    ColorProfile(const QString &name, double xr, double yr, double Yr, double xg, double yg, double Yg,
-                 double xb, double yb, double Yb, double xw, double yw, double Yw);
-    ColorProfile(const QString &name, double xr, double yr, double Yr, double xg, double yg, double Yg,
-                 double xb, double yb, double Yb, double xw, double yw, double Yw, double gamma,
-                 Companding companding);
+    ColorProfile(const QString &name, double xr, double yr, double Yr, double xg, double yg, double Yg, double xb,
+                 double yb, double Yb, double xw, double yw, double Yw);
+    ColorProfile(const QString &name, double xr, double yr, double Yr, double xg, double yg, double Yg, double xb,
+                 double yb, double Yb, double xw, double yw, double Yw, double gamma, Companding companding);
     ///@}
 
     ///@{

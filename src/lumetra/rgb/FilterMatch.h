@@ -45,8 +45,8 @@ public:
     double end() const;           ///< end of the normalisation range, nm
 
     void setReference(Spectrum &reference); ///< stores a copy
-    void setMeasured(Spectrum &measured); ///< derives transmitted again
-    void setSource(Spectrum &source);     ///< derives transmitted again
+    void setMeasured(Spectrum &measured);   ///< derives transmitted again
+    void setSource(Spectrum &source);       ///< derives transmitted again
 
     /// k = reference.sum(start, end) / transmitted.sum(start, end), or 1 when
     /// the transmission sums to exactly 0 over the range.

@@ -109,8 +109,8 @@ void FourColorMatrix::setMeasurement(const ColorProfile &measurement)
 
 namespace {
 
-void fillDirectly(DataSet &set, ColorProfile &profile, double xr, double yr, double xb, double yb, double xg,
-                  double yg, double L, double xw, double yw)
+void fillDirectly(DataSet &set, ColorProfile &profile, double xr, double yr, double xb, double yb, double xg, double yg,
+                  double L, double xw, double yw)
 {
     set.setLuminance(L);
     set.set(DataSet::White, xw, yw);

@@ -71,14 +71,13 @@ public:
     /// white luminance and chromaticity; the held profile gets the primaries
     /// with Y = 1 and the white with Y = L. Then compute.
     ///@{
-    void setReference(double xr, double yr, double xb, double yb, double xg, double yg, double L, double xw,
-                      double yw);
+    void setReference(double xr, double yr, double xb, double yb, double xg, double yg, double L, double xw, double yw);
     void setMeasurement(double xr, double yr, double xb, double yb, double xg, double yg, double L, double xw,
                         double yw);
-    void setReference(const QString &name, double xr, double yr, double xb, double yb, double xg, double yg,
-                      double L, double xw, double yw);
-    void setMeasurement(const QString &name, double xr, double yr, double xb, double yb, double xg, double yg,
-                        double L, double xw, double yw);
+    void setReference(const QString &name, double xr, double yr, double xb, double yb, double xg, double yg, double L,
+                      double xw, double yw);
+    void setMeasurement(const QString &name, double xr, double yr, double xb, double yb, double xg, double yg, double L,
+                        double xw, double yw);
     ///@}
 
     /// Compute from the current data sets and replace the elements; false

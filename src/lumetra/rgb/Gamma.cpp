@@ -46,8 +46,7 @@ double logLevel(int i, int n, int offset, int maximum)
 
 using Channel = double (Tristimulus::*)() const;
 
-double fitChannel(const QVector<Tristimulus> &data, int offset, int maximum, Gamma::GammaMethod method,
-                  Channel channel)
+double fitChannel(const QVector<Tristimulus> &data, int offset, int maximum, Gamma::GammaMethod method, Channel channel)
 {
     const int n = data.size();
     if (n == 0 || method != Gamma::LogLogRegression)

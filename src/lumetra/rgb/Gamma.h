@@ -27,7 +27,7 @@ public:
         LogLogRegression = 0 ///< least squares of log(level) against log(drive)
     };
 
-    Gamma(); ///< (0, 0, 0)
+    Gamma();                             ///< (0, 0, 0)
     Gamma(double x, double y, double z); ///< the three exponents as given
     /// Takes measurement data without knowing its levels: (0, 0, 0).
     explicit Gamma(QVector<Tristimulus> data);

@@ -34,11 +34,11 @@ class Tristimulus;
 class LUMETRA_EXPORT RGB : public Vector3D
 {
 public:
-    RGB();                              ///< (0, 0, 0), default profile
-    explicit RGB(double v);             ///< (v, v, v)
-    RGB(double r, double g, double b); ///< components r, g, b, default profile
+    RGB();                                                          ///< (0, 0, 0), default profile
+    explicit RGB(double v);                                         ///< (v, v, v)
+    RGB(double r, double g, double b);                              ///< components r, g, b, default profile
     RGB(const ColorProfile &profile, double r, double g, double b); ///< components r, g, b in profile
-    RGB(const ColorProfile &profile, const Vector3D &v); ///< the elements of v in profile
+    RGB(const ColorProfile &profile, const Vector3D &v);            ///< the elements of v in profile
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     RGB(const RGB &other);
@@ -58,7 +58,7 @@ public:
     void setB(double b);
     ///@}
 
-    ColorProfile profile() const; ///< the colour profile the components are in
+    ColorProfile profile() const;                 ///< the colour profile the components are in
     void setProfile(const ColorProfile &profile); ///< changes the profile, not the components; drops the cached matrix
 
     /// The XYZ-to-linear-RGB matrix of the own profile, computed on first use.
@@ -185,8 +185,8 @@ public:
 
 protected:
     /// Columns (x, y, 1 - x - y) of the red, green and blue chromaticities given directly.
-    static Matrix3x3 MMatrix(const double &xr, const double &yr, const double &xg, const double &yg,
-                             const double &xb, const double &yb);
+    static Matrix3x3 MMatrix(const double &xr, const double &yr, const double &xg, const double &yg, const double &xb,
+                             const double &yb);
     static Vector3D WVector(const double &x, const double &y); ///< (x, y, 1 - x - y) of a white chromaticity
     /// The profile's transfer function: gamma for GammaCompanding, sRGB for
     /// sRGBCompanding, none otherwise.

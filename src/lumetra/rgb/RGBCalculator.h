@@ -74,8 +74,8 @@ public:
 
 protected:
     /// Columns (x, y, 1 - x - y) of the red, green and blue chromaticities given directly.
-    static Matrix3x3 MMatrix(const double &xr, const double &yr, const double &xg, const double &yg,
-                             const double &xb, const double &yb);
+    static Matrix3x3 MMatrix(const double &xr, const double &yr, const double &xg, const double &yg, const double &xb,
+                             const double &yb);
     static Vector3D WVector(const double &x, const double &y); ///< (x, y, 1 - x - y) of a white chromaticity
 
 private:

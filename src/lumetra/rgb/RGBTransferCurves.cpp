@@ -8,8 +8,8 @@ namespace {
 
 // IEC 61966-2-1:1999 sRGB transfer function.
 namespace srgb {
-constexpr double kLinearLimit = 0.0031308;   // linear light below which the curve is linear
-constexpr double kEncodedLimit = 0.04045;    // its encoded value, 12.92 * 0.0031308 rounded
+constexpr double kLinearLimit = 0.0031308; // linear light below which the curve is linear
+constexpr double kEncodedLimit = 0.04045;  // its encoded value, 12.92 * 0.0031308 rounded
 constexpr double kSlope = 12.92;
 constexpr double kScale = 1.055;
 constexpr double kOffset = 0.055;

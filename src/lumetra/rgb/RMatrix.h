@@ -25,7 +25,7 @@ class Tristimulus;
 class LUMETRA_EXPORT RMatrix : public Matrix3x3
 {
 public:
-    RMatrix(); ///< the identity
+    RMatrix();                                ///< the identity
     explicit RMatrix(const float (&m)[3][3]); ///< element (i, j) = m[i][j]
     /// Elements row by row: (0, 0) = e0, (0, 1) = e1, ... (2, 2) = e8.
     RMatrix(double e0, double e1, double e2, double e3, double e4, double e5, double e6, double e7, double e8);

@@ -11,8 +11,8 @@ namespace {
 // The kernel on plain values and kept out of line, so that the compiler
 // holds the running sums in registers: inlined beside the vector's
 // allocation calls they were spilled to the stack on every target.
-[[gnu::noinline]] void resampleInto(const double *s, int lastNode, double sourceStart, double sourceEnd, double sourceDelta,
-                  double start, double delta, int count, double *out)
+[[gnu::noinline]] void resampleInto(const double *s, int lastNode, double sourceStart, double sourceEnd,
+                                    double sourceDelta, double start, double delta, int count, double *out)
 {
     // On a grid of whole nanometres (the standard tables) every running sum
     // of node wavelengths is exact, so start + l * delta is the same number

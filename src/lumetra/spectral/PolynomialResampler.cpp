@@ -54,9 +54,7 @@ TargetRange insideTargets(const Grid &grid, double start, double delta, int coun
 {
     // A guess from the quotients, then settled by the same test the linear
     // kernel applies to each target.
-    const auto clampIndex = [count](double q) {
-        return q <= 0.0 ? 0 : q >= count ? count : int(q);
-    };
+    const auto clampIndex = [count](double q) { return q <= 0.0 ? 0 : q >= count ? count : int(q); };
     TargetRange r;
     r.begin = clampIndex(std::ceil((grid.start - start) / delta));
     while (r.begin > 0 && grid.contains(start + (r.begin - 1) * delta))
@@ -80,25 +78,25 @@ void windowPolynomial(const double *y, int nodes, int origin, Array &newton, Arr
 {
     if constexpr (N > 0)
         nodes = N;
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int j = 0; j < nodes; ++j)
         newton[j] = y[j];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = 1; k < nodes; ++k) {
         const double inverse = 1.0 / k; // folded to a constant when unrolled
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = nodes - 1; j >= k; --j)
             newton[j] = (newton[j] - newton[j - 1]) * inverse;
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int j = 0; j < nodes; ++j)
         monomial[j] = 0.0;
     monomial[0] = newton[nodes - 1];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = nodes - 2; k >= 0; --k) {
         // monomial · (u − (k − origin)) + c_k
         const double shift = k - origin;
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = nodes - 1 - k; j >= 1; --j)
             monomial[j] = monomial[j - 1] - shift * monomial[j];
         monomial[0] = newton[k] - shift * monomial[0];
@@ -106,7 +104,8 @@ void windowPolynomial(const double *y, int nodes, int origin, Array &newton, Arr
 }
 
 template <int M>
-void lagrangeKernel(const double *s, const Grid &grid, int m, double start, double delta, TargetRange range, double *out)
+void lagrangeKernel(const double *s, const Grid &grid, int m, double start, double delta, TargetRange range,
+                    double *out)
 {
     const int nodes = M > 0 ? M : m;
     using Array = typename std::conditional<(M > 0), std::array<double, (M > 0 ? M : 1)>, std::vector<double>>::type;
@@ -122,7 +121,8 @@ void lagrangeKernel(const double *s, const Grid &grid, int m, double start, doub
     // matrix of that map (column k: the polynomial of the k-th unit vector)
     // is worked out once, so that each window costs one matrix product of
     // independent terms.
-    using Basis = typename std::conditional<(M > 0), std::array<double, (M > 0 ? M * M : 1)>, std::vector<double>>::type;
+    using Basis =
+        typename std::conditional<(M > 0), std::array<double, (M > 0 ? M * M : 1)>, std::vector<double>>::type;
     const auto makeBasis = [=] {
         Basis b{};
         Array n{}, c{};
@@ -161,13 +161,13 @@ void lagrangeKernel(const double *s, const Grid &grid, int m, double start, doub
         // exactly.
         const int centre = first + origin;
         const double *y = s + first;
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int k = 0; k < nodes; ++k)
             values[k] = y[k];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int j = 0; j < nodes; ++j) {
             double sum = 0.0;
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (int k = 0; k < nodes; ++k)
                 sum += basis[j * nodes + k] * values[k];
             a[j] = sum;
@@ -185,7 +185,7 @@ void lagrangeKernel(const double *s, const Grid &grid, int m, double start, doub
                 return (a[0] + a[1] * u) + u2 * ((a[2] + a[3] * u) + u2 * (a[4] + a[5] * u));
             }
             double r = a[nodes - 1];
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (int k = nodes - 2; k >= 0; --k)
                 r = r * u + a[k];
             return r;

@@ -249,8 +249,7 @@ QVariant &operator<<(QVariant &variant, const SpectralRange &range)
     map.insert(kDeltaKey, range.delta());
     map.insert(kAutoRangeKey, QVariant::fromValue<qint16>(range.autoRange() ? 1 : 0));
     // Kept to the low 16 bits, the width of the stored form.
-    map.insert(kInterpolationMethodKey,
-               QVariant::fromValue<qint16>(static_cast<qint16>(range.interpolationMethod())));
+    map.insert(kInterpolationMethodKey, QVariant::fromValue<qint16>(static_cast<qint16>(range.interpolationMethod())));
     variant = map;
     return variant;
 }

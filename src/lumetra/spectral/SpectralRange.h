@@ -22,7 +22,7 @@ enum InterpolationMethod : int {
     InterpolationMethodLagrange2 = 1, ///< Interpolation::lagrange2 (quadratic)
     InterpolationMethodLagrange3 = 2, ///< Interpolation::lagrange3 (cubic)
     InterpolationMethodLagrange5 = 3, ///< Interpolation::lagrange5 (quintic)
-    InterpolationMethodSprague = 4 ///< Interpolation::sprague (CIE 167:2005)
+    InterpolationMethodSprague = 4    ///< Interpolation::sprague (CIE 167:2005)
 };
 
 /// Settings of a target wavelength grid: start, end and step in nm, the
@@ -55,13 +55,13 @@ public:
     /// Destroys the object.
     ~SpectralRange();
 
-    double start() const; ///< first wavelength, nm
-    double end() const; ///< last wavelength, nm
-    double delta() const; ///< step, nm
-    double minimumRange() const; ///< smallest wavelength a user interface should offer, nm
-    double maximumRange() const; ///< largest wavelength a user interface should offer, nm
-    double minimumDelta() const; ///< smallest step a user interface should offer, nm
-    double maximumDelta() const; ///< largest step a user interface should offer, nm
+    double start() const;                            ///< first wavelength, nm
+    double end() const;                              ///< last wavelength, nm
+    double delta() const;                            ///< step, nm
+    double minimumRange() const;                     ///< smallest wavelength a user interface should offer, nm
+    double maximumRange() const;                     ///< largest wavelength a user interface should offer, nm
+    double minimumDelta() const;                     ///< smallest step a user interface should offer, nm
+    double maximumDelta() const;                     ///< largest step a user interface should offer, nm
     InterpolationMethod interpolationMethod() const; ///< the method asked for (stored only)
     bool autoRange() const; ///< whether the caller chooses the range automatically (stored only)
 
@@ -79,7 +79,7 @@ public:
     /// Applied (then validated) only when start <= end, delta > 0, start > 0
     /// and end > 0; otherwise ignored.
     void setRange(double start, double end, double delta);
-    void setAutoRange(bool autoRange); ///< stores the flag
+    void setAutoRange(bool autoRange);                       ///< stores the flag
     void setInterpolationMethod(InterpolationMethod method); ///< stores the method, any value
 
     /// Compare start, end, delta (exactly), method and auto range; the

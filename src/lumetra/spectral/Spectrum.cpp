@@ -88,8 +88,8 @@ SpectrumStatistics statisticsOf(const Spectrum &spectrum, const SpectrumPrivate 
         return p.statistics;
     const SpectrumStatistics computed = computeStatistics(spectrum, p);
     int expected = SpectrumPrivate::Stale;
-    if (p.statisticsState.compare_exchange_strong(expected, SpectrumPrivate::Publishing,
-                                                  std::memory_order_acquire, std::memory_order_relaxed)) {
+    if (p.statisticsState.compare_exchange_strong(expected, SpectrumPrivate::Publishing, std::memory_order_acquire,
+                                                  std::memory_order_relaxed)) {
         p.statistics = computed;
         p.statisticsState.store(SpectrumPrivate::Current, std::memory_order_release);
     }

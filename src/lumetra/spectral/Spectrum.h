@@ -74,11 +74,11 @@ public:
     ///@}
 
     /// Grid and samples
-    double start() const; ///< first wavelength of the grid, nm
-    double end() const; ///< last wavelength of the grid, nm
-    double delta() const; ///< grid step, nm
+    double start() const;                    ///< first wavelength of the grid, nm
+    double end() const;                      ///< last wavelength of the grid, nm
+    double delta() const;                    ///< grid step, nm
     RadiometricType radiometricType() const; ///< the quantity tag (see RadiometricType)
-    QVector<double> data() const; ///< a copy of the stored amplitudes
+    QVector<double> data() const;            ///< a copy of the stored amplitudes
     /// Number of grid points: trunc((end - start) / delta + 1) when start < end,
     /// else 0; saturates at INT_MAX, and a NaN quotient counts as 0.
     int length() const;
@@ -105,8 +105,8 @@ public:
     double photonRadiometricEnergy() const;
     ///@}
 
-    bool isValid() const; ///< start < end, finite delta and at least length() stored amplitudes
-    bool isEmpty() const; ///< the default (empty) spectrum
+    bool isValid() const;                        ///< start < end, finite delta and at least length() stored amplitudes
+    bool isEmpty() const;                        ///< the default (empty) spectrum
     bool isSimilar(const Spectrum &other) const; ///< the same start, end and delta (exactly)
     bool isSimilar(double start, double end, double delta) const; ///< the grid is exactly (start, end, delta)
 
@@ -128,16 +128,16 @@ public:
     Spectrum &operator*=(double value);
     Spectrum &operator/=(double value);
     ///@}
-    Spectrum &pow(double exponent); ///< every amplitude raised to exponent
+    Spectrum &pow(double exponent);               ///< every amplitude raised to exponent
     Spectrum filter(const Spectrum &other) const; ///< the product *this * other (a filter's transmittance applied)
 
     /// Measures
     /// Sum of the stored amplitudes of the grid points from the index of from to the index of to (toIndex, clamped to
     /// the vector); 0 for no samples.
     double sum(double from, double to) const;
-    double sum() const; ///< sum(start(), end())
+    double sum() const;                          ///< sum(start(), end())
     double absSum(double from, double to) const; ///< as sum(from, to) of the absolute amplitudes
-    double absSum() const; ///< absSum(start(), end())
+    double absSum() const;                       ///< absSum(start(), end())
     /// Delta × the sum of the amplitudes of the grid (rectangle rule); 0 for an invalid spectrum
     static double integral(const Spectrum &spectrum);
     double integral() const; ///< integral(*this)

@@ -28,7 +28,7 @@ int bandIndex(const Spectrum &s, double wavelength, int size)
     return std::clamp(s.toIndex(wavelength), 0, size - 1);
 }
 
-template<typename Term>
+template <typename Term>
 double bandSum(const Spectrum &s, double from, double to, Term term)
 {
     const QVector<double> values = s.data();
@@ -160,7 +160,8 @@ double Spectrum::bandwidth(const QVector<double> &values, int first, int last, i
         if (values.at(at) >= half && half > values.at(at + 1)) {
             if (i == rightLimit)
                 return -1.0;
-            const double right = 1.0 - (half - values.at(at + 1)) / (values.at(at) - values.at(at + 1)) + (at > p ? at - p : 0);
+            const double right = 1.0 - (half - values.at(at + 1)) / (values.at(at) - values.at(at + 1))
+                + (at > p ? at - p : 0);
             return left + right;
         }
     }

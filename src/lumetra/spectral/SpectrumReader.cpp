@@ -33,8 +33,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
     if (!device)
         return fail(MeasureFileError, 0, QStringLiteral("no device to read"));
     if (!device->isOpen() && !device->open(QIODevice::ReadOnly))
-        return fail(MeasureFileError, 0,
-                    QStringLiteral("cannot open: %1").arg(device->errorString()));
+        return fail(MeasureFileError, 0, QStringLiteral("cannot open: %1").arg(device->errorString()));
     if (!device->isReadable())
         return fail(MeasureFileError, 0, QStringLiteral("the device is not readable"));
 
@@ -54,8 +53,7 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
         if (r == TextLineSource::End)
             break;
         if (isBinary(b, e))
-            return fail(MeasureBinaryData, lines.line(),
-                        QStringLiteral("NUL or control bytes: not a text file"));
+            return fail(MeasureBinaryData, lines.line(), QStringLiteral("NUL or control bytes: not a text file"));
         if (isComment(b, e))
             continue;
         ++contentLines;
@@ -98,7 +96,8 @@ bool SpectrumReaderPrivate::read(QIODevice *device)
         // A data row: at least two fields, every one a number, under some
         // separator and decimal mark.
         if (hasDigit(b, e)) {
-            const bool data = !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either, 2, true, true).empty();
+            const bool data =
+                !TextFields::rowReadings(b, e, fieldSeparator(separator), Mark::Either, 2, true, true).empty();
             if (data)
                 return readDelimited(lines, preamble, b, e, lines.line());
         }
@@ -119,34 +118,106 @@ SpectrumReader &SpectrumReader::operator=(const SpectrumReader &other) = default
 SpectrumReader &SpectrumReader::operator=(SpectrumReader &&other) noexcept = default;
 SpectrumReader::~SpectrumReader() = default;
 
-SpectrumReader::Format SpectrumReader::format() const { return d->format; }
-void SpectrumReader::setFormat(Format format) { d->format = format; }
-SpectrumReader::Separator SpectrumReader::separator() const { return d->separator; }
-void SpectrumReader::setSeparator(Separator separator) { d->separator = separator; }
-SpectrumReader::DecimalMark SpectrumReader::decimalMark() const { return d->decimalMark; }
-void SpectrumReader::setDecimalMark(DecimalMark mark) { d->decimalMark = mark; }
-int SpectrumReader::wavelengthColumn() const { return d->wavelengthColumn; }
-void SpectrumReader::setWavelengthColumn(int index) { d->wavelengthColumn = index < 0 ? -1 : index; }
-QString SpectrumReader::wavelengthColumnName() const { return d->wavelengthColumnName; }
-void SpectrumReader::setWavelengthColumnName(const QString &name) { d->wavelengthColumnName = name; }
-QVector<int> SpectrumReader::valueColumns() const { return d->valueColumns; }
-void SpectrumReader::setValueColumns(const QVector<int> &indexes) { d->valueColumns = indexes; }
-QStringList SpectrumReader::valueColumnNames() const { return d->valueColumnNames; }
-void SpectrumReader::setValueColumnNames(const QStringList &names) { d->valueColumnNames = names; }
-int SpectrumReader::uncertaintyColumn() const { return d->uncertaintyColumn; }
-void SpectrumReader::setUncertaintyColumn(int index) { d->uncertaintyColumn = index < 0 ? -1 : index; }
-QString SpectrumReader::uncertaintyColumnName() const { return d->uncertaintyColumnName; }
-void SpectrumReader::setUncertaintyColumnName(const QString &name) { d->uncertaintyColumnName = name; }
-double SpectrumReader::uncertaintyCoverageFactor() const { return d->uncertaintyCoverageFactor; }
+SpectrumReader::Format SpectrumReader::format() const
+{
+    return d->format;
+}
+void SpectrumReader::setFormat(Format format)
+{
+    d->format = format;
+}
+SpectrumReader::Separator SpectrumReader::separator() const
+{
+    return d->separator;
+}
+void SpectrumReader::setSeparator(Separator separator)
+{
+    d->separator = separator;
+}
+SpectrumReader::DecimalMark SpectrumReader::decimalMark() const
+{
+    return d->decimalMark;
+}
+void SpectrumReader::setDecimalMark(DecimalMark mark)
+{
+    d->decimalMark = mark;
+}
+int SpectrumReader::wavelengthColumn() const
+{
+    return d->wavelengthColumn;
+}
+void SpectrumReader::setWavelengthColumn(int index)
+{
+    d->wavelengthColumn = index < 0 ? -1 : index;
+}
+QString SpectrumReader::wavelengthColumnName() const
+{
+    return d->wavelengthColumnName;
+}
+void SpectrumReader::setWavelengthColumnName(const QString &name)
+{
+    d->wavelengthColumnName = name;
+}
+QVector<int> SpectrumReader::valueColumns() const
+{
+    return d->valueColumns;
+}
+void SpectrumReader::setValueColumns(const QVector<int> &indexes)
+{
+    d->valueColumns = indexes;
+}
+QStringList SpectrumReader::valueColumnNames() const
+{
+    return d->valueColumnNames;
+}
+void SpectrumReader::setValueColumnNames(const QStringList &names)
+{
+    d->valueColumnNames = names;
+}
+int SpectrumReader::uncertaintyColumn() const
+{
+    return d->uncertaintyColumn;
+}
+void SpectrumReader::setUncertaintyColumn(int index)
+{
+    d->uncertaintyColumn = index < 0 ? -1 : index;
+}
+QString SpectrumReader::uncertaintyColumnName() const
+{
+    return d->uncertaintyColumnName;
+}
+void SpectrumReader::setUncertaintyColumnName(const QString &name)
+{
+    d->uncertaintyColumnName = name;
+}
+double SpectrumReader::uncertaintyCoverageFactor() const
+{
+    return d->uncertaintyCoverageFactor;
+}
 void SpectrumReader::setUncertaintyCoverageFactor(double k)
 {
     d->uncertaintyCoverageFactor = std::isfinite(k) && k > 0.0 ? k : 0.0;
 }
-SpectrumReader::UncertaintyScale SpectrumReader::uncertaintyScale() const { return d->uncertaintyScale; }
-void SpectrumReader::setUncertaintyScale(UncertaintyScale scale) { d->uncertaintyScale = scale; }
-double SpectrumReader::step() const { return d->step; }
-void SpectrumReader::setStep(double step) { d->step = std::isfinite(step) && step > 0.0 ? step : 0.0; }
-int SpectrumReader::maximumLineLength() const { return d->maximumLineLength; }
+SpectrumReader::UncertaintyScale SpectrumReader::uncertaintyScale() const
+{
+    return d->uncertaintyScale;
+}
+void SpectrumReader::setUncertaintyScale(UncertaintyScale scale)
+{
+    d->uncertaintyScale = scale;
+}
+double SpectrumReader::step() const
+{
+    return d->step;
+}
+void SpectrumReader::setStep(double step)
+{
+    d->step = std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+int SpectrumReader::maximumLineLength() const
+{
+    return d->maximumLineLength;
+}
 void SpectrumReader::setMaximumLineLength(int bytes)
 {
     d->maximumLineLength = std::max(bytes, kMinimumLineLength);
@@ -167,13 +238,34 @@ bool SpectrumReader::read(QIODevice *device)
     return readGuarded(*d, device);
 }
 
-MeasureStatus SpectrumReader::status() const { return d->status; }
-QString SpectrumReader::errorString() const { return d->error; }
-int SpectrumReader::errorLine() const { return d->errorLine; }
-SpectrumReader::Format SpectrumReader::detectedFormat() const { return d->detectedFormat; }
-SpectrumReader::Separator SpectrumReader::detectedSeparator() const { return d->detectedSeparator; }
-SpectrumReader::DecimalMark SpectrumReader::detectedDecimalMark() const { return d->detectedDecimalMark; }
-QVector<Spectrum> SpectrumReader::spectra() const { return d->spectra; }
+MeasureStatus SpectrumReader::status() const
+{
+    return d->status;
+}
+QString SpectrumReader::errorString() const
+{
+    return d->error;
+}
+int SpectrumReader::errorLine() const
+{
+    return d->errorLine;
+}
+SpectrumReader::Format SpectrumReader::detectedFormat() const
+{
+    return d->detectedFormat;
+}
+SpectrumReader::Separator SpectrumReader::detectedSeparator() const
+{
+    return d->detectedSeparator;
+}
+SpectrumReader::DecimalMark SpectrumReader::detectedDecimalMark() const
+{
+    return d->detectedDecimalMark;
+}
+QVector<Spectrum> SpectrumReader::spectra() const
+{
+    return d->spectra;
+}
 QStringList SpectrumReader::names() const
 {
     QStringList n = d->names;
@@ -220,22 +312,48 @@ bool SpectrumReader::hasUncertainties() const
             return true;
     return false;
 }
-int SpectrumReader::sourceSampleCount() const { return d->sourceCount; }
-double SpectrumReader::sourceMinimumStep() const { return d->sourceMinimumStep; }
-double SpectrumReader::sourceMaximumStep() const { return d->sourceMaximumStep; }
-bool SpectrumReader::sourceDescending() const { return d->sourceDescending; }
-bool SpectrumReader::resampled() const { return d->resampled; }
-int SpectrumReader::rowCount() const { return d->rows; }
-int SpectrumReader::firstDataLine() const { return d->firstDataLine; }
+int SpectrumReader::sourceSampleCount() const
+{
+    return d->sourceCount;
+}
+double SpectrumReader::sourceMinimumStep() const
+{
+    return d->sourceMinimumStep;
+}
+double SpectrumReader::sourceMaximumStep() const
+{
+    return d->sourceMaximumStep;
+}
+bool SpectrumReader::sourceDescending() const
+{
+    return d->sourceDescending;
+}
+bool SpectrumReader::resampled() const
+{
+    return d->resampled;
+}
+int SpectrumReader::rowCount() const
+{
+    return d->rows;
+}
+int SpectrumReader::firstDataLine() const
+{
+    return d->firstDataLine;
+}
 
 QString SpectrumReader::formatName(Format format)
 {
     switch (format) {
-    case Format::Automatic: return QStringLiteral("automatic");
-    case Format::Delimited: return QStringLiteral("delimited text");
-    case Format::Cgats: return QStringLiteral("CGATS");
-    case Format::SpectrumFile: return QStringLiteral("spectrum file");
-    case Format::Tm27: return QStringLiteral("IES TM-27");
+    case Format::Automatic:
+        return QStringLiteral("automatic");
+    case Format::Delimited:
+        return QStringLiteral("delimited text");
+    case Format::Cgats:
+        return QStringLiteral("CGATS");
+    case Format::SpectrumFile:
+        return QStringLiteral("spectrum file");
+    case Format::Tm27:
+        return QStringLiteral("IES TM-27");
     }
     return QString();
 }

@@ -258,7 +258,7 @@ public:
     int firstDataLine() const;
     ///@}
 
-    static QString formatName(Format format);          ///< "automatic", "delimited text", "CGATS", "spectrum file", "IES TM-27"
+    static QString formatName(Format format); ///< "automatic", "delimited text", "CGATS", "spectrum file", "IES TM-27"
     static QString separatorName(Separator separator); ///< "automatic", "comma", "tab", "semicolon", "white space"
 
 private:

@@ -101,8 +101,7 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                 state = DataFormat;
             } else if (first == QStringLiteral("BEGIN_DATA")) {
                 if (fieldNames.isEmpty())
-                    return fail(MeasureMalformed, current,
-                                QStringLiteral("BEGIN_DATA before the data format"));
+                    return fail(MeasureMalformed, current, QStringLiteral("BEGIN_DATA before the data format"));
                 state = Data;
                 dataLine = current;
                 firstDataLine = current + 1;
@@ -149,7 +148,8 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                         const QByteArray bytes = pending[i].toLatin1();
                         double v;
                         MarkSeen seen;
-                        if (!parseNumber(Field{bytes.constData(), bytes.constData() + bytes.size()}, Mark::Point, v, seen))
+                        if (!parseNumber(Field{bytes.constData(), bytes.constData() + bytes.size()}, Mark::Point, v,
+                                         seen))
                             return fail(MeasureMalformed, current,
                                         QStringLiteral("%1 of %2, \"%3\", is not a number")
                                             .arg(fieldNames.at(i))
@@ -175,8 +175,9 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                     fieldNames.isEmpty() ? QStringLiteral("the file ends before its data format")
                                          : QStringLiteral("the file ends before END_DATA"));
     if (!pending.empty())
-        return fail(MeasureMalformed, lines.line(),
-                    QStringLiteral("the last data set has %1 of the %2 fields").arg(pending.size()).arg(fieldNames.size()));
+        return fail(
+            MeasureMalformed, lines.line(),
+            QStringLiteral("the last data set has %1 of the %2 fields").arg(pending.size()).arg(fieldNames.size()));
     if (declaredSets >= 0 && declaredSets != static_cast<int>(sets.size()))
         return fail(MeasureMalformed, lines.line(),
                     QStringLiteral("NUMBER_OF_SETS is %1, the data hold %2").arg(declaredSets).arg(sets.size()));
@@ -199,7 +200,10 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
             return fail(MeasureBadWavelengths, dataLine,
                         QStringLiteral("SPECTRAL_START_NM %1, SPECTRAL_END_NM %2 and SPECTRAL_BANDS %3 do not make a "
                                        "grid of the %4 spectral fields")
-                            .arg(gridStart).arg(gridEnd).arg(gridBands).arg(bands));
+                            .arg(gridStart)
+                            .arg(gridEnd)
+                            .arg(gridBands)
+                            .arg(bands));
         const double h = (gridEnd - gridStart) / static_cast<double>(bands - 1);
         for (size_t k = 0; k < bands; ++k) {
             const double exact = k + 1 == bands ? gridEnd : gridStart + static_cast<double>(k) * h;
@@ -208,7 +212,11 @@ bool SpectrumReaderPrivate::readCgats(TextLineSource &lines, const std::vector<Q
                 return fail(MeasureBadWavelengths, dataLine,
                             QStringLiteral("the field for %1 nm is not band %2 of SPECTRAL_START_NM %3 to "
                                            "SPECTRAL_END_NM %4 (%5 nm)")
-                                .arg(wavelengths[k]).arg(k + 1).arg(gridStart).arg(gridEnd).arg(exact));
+                                .arg(wavelengths[k])
+                                .arg(k + 1)
+                                .arg(gridStart)
+                                .arg(gridEnd)
+                                .arg(exact));
             wavelengths[k] = exact;
         }
     }

@@ -14,15 +14,15 @@ namespace {
 bool looksLikeWavelengthName(const QString &name)
 {
     const QString n = name.trimmed().toLower();
-    return n.contains(QStringLiteral("wavelength")) || n.contains(QStringLiteral("lambda"))
-        || n.contains(QChar(0x03BB)) || n == QStringLiteral("nm") || n == QStringLiteral("wl")
-        || n == QStringLiteral("wave");
+    return n.contains(QStringLiteral("wavelength")) || n.contains(QStringLiteral("lambda")) || n.contains(QChar(0x03BB))
+        || n == QStringLiteral("nm") || n == QStringLiteral("wl") || n == QStringLiteral("wave");
 }
 
 // The unit in the last brackets or parentheses of a column name.
 QString unitOf(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("[\\[(]\\s*([^\\[\\]()]*(?:\\([^()]*\\)[^\\[\\]()]*)*)\\s*[\\])]\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[\\[(]\\s*([^\\[\\]()]*(?:\\([^()]*\\)[^\\[\\]()]*)*)\\s*[\\])]\\s*$"));
     const QRegularExpressionMatch m = pattern.match(name);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
@@ -116,20 +116,22 @@ bool SpectrumReaderPrivate::detectLayout(const char *b, const char *e, int line,
 {
     using Sep = SpectrumReader::Separator;
     using TextFields::Reading;
-    const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point   ? Mark::Point
-                            : decimalMark == SpectrumReader::DecimalMark::Comma ? Mark::Comma
-                                                                                : Mark::Either;
-    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true, true);
+    const Mark wantedMark = decimalMark == SpectrumReader::DecimalMark::Point ? Mark::Point
+        : decimalMark == SpectrumReader::DecimalMark::Comma                   ? Mark::Comma
+                                                                              : Mark::Either;
+    const std::vector<Reading> readings = TextFields::rowReadings(b, e, fieldSeparator(separator), wantedMark, 2, true,
+                                                                  true);
     if (readings.empty()) {
         if (separator == Sep::Comma && wantedMark == Mark::Comma)
             return fail(MeasureMalformed, line,
                         QStringLiteral("a decimal comma cannot be read where commas separate the fields"));
-        return fail(MeasureMalformed, line,
-                    QStringLiteral("not a row of numbers with the separator chosen"));
+        return fail(MeasureMalformed, line, QStringLiteral("not a row of numbers with the separator chosen"));
     }
     if (readings.size() > 1) {
         auto describe = [](const Reading &r) {
-            return QStringLiteral("%1 numbers separated by %2").arg(r.values.size()).arg(TextFields::separatorName(r.separator));
+            return QStringLiteral("%1 numbers separated by %2")
+                .arg(r.values.size())
+                .arg(TextFields::separatorName(r.separator));
         };
         return fail(MeasureAmbiguous, line,
                     QStringLiteral("reads as %1 or as %2; choose the separator")
@@ -158,11 +160,9 @@ bool SpectrumReaderPrivate::tryOwnFormat(TextLineSource &lines, const std::vecto
     const TextLineSource::Result r = nextContentLine(lines, nb, ne);
     handed = true;
     if (r == TextLineSource::Part)
-        return fail(MeasureLineTooLong, lines.line(),
-                    QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
+        return fail(MeasureLineTooLong, lines.line(), QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
     if (r == TextLineSource::Line && isBinary(nb, ne))
-        return fail(MeasureBinaryData, lines.line(),
-                    QStringLiteral("NUL or control bytes: not a text file"));
+        return fail(MeasureBinaryData, lines.line(), QStringLiteral("NUL or control bytes: not a text file"));
     std::vector<Field> next;
     if (r == TextLineSource::Line)
         split(nb, ne, Sep::Comma, next);
@@ -206,7 +206,9 @@ bool SpectrumReaderPrivate::chooseColumns(const std::vector<QByteArray> &preambl
         wavelengthIndex = wavelengthColumn;
         if (wavelengthIndex >= static_cast<int>(columns))
             return fail(MeasureNoSuchColumn, line,
-                        QStringLiteral("no wavelength column %1: the rows have %2 columns").arg(wavelengthIndex + 1).arg(columns));
+                        QStringLiteral("no wavelength column %1: the rows have %2 columns")
+                            .arg(wavelengthIndex + 1)
+                            .arg(columns));
     } else {
         QVector<int> named;
         for (int i = 0; i < header.size(); ++i)
@@ -292,9 +294,10 @@ bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, 
     if (found.empty())
         return true;
     if (!valuesChosen)
-        values.erase(std::remove_if(values.begin(), values.end(),
-                                    [&found](int i) { return std::find(found.begin(), found.end(), i) != found.end(); }),
-                     values.end());
+        values.erase(
+            std::remove_if(values.begin(), values.end(),
+                           [&found](int i) { return std::find(found.begin(), found.end(), i) != found.end(); }),
+            values.end());
     if (values.empty())
         return fail(MeasureNoSuchColumn, line,
                     QStringLiteral("no value column beside the uncertainty column %1").arg(found[0] + 1));
@@ -328,8 +331,9 @@ bool SpectrumReaderPrivate::chooseUncertaintyColumns(const QStringList &header, 
         double k = uncertaintyCoverageFactor > 0.0 ? uncertaintyCoverageFactor : coverageFactorOf(name);
         if (!(k > 0.0))
             k = 1.0;
-        const SpectrumReader::UncertaintyScale scale =
-            uncertaintyScale == SpectrumReader::UncertaintyScale::Automatic ? uncertaintyScaleOf(name) : uncertaintyScale;
+        const SpectrumReader::UncertaintyScale scale = uncertaintyScale == SpectrumReader::UncertaintyScale::Automatic
+            ? uncertaintyScaleOf(name)
+            : uncertaintyScale;
         chosen.uncertainty[owner] = u;
         chosen.uncertaintyCoverage[owner] = k;
         chosen.uncertaintyFactor[owner] = (scale == SpectrumReader::UncertaintyScale::Percent ? 0.01 : 1.0) / k;
@@ -447,8 +451,9 @@ bool SpectrumReaderPrivate::parseRow(const std::vector<Field> &fields, Mark mark
                                        "ended early may leave its last cells blank)")
                             .arg(i + 1));
         if (!TextFields::parseNumberWithUnit(fields[i], mark, table.row[i], seen))
-            return fail(MeasureMalformed, current,
-                        QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
+            return fail(
+                MeasureMalformed, current,
+                QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
         if (seen == MarkSeen::Point && !table.sawPoint)
             table.sawPoint = current;
         if (seen == MarkSeen::Comma || seen == MarkSeen::CommaThree) {
@@ -463,7 +468,8 @@ bool SpectrumReaderPrivate::parseRow(const std::vector<Field> &fields, Mark mark
     if (mark == Mark::Either && table.sawPoint && table.sawComma)
         return fail(MeasureMalformed, std::max(table.sawPoint, table.sawComma),
                     QStringLiteral("a decimal point at line %1 and a decimal comma at line %2")
-                        .arg(table.sawPoint).arg(table.sawComma));
+                        .arg(table.sawPoint)
+                        .arg(table.sawComma));
     return true;
 }
 
@@ -480,8 +486,7 @@ bool SpectrumReaderPrivate::addRow(const std::vector<Field> &fields, const Delim
                     QStringLiteral("more than %1 samples").arg(Spectrum::maximumSampleCount));
     const double w = row[static_cast<size_t>(chosen.wavelength)];
     if (!std::isfinite(w))
-        return fail(MeasureBadWavelengths, current,
-                    QStringLiteral("the wavelength is not a finite number"));
+        return fail(MeasureBadWavelengths, current, QStringLiteral("the wavelength is not a finite number"));
     if (!wavelengths.empty()) {
         const double previous = wavelengths.back();
         const int d = w > previous ? 1 : (w < previous ? -1 : 0);
@@ -505,14 +510,17 @@ bool SpectrumReaderPrivate::addRow(const std::vector<Field> &fields, const Delim
         const Field &f = fields[static_cast<size_t>(i)];
         const double u = row[static_cast<size_t>(i)];
         if (f.empty() && !fields[static_cast<size_t>(valueIndexes[k])].empty())
-            return fail(MeasureMalformed, current,
-                        QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
+            return fail(
+                MeasureMalformed, current,
+                QStringLiteral("field %1, the uncertainty of field %2, is blank").arg(i + 1).arg(valueIndexes[k] + 1));
         if (!std::isfinite(u))
-            return fail(MeasureMalformed, current,
-                        QStringLiteral("field %1, the uncertainty %2, is not finite").arg(i + 1).arg(quoted(f.begin, f.end)));
+            return fail(
+                MeasureMalformed, current,
+                QStringLiteral("field %1, the uncertainty %2, is not finite").arg(i + 1).arg(quoted(f.begin, f.end)));
         if (u < 0.0)
-            return fail(MeasureMalformed, current,
-                        QStringLiteral("field %1, the uncertainty %2, is negative").arg(i + 1).arg(quoted(f.begin, f.end)));
+            return fail(
+                MeasureMalformed, current,
+                QStringLiteral("field %1, the uncertainty %2, is negative").arg(i + 1).arg(quoted(f.begin, f.end)));
         table.uncertainties[k].push_back(u * chosen.uncertaintyFactor[k]);
     }
     wavelengths.push_back(w);
@@ -565,7 +573,8 @@ bool SpectrumReaderPrivate::buildRows(DelimitedRows &table, const DelimitedColum
         if (filled < 2)
             return fail(MeasureNoSamples, table.blankCells,
                         QStringLiteral("column %1 has fewer than two values").arg(chosen.values[k] + 1));
-        std::vector<double> w(table.wavelengths.begin(), table.wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::vector<double> w(table.wavelengths.begin(),
+                              table.wavelengths.begin() + static_cast<std::ptrdiff_t>(filled));
         std::vector<std::vector<double>> v{
             std::vector<double>(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(filled))};
         const bool has = k < chosen.uncertainty.size() && chosen.uncertainty[k] >= 0;

@@ -68,12 +68,16 @@ bool SpectrumReaderPrivate::build(std::vector<double> &wavelengths, std::vector<
     const double span = std::floor(last / h + 1e-9) * h - gridStart;
     const double count = std::floor(span / h + 0.5) + 1.0;
     if (!(count >= 2.0))
-        return fail(MeasureBadWavelengths, lastLine,
-                    QStringLiteral("the wavelengths %1-%2 nm span less than two steps of %3 nm").arg(first).arg(last).arg(h));
+        return fail(
+            MeasureBadWavelengths, lastLine,
+            QStringLiteral("the wavelengths %1-%2 nm span less than two steps of %3 nm").arg(first).arg(last).arg(h));
     if (count > Spectrum::maximumSampleCount)
         return fail(MeasureTooManySamples, lastLine,
                     QStringLiteral("a step of %1 nm over %2-%3 nm gives more than %4 samples")
-                        .arg(h).arg(first).arg(last).arg(Spectrum::maximumSampleCount));
+                        .arg(h)
+                        .arg(first)
+                        .arg(last)
+                        .arg(Spectrum::maximumSampleCount));
     const int m = static_cast<int>(count);
     double end = gridStart + (m - 1) * h;
     while (Spectrum::length(gridStart, end, h) < m)

@@ -24,12 +24,18 @@ bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &
         || !(delta > 0.0))
         return fail(MeasureBadGrid, headerLine,
                     QStringLiteral("the grid %1,%2,%3 is not start < end with a positive step")
-                        .arg(start).arg(endWavelength).arg(delta));
+                        .arg(start)
+                        .arg(endWavelength)
+                        .arg(delta));
     const double count = FileGrid::points(start, endWavelength, delta);
     if (!(count >= 2.0) || count > Spectrum::maximumSampleCount)
         return fail(MeasureBadGrid, headerLine,
                     QStringLiteral("the grid %1-%2 nm in steps of %3 nm has %4 points (2 to %5 allowed)")
-                        .arg(start).arg(endWavelength).arg(delta).arg(count).arg(Spectrum::maximumSampleCount));
+                        .arg(start)
+                        .arg(endWavelength)
+                        .arg(delta)
+                        .arg(count)
+                        .arg(Spectrum::maximumSampleCount));
     const int n = static_cast<int>(count);
     QVector<double> amplitudes;
     amplitudes.reserve(std::min(n, 1 << 16));
@@ -53,13 +59,18 @@ bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &
         if (amplitudes.size() >= n)
             return fail(MeasureBadGrid, current,
                         QStringLiteral("more samples than the %1 of the grid %2-%3 nm in steps of %4 nm")
-                            .arg(n).arg(start).arg(endWavelength).arg(delta));
+                            .arg(n)
+                            .arg(start)
+                            .arg(endWavelength)
+                            .arg(delta));
         double v[2] = {0.0, 0.0};
         for (size_t i = 0; i < width; ++i) {
             MarkSeen seen;
             if (!parseNumber(fields[i], Mark::Point, v[i], seen))
                 return fail(MeasureMalformed, current,
-                            QStringLiteral("field %1, %2, is not a number").arg(i + 1).arg(quoted(fields[i].begin, fields[i].end)));
+                            QStringLiteral("field %1, %2, is not a number")
+                                .arg(i + 1)
+                                .arg(quoted(fields[i].begin, fields[i].end)));
         }
         if (width == 2) {
             // Spectrum::toFile writes six significant digits.
@@ -73,8 +84,7 @@ bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &
         do {
             r = lines.next(b, e);
             if (r == TextLineSource::Line && isBinary(b, e))
-                return fail(MeasureBinaryData, lines.line(),
-                            QStringLiteral("NUL or control bytes: not a text file"));
+                return fail(MeasureBinaryData, lines.line(), QStringLiteral("NUL or control bytes: not a text file"));
         } while (r == TextLineSource::Line && isComment(b, e));
         if (r == TextLineSource::Part)
             return fail(MeasureLineTooLong, lines.line(),
@@ -89,7 +99,11 @@ bool SpectrumReaderPrivate::readOwnFormat(TextLineSource &lines, const QString &
     if (amplitudes.size() != n)
         return fail(MeasureBadGrid, current,
                     QStringLiteral("the grid %1-%2 nm in steps of %3 nm has %4 points; the file gives %5")
-                        .arg(start).arg(endWavelength).arg(delta).arg(n).arg(amplitudes.size()));
+                        .arg(start)
+                        .arg(endWavelength)
+                        .arg(delta)
+                        .arg(n)
+                        .arg(amplitudes.size()));
     const Spectrum spectrum = SpectrumTextFile::amplitudeLayout(start, endWavelength, delta, amplitudes);
     spectra << spectrum;
     names << name;

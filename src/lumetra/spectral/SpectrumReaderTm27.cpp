@@ -14,8 +14,7 @@ namespace {
 // An XML document is read whole; spectral data files are some kilobytes.
 constexpr int kMaximumXmlBytes = 64 * 1024 * 1024;
 
-struct Distribution
-{
+struct Distribution {
     QString quantity;
     std::vector<std::pair<double, double>> data; // wavelength, value
     int line = 0;
@@ -89,8 +88,7 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
             distributions.back().quantity = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (name == QStringLiteral("SpectralData")) {
             if (distributions.empty())
-                return fail(MeasureMalformed, line,
-                            QStringLiteral("SpectralData outside a SpectralDistribution"));
+                return fail(MeasureMalformed, line, QStringLiteral("SpectralData outside a SpectralDistribution"));
             const QByteArray w = xml.attributes().value(QStringLiteral("wavelength")).toString().trimmed().toUtf8();
             const QByteArray v = xml.readElementText().trimmed().toUtf8();
             double wavelength = 0.0;
@@ -128,19 +126,16 @@ bool SpectrumReaderPrivate::readXml(TextLineSource &lines, const char *b, const 
         if (d.data.size() < 2)
             return fail(MeasureNoSamples, d.line,
                         QStringLiteral("a SpectralDistribution with one value: a spectrum needs two"));
-        std::stable_sort(d.data.begin(), d.data.end(),
-                         [](const std::pair<double, double> &x, const std::pair<double, double> &y) {
-                             return x.first < y.first;
-                         });
+        std::stable_sort(
+            d.data.begin(), d.data.end(),
+            [](const std::pair<double, double> &x, const std::pair<double, double> &y) { return x.first < y.first; });
         std::vector<double> wavelengths;
         std::vector<std::vector<double>> values(1);
         for (const auto &p : d.data) {
             if (!std::isfinite(p.first))
-                return fail(MeasureBadWavelengths, d.line,
-                            QStringLiteral("a wavelength that is not a finite number"));
+                return fail(MeasureBadWavelengths, d.line, QStringLiteral("a wavelength that is not a finite number"));
             if (!wavelengths.empty() && p.first == wavelengths.back())
-                return fail(MeasureBadWavelengths, d.line,
-                            QStringLiteral("two SpectralData for %1 nm").arg(p.first));
+                return fail(MeasureBadWavelengths, d.line, QStringLiteral("two SpectralData for %1 nm").arg(p.first));
             wavelengths.push_back(p.first);
             values[0].push_back(p.second);
         }

@@ -97,8 +97,8 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
         if (separator != Sep::Automatic && s != separator)
             continue;
         const Mark mark = s == Sep::Comma || decimalMark == SpectrumReader::DecimalMark::Point ? Mark::Point
-                          : decimalMark == SpectrumReader::DecimalMark::Comma              ? Mark::Comma
-                                                                                           : Mark::Either;
+            : decimalMark == SpectrumReader::DecimalMark::Comma                                ? Mark::Comma
+                                                                                               : Mark::Either;
         split(b, e, s, fields);
         size_t labels = 0;
         std::vector<double> wavelengths;
@@ -114,8 +114,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
         r = nextContentLine(lines, nb, ne);
         if (r == TextLineSource::Part) {
             read = true;
-            fail(MeasureLineTooLong, lines.line(),
-                 QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
+            fail(MeasureLineTooLong, lines.line(), QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
             return true;
         }
         if (r != TextLineSource::Line)
@@ -152,8 +151,7 @@ bool SpectrumReaderPrivate::tryWide(TextLineSource &lines, const char *b, const 
                 sawComma = sawComma || std::memchr(f.begin, ',', static_cast<size_t>(f.end - f.begin));
             r = nextContentLine(lines, nb, ne);
             if (r == TextLineSource::Part) {
-                fail(MeasureLineTooLong, lines.line(),
-                     QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
+                fail(MeasureLineTooLong, lines.line(), QStringLiteral("longer than %1 bytes").arg(maximumLineLength));
                 return true;
             }
             if (r == TextLineSource::End)

@@ -29,18 +29,19 @@ namespace SpectrumReading {
 constexpr int kDefaultMaximumLineLength = 65536;
 
 using TextFields::Field;
-using TextFields::Mark;
-using TextFields::MarkSeen;
 using TextFields::hasDigit;
 using TextFields::isBinary;
 using TextFields::isComment;
+using TextFields::Mark;
+using TextFields::MarkSeen;
 using TextFields::parseNumber;
 using TextFields::quoted;
 using TextFields::trimmed;
 
-static_assert(static_cast<int>(TextFields::Separator::WhiteSpace) == static_cast<int>(SpectrumReader::Separator::WhiteSpace)
-                  && static_cast<int>(TextFields::Separator::Comma) == static_cast<int>(SpectrumReader::Separator::Comma),
-              "the text fields' separators are SpectrumReader's");
+static_assert(
+    static_cast<int>(TextFields::Separator::WhiteSpace) == static_cast<int>(SpectrumReader::Separator::WhiteSpace)
+        && static_cast<int>(TextFields::Separator::Comma) == static_cast<int>(SpectrumReader::Separator::Comma),
+    "the text fields' separators are SpectrumReader's");
 
 inline TextFields::Separator fieldSeparator(SpectrumReader::Separator s)
 {
@@ -64,18 +65,16 @@ inline TextLineSource::Result nextContentLine(TextLineSource &lines, const char 
 }
 
 // The layout of a delimited table as its first data row gives it.
-struct DelimitedLayout
-{
+struct DelimitedLayout {
     SpectrumReader::Separator separator = SpectrumReader::Separator::Automatic;
-    Mark mark = Mark::Either;        // the decimal mark its numbers may use
-    Mark wantedMark = Mark::Either;  // the decimal mark the settings ask for
-    std::vector<double> first;       // the numbers of the first data row
+    Mark mark = Mark::Either;       // the decimal mark its numbers may use
+    Mark wantedMark = Mark::Either; // the decimal mark the settings ask for
+    std::vector<double> first;      // the numbers of the first data row
     size_t columns() const { return first.size(); }
 };
 
 // The columns a delimited table is read from (0-based).
-struct DelimitedColumns
-{
+struct DelimitedColumns {
     int wavelength = 0;
     std::vector<int> values;
     // Per value column: its uncertainty column (-1: none), the factor that
@@ -91,15 +90,14 @@ struct DelimitedColumns
 // The rows of a delimited table as read: the wavelengths and each value
 // column's amplitudes and uncertainties, where value columns end in blank
 // cells, and what the rows said so far of the decimal mark and the scale.
-struct DelimitedRows
-{
+struct DelimitedRows {
     static constexpr size_t kNoBlank = static_cast<size_t>(-1);
     std::vector<double> wavelengths;
     std::vector<std::vector<double>> values;
     std::vector<std::vector<double>> uncertainties; // per value column, empty where it has none
-    std::vector<size_t> blankFrom; // the first blank row of each value column (kNoBlank: none)
-    int blankCells = 0;            // the first line with a blank value cell
-    int lastLine = 0;              // the line of the last data row
+    std::vector<size_t> blankFrom;                  // the first blank row of each value column (kNoBlank: none)
+    int blankCells = 0;                             // the first line with a blank value cell
+    int lastLine = 0;                               // the line of the last data row
 
     // The row being read and where its columns go.
     std::vector<double> row;

@@ -134,17 +134,17 @@ public:
     bool anyField = false;
     bool lastFieldEmpty = false;
     int firstLineFields = 0;
-    QString firstField;        // untrimmed
-    bool firstIsName = false;  // not empty and not a number
+    QString firstField;       // untrimmed
+    bool firstIsName = false; // not empty and not a number
     bool firstIsNumber = false;
     bool endNotAboveStart = false;
 
 private:
     void addField(const char *data, int size, bool utf8);
 
-    std::string m_unit;    // the open line since its last comma, then the new part
+    std::string m_unit; // the open line since its last comma, then the new part
     std::vector<TextFields::Field> m_parts;
-    QString m_text;        // reused for every field
+    QString m_text; // reused for every field
     int m_line = 0;
     bool m_firstField = true;
     int m_numberLimit = 0; // set when the numbers reach kAmplitudeFileNumbers
@@ -421,9 +421,8 @@ bool SpectrumTextFile::write(const Spectrum &spectrum, QIODevice *device, const 
     // The wavelength column only labels the rows (the grid is in the header),
     // so ten digits keep running sums such as 380.20000000000005 readable.
     for (int i = 0; i < n; ++i, wavelength += spectrum.delta())
-        device->write(QStringLiteral("%1,%2\n")
-                          .arg(QString::number(wavelength, 'g', 10), formatNumber(a.at(i)))
-                          .toLatin1());
+        device->write(
+            QStringLiteral("%1,%2\n").arg(QString::number(wavelength, 'g', 10), formatNumber(a.at(i))).toLatin1());
     device->close();
     return true;
 }

@@ -5,7 +5,8 @@
 
 class QIODevice;
 class QString;
-template <typename T> class QVector;
+template <typename T>
+class QVector;
 
 namespace Lumetra {
 

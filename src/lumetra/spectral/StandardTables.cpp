@@ -115,8 +115,8 @@ static_assert(data::testColorSampleFirstWavelength == tcs::kStart && data::testC
                   && data::testColorSamplesCount == StandardTables::testColorSampleCount,
               "test colour samples must be fourteen tables on 360-830 nm at 5 nm");
 static_assert(data::colorEvaluationSampleFirstWavelength == ces::kStart
-                  && data::colorEvaluationSampleLastWavelength == ces::kEnd && data::colorEvaluationSampleStep == ces::kStep
-                  && data::colorEvaluationSampleRows == ces::kStored
+                  && data::colorEvaluationSampleLastWavelength == ces::kEnd
+                  && data::colorEvaluationSampleStep == ces::kStep && data::colorEvaluationSampleRows == ces::kStored
                   && data::colorEvaluationSamplesCount == StandardTables::colorEvaluationSampleCount,
               "colour evaluation samples must be 99 tables on 380-780 nm at 1 nm");
 static_assert(data::illuminantD65FirstWavelength == d65::kStart && data::illuminantD65LastWavelength == d65::kEnd
@@ -151,19 +151,18 @@ Spectrum observerTable(const double *rows, int rowCount, int storedCount)
     return Spectrum(observer::kStart, observer::kEnd, observer::kStep, storedValues(rows, rowCount, storedCount));
 }
 
-struct Tables
-{
+struct Tables {
     Tables()
         : cie1931{observerTable(data::cie1931XBar, data::cie1931Rows, observer::kCie1931XStored),
                   observerTable(data::cie1931YBar, data::cie1931Rows, observer::kCie1931YStored),
                   observerTable(data::cie1931ZBar, data::cie1931Rows, observer::kCie1931ZStored)}
         , cie1964{observerTable(data::cie1964XBar, data::cie1964Rows, observer::kCie1964XStored),
                   Spectrum(observer::kStart, observer::kEnd, observer::kStep,
-                           withZeroFirstValue(storedValues(data::cie1964YBar, data::cie1964Rows,
-                                                           observer::kCie1964YStored))),
+                           withZeroFirstValue(
+                               storedValues(data::cie1964YBar, data::cie1964Rows, observer::kCie1964YStored))),
                   Spectrum(observer::kStart, observer::kEnd, observer::kStep,
-                           withZeroFirstValue(storedValues(data::cie1964ZBar, data::cie1964Rows,
-                                                           observer::kCie1964ZStored)))}
+                           withZeroFirstValue(
+                               storedValues(data::cie1964ZBar, data::cie1964Rows, observer::kCie1964ZStored)))}
         , juddVos{Spectrum(juddvos::kStart, juddvos::kEnd, juddvos::kStep,
                            storedValues(data::juddVosXBar, data::juddVosRows, juddvos::kStored)),
                   Spectrum(juddvos::kStart, juddvos::kEnd, juddvos::kStep,
@@ -176,21 +175,21 @@ struct Tables
                         storedValues(data::illuminantD65, data::illuminantD65Rows, d65::kStored))
     {
         for (int i = 0; i < StandardTables::alphaOpicActionSpectrumCount; ++i)
-            alphaOpic[i] = Spectrum(alphaopic::kStart, alphaopic::kEnd, alphaopic::kStep,
-                                    storedValues(data::alphaOpicActionSpectra[i], data::alphaOpicRows,
-                                                 alphaopic::kStored));
+            alphaOpic[i] = Spectrum(
+                alphaopic::kStart, alphaopic::kEnd, alphaopic::kStep,
+                storedValues(data::alphaOpicActionSpectra[i], data::alphaOpicRows, alphaopic::kStored));
         for (int i = 0; i < daylight::kCount; ++i)
-            daylightComponents[i] = Spectrum(daylight::kStart, daylight::kEnd, daylight::kStep,
-                                             storedValues(data::daylightComponents[i], data::daylightRows,
-                                                          daylight::kStored));
+            daylightComponents[i] = Spectrum(
+                daylight::kStart, daylight::kEnd, daylight::kStep,
+                storedValues(data::daylightComponents[i], data::daylightRows, daylight::kStored));
         for (int i = 0; i < StandardTables::testColorSampleCount; ++i)
-            testColorSamples[i] = Spectrum(tcs::kStart, tcs::kEnd, tcs::kStep,
-                                           storedValues(data::testColorSamples[i], data::testColorSampleRows,
-                                                        tcs::kStored));
+            testColorSamples[i] = Spectrum(
+                tcs::kStart, tcs::kEnd, tcs::kStep,
+                storedValues(data::testColorSamples[i], data::testColorSampleRows, tcs::kStored));
         for (int i = 0; i < StandardTables::colorEvaluationSampleCount; ++i)
-            colorEvaluationSamples[i] = Spectrum(ces::kStart, ces::kEnd, ces::kStep,
-                                                 storedValues(data::colorEvaluationSamples[i],
-                                                              data::colorEvaluationSampleRows, ces::kStored));
+            colorEvaluationSamples[i] = Spectrum(
+                ces::kStart, ces::kEnd, ces::kStep,
+                storedValues(data::colorEvaluationSamples[i], data::colorEvaluationSampleRows, ces::kStored));
         // A spectrum computes its cached statistics when they are first read;
         // read them now, so that reading the shared tables from several
         // threads never writes to them.

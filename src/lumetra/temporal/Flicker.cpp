@@ -53,9 +53,8 @@ Flicker::Flicker()
 {
 }
 
-Flicker::Flicker(double samplingInterval, QVector<double> amplitudes,
-                 double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-                 double maximumflickerSearchFrequency)
+Flicker::Flicker(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+                 double maximumAmplitudeLimit, double maximumflickerSearchFrequency)
     : Temporal(samplingInterval, std::move(amplitudes), minimumAmplitudeLimit, maximumAmplitudeLimit)
     , d()
 {
@@ -63,11 +62,11 @@ Flicker::Flicker(double samplingInterval, QVector<double> amplitudes,
     analyse();
 }
 
-Flicker::Flicker(double samplingInterval, QVector<double> amplitudes,
-                 double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-                 double maximumflickerSearchFrequency, double calibrationFactor, PhotometricType type)
-    : Temporal(samplingInterval, std::move(amplitudes), minimumAmplitudeLimit, maximumAmplitudeLimit,
-               calibrationFactor, type)
+Flicker::Flicker(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+                 double maximumAmplitudeLimit, double maximumflickerSearchFrequency, double calibrationFactor,
+                 PhotometricType type)
+    : Temporal(samplingInterval, std::move(amplitudes), minimumAmplitudeLimit, maximumAmplitudeLimit, calibrationFactor,
+               type)
     , d()
 {
     d->maximumflickerSearchFrequency = maximumflickerSearchFrequency;

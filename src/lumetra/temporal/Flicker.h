@@ -88,13 +88,12 @@ public:
     Flicker();
     /// maximumflickerSearchFrequency: the spectral peak is searched among bins
     /// up to this frequency + 2 Hz; 0 or less searches every bin.
-    Flicker(double samplingInterval, QVector<double> amplitudes,
-            double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-            double maximumflickerSearchFrequency);
+    Flicker(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+            double maximumAmplitudeLimit, double maximumflickerSearchFrequency);
     /// With a calibration factor, as for Temporal.
-    Flicker(double samplingInterval, QVector<double> amplitudes,
-            double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-            double maximumflickerSearchFrequency, double calibrationFactor, PhotometricType type);
+    Flicker(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+            double maximumAmplitudeLimit, double maximumflickerSearchFrequency, double calibrationFactor,
+            PhotometricType type);
     /// The series of temporal, analysed with the given search limit (Hz).
     Flicker(const Temporal &temporal, double maximumflickerSearchFrequency);
     ///@{
@@ -222,9 +221,8 @@ public:
     /// spectrum (bin 0 taken as the DC level) before steps 2 to 4 run; the
     /// cycle metrics therefore come out 0. An empty Flicker when the memory
     /// for the zero samples cannot be had.
-    static Flicker fromFrequencyData(double samplingInterval, QVector<double> spectrum,
-                                     double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-                                     double maximumflickerSearchFrequency);
+    static Flicker fromFrequencyData(double samplingInterval, QVector<double> spectrum, double minimumAmplitudeLimit,
+                                     double maximumAmplitudeLimit, double maximumflickerSearchFrequency);
 
 private:
     void analyse();

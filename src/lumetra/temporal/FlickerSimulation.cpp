@@ -71,9 +71,8 @@ Flicker Flicker::simulate(TemporalSimulationType type)
     return Flicker(interval, samples, 0.0, maximumLimit, 0.0);
 }
 
-Flicker Flicker::fromFrequencyData(double samplingInterval, QVector<double> spectrum,
-                                   double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-                                   double maximumflickerSearchFrequency)
+Flicker Flicker::fromFrequencyData(double samplingInterval, QVector<double> spectrum, double minimumAmplitudeLimit,
+                                   double maximumAmplitudeLimit, double maximumflickerSearchFrequency)
 {
     // The zero samples would transform to a zero spectrum that is replaced
     // at once, so the transform is skipped.

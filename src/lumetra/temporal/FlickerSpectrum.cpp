@@ -85,7 +85,7 @@ void amplitudes(const TransformBin *dft, int n, int m, double *out)
         // r0 i0 r1 i1 of bins k and k + 1.
         const __m128 x = _mm_loadu_ps(&dft[k].r);
         const __m128 scaled = _mm_div_ps(_mm_add_ps(x, x), divisor);
-        const __m128d first = _mm_cvtps_pd(scaled);                        // b0 a0
+        const __m128d first = _mm_cvtps_pd(scaled);                         // b0 a0
         const __m128d second = _mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)); // b1 a1
         const __m128d sq0 = _mm_mul_pd(first, first);
         const __m128d sq1 = _mm_mul_pd(second, second);
@@ -199,9 +199,7 @@ void Flicker::analyseSpectrum()
     // level would read 0 dB, above every real level, and symmetric waveforms
     // have many exactly empty bins (the even harmonics of a sine with a whole
     // number of periods).
-    const auto levelRank = [dc](double weighted) {
-        return (dc > 0 && weighted != 0) ? weighted / dc : -1.0;
-    };
+    const auto levelRank = [dc](double weighted) { return (dc > 0 && weighted != 0) ? weighted / dc : -1.0; };
     double bestLevel = -std::numeric_limits<double>::infinity();
     double bestRank = -1.0;
     if (m > 1) {
@@ -267,8 +265,9 @@ void Flicker::analyseSpectrum()
             hi = m - 1;
         int windowLo = 0;
         int windowHi = 0;
-        if (hi - lo > 0 && Internal::halfAreaWindow(bins, n, static_cast<int>(lo), static_cast<int>(hi),
-                                                    kHalfAreaWidth, &windowLo, &windowHi)) {
+        if (hi - lo > 0
+            && Internal::halfAreaWindow(bins, n, static_cast<int>(lo), static_cast<int>(hi), kHalfAreaWidth, &windowLo,
+                                        &windowHi)) {
             p.refinement = Internal::halfAreaCrossing(bins, windowLo, windowHi, Internal::HalfAreaTenth::StepOverTen);
             p.refinementLo = windowLo;
             p.refinementHi = windowHi;

@@ -166,9 +166,9 @@ namespace {
 // The SVM's status for m samples at rate: its rate and duration requirements.
 MeasureStatus svmRequirementStatus(double rate, int m)
 {
-    return rate < 2.0 * FlickerStandards::svmFrequencyLimit    ? MeasureSamplingRateTooLow
-        : m / rate < FlickerStandards::svmMinimumDuration      ? MeasureRecordTooShort
-                                                               : MeasureOk;
+    return rate < 2.0 * FlickerStandards::svmFrequencyLimit ? MeasureSamplingRateTooLow
+        : m / rate < FlickerStandards::svmMinimumDuration   ? MeasureRecordTooShort
+                                                            : MeasureOk;
 }
 
 // IES over the first m samples (the whole cycles): sums of the samples (the
@@ -257,8 +257,8 @@ void analyseIeee1789(FlickerStandardsPrivate &p, const RelativeAmplitudes &ampli
     p.ieee1789LowRiskMargin = lowRisk;
     p.ieee1789NoEffectMargin = noEffect;
     p.ieee1789Region = noEffect > 0.0 ? FlickerStandards::Ieee1789NoObservableEffect
-        : lowRisk > 0.0                 ? FlickerStandards::Ieee1789LowRisk
-                                        : FlickerStandards::Ieee1789AboveLowRisk;
+        : lowRisk > 0.0               ? FlickerStandards::Ieee1789LowRisk
+                                      : FlickerStandards::Ieee1789AboveLowRisk;
     p.ieee1789Status = MeasureOk;
 }
 
@@ -392,24 +392,78 @@ void FlickerStandards::analyse(double givenFundamental)
     analyseSvm(p, amplitudes, rate);
 }
 
-double FlickerStandards::samplingRate() const { return d->samplingRate; }
-int FlickerStandards::size() const { return d->size; }
-double FlickerStandards::fundamentalFrequency() const { return d->fundamentalFrequency; }
-int FlickerStandards::cycleCount() const { return d->cycleCount; }
-int FlickerStandards::evaluatedSamples() const { return d->evaluatedSamples; }
-double FlickerStandards::meanLevel() const { return d->meanLevel; }
-double FlickerStandards::percentFlicker() const { return d->percentFlicker; }
-double FlickerStandards::flickerIndex() const { return d->flickerIndex; }
-MeasureStatus FlickerStandards::iesStatus() const { return d->iesStatus; }
-QVector<double> FlickerStandards::ieee1789Frequencies() const { return d->ieee1789Frequencies; }
-QVector<double> FlickerStandards::ieee1789Modulations() const { return d->ieee1789Modulations; }
-FlickerStandards::Ieee1789Region FlickerStandards::ieee1789Region() const { return d->ieee1789Region; }
-double FlickerStandards::ieee1789LowRiskMargin() const { return d->ieee1789LowRiskMargin; }
-double FlickerStandards::ieee1789NoEffectMargin() const { return d->ieee1789NoEffectMargin; }
-MeasureStatus FlickerStandards::ieee1789Status() const { return d->ieee1789Status; }
-double FlickerStandards::svm() const { return d->svm; }
-double FlickerStandards::svmBandLimit() const { return d->svmBandLimit; }
-MeasureStatus FlickerStandards::svmStatus() const { return d->svmStatus; }
+double FlickerStandards::samplingRate() const
+{
+    return d->samplingRate;
+}
+int FlickerStandards::size() const
+{
+    return d->size;
+}
+double FlickerStandards::fundamentalFrequency() const
+{
+    return d->fundamentalFrequency;
+}
+int FlickerStandards::cycleCount() const
+{
+    return d->cycleCount;
+}
+int FlickerStandards::evaluatedSamples() const
+{
+    return d->evaluatedSamples;
+}
+double FlickerStandards::meanLevel() const
+{
+    return d->meanLevel;
+}
+double FlickerStandards::percentFlicker() const
+{
+    return d->percentFlicker;
+}
+double FlickerStandards::flickerIndex() const
+{
+    return d->flickerIndex;
+}
+MeasureStatus FlickerStandards::iesStatus() const
+{
+    return d->iesStatus;
+}
+QVector<double> FlickerStandards::ieee1789Frequencies() const
+{
+    return d->ieee1789Frequencies;
+}
+QVector<double> FlickerStandards::ieee1789Modulations() const
+{
+    return d->ieee1789Modulations;
+}
+FlickerStandards::Ieee1789Region FlickerStandards::ieee1789Region() const
+{
+    return d->ieee1789Region;
+}
+double FlickerStandards::ieee1789LowRiskMargin() const
+{
+    return d->ieee1789LowRiskMargin;
+}
+double FlickerStandards::ieee1789NoEffectMargin() const
+{
+    return d->ieee1789NoEffectMargin;
+}
+MeasureStatus FlickerStandards::ieee1789Status() const
+{
+    return d->ieee1789Status;
+}
+double FlickerStandards::svm() const
+{
+    return d->svm;
+}
+double FlickerStandards::svmBandLimit() const
+{
+    return d->svmBandLimit;
+}
+MeasureStatus FlickerStandards::svmStatus() const
+{
+    return d->svmStatus;
+}
 
 double FlickerStandards::ieee1789LowRiskLimit(double f)
 {

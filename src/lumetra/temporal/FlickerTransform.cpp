@@ -247,8 +247,8 @@ public:
         const double step = 1.0 / half;
         for (int i = 0; i < half / 2; ++i) {
             const double phase = ((i + 1) * step + 0.5) * -kPi;
-            factors[static_cast<size_t>(i)] =
-                kiss_fft_cpx{static_cast<float>(std::cos(phase)), static_cast<float>(std::sin(phase))};
+            factors[static_cast<size_t>(i)] = kiss_fft_cpx{static_cast<float>(std::cos(phase)),
+                                                           static_cast<float>(std::sin(phase))};
         }
         return std::unique_ptr<Plan>(new KissRealPlan(half, std::move(cfg), std::move(factors)));
     }
@@ -365,18 +365,20 @@ public:
         for (int t = 0; t < n; ++t) {
             const uint64_t q = (static_cast<uint64_t>(t) * static_cast<uint64_t>(t)) % period;
             const double angle = -kPi * static_cast<double>(q) / n;
-            chirp[static_cast<size_t>(t)] =
-                kiss_fft_cpx{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+            chirp[static_cast<size_t>(t)] = kiss_fft_cpx{static_cast<float>(std::cos(angle)),
+                                                         static_cast<float>(std::sin(angle))};
         }
         std::vector<kiss_fft_cpx> kernel(static_cast<size_t>(m), kiss_fft_cpx{0, 0});
         std::vector<kiss_fft_cpx> kernelSpectrum(static_cast<size_t>(m));
         kernel[0] = kiss_fft_cpx{chirp[0].r, -chirp[0].i};
         for (int t = 1; t < n; ++t) {
-            kernel[static_cast<size_t>(t)] = kiss_fft_cpx{chirp[static_cast<size_t>(t)].r, -chirp[static_cast<size_t>(t)].i};
+            kernel[static_cast<size_t>(t)] = kiss_fft_cpx{chirp[static_cast<size_t>(t)].r,
+                                                          -chirp[static_cast<size_t>(t)].i};
             kernel[static_cast<size_t>(m - t)] = kernel[static_cast<size_t>(t)];
         }
         kiss_fft(cfg.get(), kernel.data(), kernelSpectrum.data());
-        return std::unique_ptr<Plan>(new BluesteinPlan(n, m, std::move(cfg), std::move(chirp), std::move(kernelSpectrum)));
+        return std::unique_ptr<Plan>(
+            new BluesteinPlan(n, m, std::move(cfg), std::move(chirp), std::move(kernelSpectrum)));
     }
 
     bool forward(const float *x, TransformBin *bins) const override

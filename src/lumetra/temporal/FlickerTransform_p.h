@@ -107,10 +107,7 @@ private:
         std::size_t count = 0;
     };
 
-    static T *allocate(std::size_t count)
-    {
-        return static_cast<T *>(::operator new[](count * sizeof(T), kAlignment));
-    }
+    static T *allocate(std::size_t count) { return static_cast<T *>(::operator new[](count * sizeof(T), kAlignment)); }
 
     static Kept &keptBuffer()
     {

@@ -47,7 +47,9 @@ struct AnalogChain {
     AnalogStage weighting = weightingStage();
     // 1 / (1 + tau s): the pole -1 / tau, prewarped at its corner.
     AnalogStage smoothing{{PoleZeroPair::single(-1.0 / kSmoothingTimeConstant, PoleZeroPair::infinity())},
-                          1.0 / kSmoothingTimeConstant, 1.0 / (2.0 * kPi * kSmoothingTimeConstant), 0.0};
+                          1.0 / kSmoothingTimeConstant,
+                          1.0 / (2.0 * kPi * kSmoothingTimeConstant),
+                          0.0};
 
     // IEC TR 61547-1, equation (A.5): the weighting filter of the eye-brain
     // response, from its roots generated in LightFlickerWeighting_p.h. Its
@@ -237,8 +239,8 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
         p.p3s = (level(2.2) + level(3.0) + level(4.0)) / 3.0;
         p.p10s = (level(6.0) + level(8.0) + level(10.0) + level(13.0) + level(17.0)) / 5.0;
         p.p50s = (level(30.0) + level(50.0) + level(80.0)) / 3.0;
-        p.pst = std::sqrt(kWeight0_1 * p.p0_1 + kWeight1s * p.p1s + kWeight3s * p.p3s + kWeight10s * p.p10s
-                          + kWeight50s * p.p50s);
+        p.pst = std::sqrt(
+            kWeight0_1 * p.p0_1 + kWeight1s * p.p1s + kWeight3s * p.p3s + kWeight10s * p.p10s + kWeight50s * p.p50s);
         p.maximumPinst = pinst.back();
         p.meanPinst = total / static_cast<double>(pinst.size());
         p.evaluatedDuration = static_cast<double>(pinst.size()) / rate;
@@ -258,21 +260,66 @@ void LightFlickermeter::analyse(const QVector<double> &samples)
     }
 }
 
-double LightFlickermeter::samplingRate() const { return d->samplingRate; }
-int LightFlickermeter::size() const { return d->size; }
-double LightFlickermeter::meanLevel() const { return d->meanLevel; }
-double LightFlickermeter::settlingTime() const { return d->settlingTime; }
-MeasureStatus LightFlickermeter::status() const { return d->status; }
-bool LightFlickermeter::isComputed() const { return d->computed; }
-double LightFlickermeter::evaluatedDuration() const { return d->evaluatedDuration; }
-double LightFlickermeter::pst() const { return d->pst; }
-double LightFlickermeter::p0_1() const { return d->p0_1; }
-double LightFlickermeter::p1s() const { return d->p1s; }
-double LightFlickermeter::p3s() const { return d->p3s; }
-double LightFlickermeter::p10s() const { return d->p10s; }
-double LightFlickermeter::p50s() const { return d->p50s; }
-double LightFlickermeter::maximumPinst() const { return d->maximumPinst; }
-double LightFlickermeter::meanPinst() const { return d->meanPinst; }
+double LightFlickermeter::samplingRate() const
+{
+    return d->samplingRate;
+}
+int LightFlickermeter::size() const
+{
+    return d->size;
+}
+double LightFlickermeter::meanLevel() const
+{
+    return d->meanLevel;
+}
+double LightFlickermeter::settlingTime() const
+{
+    return d->settlingTime;
+}
+MeasureStatus LightFlickermeter::status() const
+{
+    return d->status;
+}
+bool LightFlickermeter::isComputed() const
+{
+    return d->computed;
+}
+double LightFlickermeter::evaluatedDuration() const
+{
+    return d->evaluatedDuration;
+}
+double LightFlickermeter::pst() const
+{
+    return d->pst;
+}
+double LightFlickermeter::p0_1() const
+{
+    return d->p0_1;
+}
+double LightFlickermeter::p1s() const
+{
+    return d->p1s;
+}
+double LightFlickermeter::p3s() const
+{
+    return d->p3s;
+}
+double LightFlickermeter::p10s() const
+{
+    return d->p10s;
+}
+double LightFlickermeter::p50s() const
+{
+    return d->p50s;
+}
+double LightFlickermeter::maximumPinst() const
+{
+    return d->maximumPinst;
+}
+double LightFlickermeter::meanPinst() const
+{
+    return d->meanPinst;
+}
 
 double LightFlickermeter::weightingResponse(double frequency)
 {

@@ -251,10 +251,9 @@ QVector<TemporalTransitions> PeakValleyTransitions::findTransitions(const QVecto
     return marks;
 }
 
-QVector<TemporalTransitions> PeakValleyTransitions::filterTransitions(const QVector<double> &data,
-                                                                      QVector<TemporalTransitions> transitions,
-                                                                      double valleyNoise, double peakNoise,
-                                                                      int *valleys, int *peaks)
+QVector<TemporalTransitions> PeakValleyTransitions::filterTransitions(
+    const QVector<double> &data, QVector<TemporalTransitions> transitions, double valleyNoise, double peakNoise,
+    int *valleys, int *peaks)
 {
     qint64 v = readCount(valleys);
     qint64 p = readCount(peaks);
@@ -424,8 +423,7 @@ double PeakValleyTransitions::intersect(double a, double b, double c)
     return span == 0.0 ? 0.0 : (c - a) / span;
 }
 
-int PeakValleyTransitions::findIndex(const QVector<TemporalTransitions> &transitions, TemporalTransitions kind,
-                                     int n)
+int PeakValleyTransitions::findIndex(const QVector<TemporalTransitions> &transitions, TemporalTransitions kind, int n)
 {
     if (n < 1)
         return -1;
@@ -438,8 +436,7 @@ int PeakValleyTransitions::findIndex(const QVector<TemporalTransitions> &transit
     return -1;
 }
 
-int PeakValleyTransitions::findNext(const QVector<TemporalTransitions> &transitions, TemporalTransitions kind,
-                                    int i)
+int PeakValleyTransitions::findNext(const QVector<TemporalTransitions> &transitions, TemporalTransitions kind, int i)
 {
     const int size = transitions.size();
     if (qint64(i) + 1 >= size)
@@ -499,9 +496,8 @@ void PeakValleyTransitions::standardDeviation(const QVector<double> &data, QVect
     peakSD = std::sqrt(m.peaks.mean());
 }
 
-double PeakValleyTransitions::standardDeviationPeakToValley(const QVector<double> &data,
-                                                            QVector<TemporalTransitions> transitions, int first,
-                                                            int last)
+double PeakValleyTransitions::standardDeviationPeakToValley(
+    const QVector<double> &data, QVector<TemporalTransitions> transitions, int first, int last)
 {
     if (last < first)
         return 0.0;

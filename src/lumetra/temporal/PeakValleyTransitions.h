@@ -30,8 +30,8 @@ public:
     /// otherwise (not a number counts as +1). Where the sign changes from + to
     /// - the entry is a peak, from - to + a valley; entry 0 is never marked.
     /// A window below 2 finds nothing.
-    static QVector<TemporalTransitions> findTransitions(const QVector<double> &data, int window,
-                                                        int *valleys, int *peaks);
+    static QVector<TemporalTransitions> findTransitions(const QVector<double> &data, int window, int *valleys,
+                                                        int *peaks);
 
     /// Removes turns smaller than the noise levels, in passes until a pass
     /// changes nothing (the last peak and the last valley always stay), and
@@ -39,18 +39,16 @@ public:
     /// on entry and written back. With neither level above 0 nothing happens
     /// and no message is sent.
     static QVector<TemporalTransitions> filterTransitions(const QVector<double> &data,
-                                                          QVector<TemporalTransitions> transitions,
-                                                          double valleyNoise, double peakNoise,
-                                                          int *valleys, int *peaks);
+                                                          QVector<TemporalTransitions> transitions, double valleyNoise,
+                                                          double peakNoise, int *valleys, int *peaks);
 
     /// Marks sample 0 (and the last sample) with the opposite kind of the
     /// first (last) marked turn when the record starts (ends) at least the
     /// turn's noise level away from it; each added turn increments its count.
     /// A turn already on the first or last sample is left as it is.
-    static QVector<TemporalTransitions> addBoundaryTransitions(const QVector<double> &data,
-                                                               QVector<TemporalTransitions> transitions,
-                                                               double valleyNoise, double peakNoise,
-                                                               int *valleys, int *peaks);
+    static QVector<TemporalTransitions> addBoundaryTransitions(
+        const QVector<double> &data, QVector<TemporalTransitions> transitions, double valleyNoise, double peakNoise,
+        int *valleys, int *peaks);
 
     /// Least-squares slope of data[first ... last] against the sample index,
     /// (N Sxy - Sx Sy) / (N Sxx - Sx^2); 0 for an empty stretch, not a number
@@ -82,23 +80,22 @@ public:
     ///
     /// (peakMean + valleyMean) / 2; 0 with the outputs untouched when
     /// last < first.
-    static double mean(const QVector<double> &data, QVector<TemporalTransitions> transitions, int first,
-                       int last, double &peakMean, double &valleyMean);
+    static double mean(const QVector<double> &data, QVector<TemporalTransitions> transitions, int first, int last,
+                       double &peakMean, double &valleyMean);
     /// The two means; false with the outputs untouched when last < first.
-    static bool range(const QVector<double> &data, QVector<TemporalTransitions> transitions, int first,
-                      int last, double &valleyMean, double &peakMean);
+    static bool range(const QVector<double> &data, QVector<TemporalTransitions> transitions, int first, int last,
+                      double &valleyMean, double &peakMean);
     /// Population standard deviations; nothing written when last < first.
-    static void standardDeviation(const QVector<double> &data, QVector<TemporalTransitions> transitions,
-                                  int first, int last, double &valleySD, double &peakSD);
+    static void standardDeviation(const QVector<double> &data, QVector<TemporalTransitions> transitions, int first,
+                                  int last, double &valleySD, double &peakSD);
     /// Population standard deviation of the differences between successive
     /// peak values and between successive valley values, in index order; 0
     /// when there are none or last < first. The walk starts with -1 as the
     /// previous peak and valley value, and -1 stands for "no earlier one": a
     /// peak or valley whose level is exactly -1 adds no difference, and the
     /// next one of its kind adds none either.
-    static double standardDeviationPeakToValley(const QVector<double> &data,
-                                                QVector<TemporalTransitions> transitions, int first,
-                                                int last);
+    static double standardDeviationPeakToValley(const QVector<double> &data, QVector<TemporalTransitions> transitions,
+                                                int first, int last);
 
 private:
     PeakValleyTransitions();

@@ -9,10 +9,10 @@ namespace Lumetra {
 /// \ingroup temporal
 enum PhotometricType : int {
     PhotometricTypeNone = -1,
-    PhotometricTypeLuminance = 0,        ///< cd/m²
-    PhotometricTypeIlluminance = 1,      ///< lx
+    PhotometricTypeLuminance = 0,         ///< cd/m²
+    PhotometricTypeIlluminance = 1,       ///< lx
     PhotometricTypeLuminousIntensity = 2, ///< cd
-    PhotometricTypeLuminousFlux = 3      ///< lm
+    PhotometricTypeLuminousFlux = 3       ///< lm
 };
 
 } // namespace Lumetra

@@ -65,8 +65,6 @@ double ResponseTime::stepResponseFunction() const
     return 0.0;
 }
 
-void ResponseTime::calculateExtremes()
-{
-}
+void ResponseTime::calculateExtremes() {}
 
 } // namespace Lumetra

@@ -9,7 +9,8 @@ namespace Lumetra {
 using namespace ResponseTimeDetail;
 
 ResponseTimeEditor::ResponseTimeEditor(QObject *parent)
-    : QObject(parent), d(std::make_unique<ResponseTimeEditorPrivate>())
+    : QObject(parent)
+    , d(std::make_unique<ResponseTimeEditorPrivate>())
 {
     // The zone travels through queued connections, which look its type up by
     // the name in the signal's signature.
@@ -322,10 +323,8 @@ void ResponseTimeEditor::setStepResponseZoneLimits(double lower, double upper)
 {
     {
         StateLock lock(d->state);
-        const bool lowerTaken =
-            lower != d->stepResponseZoneLowerLimit && inRange(lower, kMinimumLevel, kMaximumLevel);
-        const bool upperTaken =
-            upper != d->stepResponseZoneUpperLimit && inRange(upper, kMinimumLevel, kMaximumLevel);
+        const bool lowerTaken = lower != d->stepResponseZoneLowerLimit && inRange(lower, kMinimumLevel, kMaximumLevel);
+        const bool upperTaken = upper != d->stepResponseZoneUpperLimit && inRange(upper, kMinimumLevel, kMaximumLevel);
         if (!lowerTaken && !upperTaken)
             return;
         // The pair rule: the other value is stored as given, even outside

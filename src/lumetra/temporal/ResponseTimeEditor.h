@@ -172,13 +172,11 @@ public:
     /// TransitionFromPeak, a peak number out of range, or marks of other data
     /// than the filtered series measure nothing. Measuring every peak of a
     /// record costs its length once in total.
-    void responseTime(TemporalTransitionMode mode, int peak, double &rise, double &fall,
-                      ResponseTimeZone *zone) const;
+    void responseTime(TemporalTransitionMode mode, int peak, double &rise, double &fall, ResponseTimeZone *zone) const;
     /// Measures between two times (seconds, either order) at thresholds
     /// placed between the raw series' extremes; all outputs are set to 0
     /// first and stay 0 when nothing can be measured.
-    void manualResponseTime(double time1, double time2, double &responseTime, double &lowTime,
-                            double &highTime) const;
+    void manualResponseTime(double time1, double time2, double &responseTime, double &lowTime, double &highTime) const;
     /// The same over the custom range.
     void manualResponseTime(double &responseTime, double &lowTime, double &highTime) const;
     /// Index of the peak-th peak (-1 when there is none) and of the valleys
@@ -189,10 +187,10 @@ public:
     double correction(double value) const;
 
 Q_SIGNALS:
-    void temporalChanged();     ///< the filtered series was made again
-    void calculationsChanged(); ///< results were given up or new results are ready
-    void modeChanged();         ///< setMode was called
-    void propertyChanged();     ///< a setting changed
+    void temporalChanged();                           ///< the filtered series was made again
+    void calculationsChanged();                       ///< results were given up or new results are ready
+    void modeChanged();                               ///< setMode was called
+    void propertyChanged();                           ///< a setting changed
     void zoneChanged(Lumetra::ResponseTimeZone zone); ///< setZone was called with zone
 
 public Q_SLOTS:

@@ -198,8 +198,8 @@ void calculate(ResponseTimeEditor *editor, ResponseTimeEditorPrivate *d)
             if (!cancelled && !data.isEmpty()) {
                 int valleys = 0;
                 int peaks = 0;
-                QVector<TemporalTransitions> marks =
-                    PeakValleyTransitions::findTransitions(data, slide, &valleys, &peaks);
+                QVector<TemporalTransitions> marks = PeakValleyTransitions::findTransitions(data, slide, &valleys,
+                                                                                            &peaks);
                 const double range = results.maximum - results.minimum;
                 const double noise = (manual ? noiseLevel : kAutomaticNoiseFraction) * range;
                 cancelled = d->busy.load();

@@ -61,7 +61,7 @@ inline int firstEqual(const double *v, int first, int last, double value)
     const __m128d target = _mm_set1_pd(value);
     for (; i + 3 <= last; i += 4) {
         const int mask = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i), target))
-                         | (_mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i + 2), target)) << 2);
+            | (_mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i + 2), target)) << 2);
         if (mask != 0)
             return i + __builtin_ctz(static_cast<unsigned>(mask));
     }
@@ -85,7 +85,7 @@ inline int firstEqualEither(const double *v, int first, int last, double a, doub
         const __m128d x = _mm_loadu_pd(v + i);
         const __m128d y = _mm_loadu_pd(v + i + 2);
         const int mask = _mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(x, ta), _mm_cmpeq_pd(x, tb)))
-                         | (_mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(y, ta), _mm_cmpeq_pd(y, tb))) << 2);
+            | (_mm_movemask_pd(_mm_or_pd(_mm_cmpeq_pd(y, ta), _mm_cmpeq_pd(y, tb))) << 2);
         if (mask != 0)
             return i + __builtin_ctz(static_cast<unsigned>(mask));
     }

@@ -37,8 +37,8 @@ Temporal::Temporal()
 {
 }
 
-Temporal::Temporal(double samplingInterval, QVector<double> amplitudes,
-                   double minimumAmplitudeLimit, double maximumAmplitudeLimit)
+Temporal::Temporal(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+                   double maximumAmplitudeLimit)
     : d()
 {
     d->samplingInterval = samplingInterval;
@@ -48,9 +48,8 @@ Temporal::Temporal(double samplingInterval, QVector<double> amplitudes,
     calculateTimeLimits();
 }
 
-Temporal::Temporal(double samplingInterval, QVector<double> amplitudes,
-                   double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-                   double calibrationFactor, PhotometricType type)
+Temporal::Temporal(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+                   double maximumAmplitudeLimit, double calibrationFactor, PhotometricType type)
     : Temporal(samplingInterval, std::move(amplitudes), minimumAmplitudeLimit, maximumAmplitudeLimit)
 {
     // Written as a positive test so that NaN falls to the uncalibrated branch.

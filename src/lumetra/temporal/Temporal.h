@@ -35,13 +35,12 @@ public:
     /// photometric type PhotometricTypeNone.
     Temporal();
     /// Calibration factor 0 and PhotometricTypeNone.
-    Temporal(double samplingInterval, QVector<double> amplitudes,
-             double minimumAmplitudeLimit, double maximumAmplitudeLimit);
+    Temporal(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+             double maximumAmplitudeLimit);
     /// A calibration factor > 0 is stored with its type; anything else (zero,
     /// negative, NaN) stores 1.0 with PhotometricTypeNone.
-    Temporal(double samplingInterval, QVector<double> amplitudes,
-             double minimumAmplitudeLimit, double maximumAmplitudeLimit,
-             double calibrationFactor, PhotometricType type);
+    Temporal(double samplingInterval, QVector<double> amplitudes, double minimumAmplitudeLimit,
+             double maximumAmplitudeLimit, double calibrationFactor, PhotometricType type);
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
     Temporal(const Temporal &other);

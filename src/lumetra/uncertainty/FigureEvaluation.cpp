@@ -197,8 +197,8 @@ const double *tristimulusWeights(const Spectrum &spectrum, ColorMatchingFunction
     const int n = spectrum.length();
     const Internal::GridKey key{kTristimulusWeightsKind + int(observer), spectrum.start(), spectrum.end(),
                                 spectrum.delta(), n};
-    const Internal::GridTables *tables =
-        Internal::gridTables(key, sizeof(double) * 5 * std::size_t(n), makeTristimulusWeights, hold, true);
+    const Internal::GridTables *tables = Internal::gridTables(key, sizeof(double) * 5 * std::size_t(n),
+                                                              makeTristimulusWeights, hold, true);
     if (!tables)
         throw std::bad_alloc();
     return tables->values.data();

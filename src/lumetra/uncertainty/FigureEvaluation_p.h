@@ -25,9 +25,9 @@ namespace UncertaintyDetail {
 enum FigureGroup : int {
     GroupTristimulus = 0x01, // X ... purity and the radiometric sums
     GroupAlphaOpic = 0x02,
-    GroupRendering = 0x04,   // Ra, R1 ... R14
-    GroupFidelity = 0x08,    // Rf, Rg
-    GroupDominant = 0x10     // with GroupTristimulus: the dominant wavelength and purity too
+    GroupRendering = 0x04, // Ra, R1 ... R14
+    GroupFidelity = 0x08,  // Rf, Rg
+    GroupDominant = 0x10   // with GroupTristimulus: the dominant wavelength and purity too
 };
 
 int groupOf(int figure);

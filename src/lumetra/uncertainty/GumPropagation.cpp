@@ -115,8 +115,9 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
         const bool cct = (r.present[FigureCCT] || r.present[FigureDuv]) && r.defined[FigureCCT];
         if (cct
             && (CCTDetail::uvGradient(r.estimate[Figure_u], r.estimate[Figure_v], g)
-                || chromaticityGradient(r.estimate[Figure_u], r.estimate[Figure_v], FigureCCT, FigureDuv,
-                                        [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, g))) {
+                || chromaticityGradient(
+                    r.estimate[Figure_u], r.estimate[Figure_v], FigureCCT, FigureDuv,
+                    [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, g))) {
             for (int k = 0; k < 3; ++k) {
                 j[FigureCCT][k] = g[0][0] * du[k] + g[0][1] * dv[k];
                 j[FigureDuv][k] = g[1][0] * du[k] + g[1][1] * dv[k];
@@ -126,12 +127,9 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
         }
         const bool dominant = r.present[FigureDominantWavelength] || r.present[FigurePurity];
         if (dominant && r.defined[FigureDominantWavelength]
-            && chromaticityGradient(r.estimate[Figure_x], r.estimate[Figure_y], FigureDominantWavelength,
-                                    FigurePurity,
-                                    [&options](double x, double y, FigureValues &out) {
-                                        dominantFromXy(x, y, options, out);
-                                    },
-                                    g)) {
+            && chromaticityGradient(
+                r.estimate[Figure_x], r.estimate[Figure_y], FigureDominantWavelength, FigurePurity,
+                [&options](double x, double y, FigureValues &out) { dominantFromXy(x, y, options, out); }, g)) {
             for (int k = 0; k < 3; ++k) {
                 j[FigureDominantWavelength][k] = g[0][0] * dx[k] + g[0][1] * dy[k];
                 j[FigurePurity][k] = g[1][0] * dx[k] + g[1][1] * dy[k];
@@ -213,8 +211,9 @@ void propagateRendering(const Spectrum &spectrum, const PreparedUncertainty &pre
     uvSensitivities(w.X, w.Y, w.Z, du, dv);
     const QPointF uv = CIE::XYZ_to_uv(w.X, w.Y, w.Z);
     if (!CCTDetail::uvGradient(uv.x(), uv.y(), gT)
-        && !chromaticityGradient(uv.x(), uv.y(), FigureCCT, FigureDuv,
-                                 [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, gT))
+        && !chromaticityGradient(
+            uv.x(), uv.y(), FigureCCT, FigureDuv, [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); },
+            gT))
         return fail();
     double dT[3];
     for (int c = 0; c < 3; ++c)
@@ -429,8 +428,8 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
             if (AccurateCCT::uv_to_CCT(u + (axis == 0 ? h : 0.0), v + (axis == 1 ? h : 0.0), AccurateCCT::Ohno2014, tp,
                                        dp)
                     == CCT::OutOfRange
-                || AccurateCCT::uv_to_CCT(u - (axis == 0 ? h : 0.0), v - (axis == 1 ? h : 0.0),
-                                          AccurateCCT::Ohno2014, tm, dm)
+                || AccurateCCT::uv_to_CCT(u - (axis == 0 ? h : 0.0), v - (axis == 1 ? h : 0.0), AccurateCCT::Ohno2014,
+                                          tm, dm)
                     == CCT::OutOfRange)
                 return fail();
             slope[axis] = (tp - tm) / (2.0 * h);
@@ -478,8 +477,8 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
         const double dRfdMean = -6.73 / (1.0 + std::exp(-x));
         const double sign = shoelaceTest < 0.0 ? -1.0 : 1.0;
         const double kScale = ColorFidelityDetail::kWhiteScale / test.white.y();
-        const Cam02Ucs model(Vector3D(test.white.x() * kScale, ColorFidelityDetail::kWhiteScale,
-                                      test.white.z() * kScale));
+        const Cam02Ucs model(
+            Vector3D(test.white.x() * kScale, ColorFidelityDetail::kWhiteScale, test.white.z() * kScale));
         for (int j = 0; j < kSamples; ++j) {
             const std::size_t sj = std::size_t(j);
             const double d[3] = {t[sj].x() - ref[sj].x(), t[sj].y() - ref[sj].y(), t[sj].z() - ref[sj].z()};
@@ -699,8 +698,9 @@ double GumPropagation::normalCoverageFactor(double p)
     // to the last digit in a few steps.
     const double tail = 0.5 * (1.0 - p);
     const double t = std::sqrt(-2.0 * std::log(tail));
-    double k = t - (2.515517 + 0.802853 * t + 0.010328 * t * t)
-        / (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t); // Abramowitz & Stegun 26.2.23
+    double k = t
+        - (2.515517 + 0.802853 * t + 0.010328 * t * t)
+            / (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t); // Abramowitz & Stegun 26.2.23
     for (int i = 0; i < 50; ++i) {
         const double f = std::erfc(k / std::sqrt(2.0)) - 2.0 * tail;
         const double slope = -std::sqrt(2.0 / 3.14159265358979323846) * std::exp(-0.5 * k * k);
@@ -772,9 +772,9 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     }
     // The rendering group's estimates (and the fidelity index's on its own
     // grid) come with their propagation below.
-    evaluateFigures(spectrum,
-                    groups & ~(GroupTristimulus | GroupDominant | GroupRendering | (stagedFidelity ? GroupFidelity : 0)),
-                    options, base);
+    evaluateFigures(
+        spectrum, groups & ~(GroupTristimulus | GroupDominant | GroupRendering | (stagedFidelity ? GroupFidelity : 0)),
+        options, base);
     for (int f : wanted) {
         r.estimate[f] = base.value[f];
         r.defined[f] = base.defined[f];

@@ -83,8 +83,17 @@ double pick(const std::array<bool, FigureCount> &compared, const std::array<doub
 
 } // namespace
 
-double GumValidation::lowDifference(UncertaintyFigure f) const { return pick(d->compared, d->low, f); }
-double GumValidation::highDifference(UncertaintyFigure f) const { return pick(d->compared, d->high, f); }
-double GumValidation::tolerance(UncertaintyFigure f) const { return pick(d->compared, d->delta, f); }
+double GumValidation::lowDifference(UncertaintyFigure f) const
+{
+    return pick(d->compared, d->low, f);
+}
+double GumValidation::highDifference(UncertaintyFigure f) const
+{
+    return pick(d->compared, d->high, f);
+}
+double GumValidation::tolerance(UncertaintyFigure f) const
+{
+    return pick(d->compared, d->delta, f);
+}
 
 } // namespace Lumetra

@@ -37,9 +37,9 @@ public:
     ~GumValidation();
     ///@}
 
-    QVector<UncertaintyFigure> figures() const; ///< the figures both results define
-    bool isValid(UncertaintyFigure figure) const; ///< false for a figure not compared
-    bool isValid() const; ///< every compared figure valid (and at least one compared)
+    QVector<UncertaintyFigure> figures() const;            ///< the figures both results define
+    bool isValid(UncertaintyFigure figure) const;          ///< false for a figure not compared
+    bool isValid() const;                                  ///< every compared figure valid (and at least one compared)
     double lowDifference(UncertaintyFigure figure) const;  ///< d_low, NaN when not compared
     double highDifference(UncertaintyFigure figure) const; ///< d_high
     double tolerance(UncertaintyFigure figure) const;      ///< δ

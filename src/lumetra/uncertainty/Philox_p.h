@@ -44,8 +44,8 @@ public:
         for (int round = 0; round < kRounds; ++round) {
             const std::uint64_t p0 = std::uint64_t(kMultiplier0) * counter[0];
             const std::uint64_t p1 = std::uint64_t(kMultiplier1) * counter[2];
-            counter = {std::uint32_t(p1 >> 32) ^ counter[1] ^ k0, std::uint32_t(p1), std::uint32_t(p0 >> 32) ^ counter[3] ^ k1,
-                       std::uint32_t(p0)};
+            counter = {std::uint32_t(p1 >> 32) ^ counter[1] ^ k0, std::uint32_t(p1),
+                       std::uint32_t(p0 >> 32) ^ counter[3] ^ k1, std::uint32_t(p0)};
             k0 += kWeyl0;
             k1 += kWeyl1;
         }
@@ -161,7 +161,7 @@ public:
     // vector: the same words.
     template <int kLanes>
     __attribute__((target("avx2"))) static void generateWordsAvx2(std::uint64_t index, std::uint64_t trial,
-                                                                   std::uint64_t seed, std::uint64_t *words)
+                                                                  std::uint64_t seed, std::uint64_t *words)
     {
         static_assert(kLanes % 8 == 0, "eight blocks per vector");
         constexpr int kGroups = kLanes / 8;
@@ -299,7 +299,8 @@ private:
 #if defined(__GNUC__)
     __attribute__((noinline))
 #endif
-    double rejected(double u, int layer)
+    double
+    rejected(double u, int layer)
     {
         const ZigguratTable &z = m_table;
         for (;;) {
@@ -328,7 +329,8 @@ private:
 #if defined(__GNUC__)
     __attribute__((noinline))
 #endif
-    void refill()
+    void
+    refill()
     {
 #if defined(LUMETRA_PHILOX_AVX2)
         if (Philox4x32::hasAvx2())
@@ -341,7 +343,10 @@ private:
     }
 
     // A uniform in (0, 1]: the logarithms of the tail never see 0.
-    double uniform() { return (double(nextWord() >> 11) + 1.0) * 0x1.0p-53; }
+    double uniform()
+    {
+        return (double(nextWord() >> 11) + 1.0) * 0x1.0p-53;
+    }
 
     // Beyond r, by Marsaglia's exponential rejection (Marsaglia & Tsang 2000).
     double tail(bool negative)

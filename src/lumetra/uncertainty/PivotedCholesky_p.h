@@ -21,8 +21,8 @@ namespace UncertaintyDetail {
 // positive semidefinite within the tolerance.
 struct PivotedCholesky {
     int rank = 0;
-    std::vector<int> pivots;     // the rows in pivot order (first rank of them pivoted)
-    std::vector<double> factor;  // n × rank, row-major, rows in the matrix's own order
+    std::vector<int> pivots;    // the rows in pivot order (first rank of them pivoted)
+    std::vector<double> factor; // n × rank, row-major, rows in the matrix's own order
     bool semidefinite = true;
 };
 

@@ -71,7 +71,7 @@ typedef double Lanes __attribute__((vector_size(32)));
 // four columns of the base at a time, their M sums held in registers.
 template <int M, int K>
 inline __attribute__((always_inline)) void projectColumns(const double *w, const double *u, int n, const double *base,
-                                                           int stride, int c0, int r, double *p)
+                                                          int stride, int c0, int r, double *p)
 {
     Lanes sum[M][K] = {};
     for (int i = 0; i < n; ++i) {
@@ -97,7 +97,7 @@ inline __attribute__((always_inline)) void projectColumns(const double *w, const
 // to three rows, eight for more).
 template <int M>
 inline __attribute__((always_inline)) void projectRows(const double *w, const double *u, int n, const double *base,
-                                                        int stride, int r, double *p)
+                                                       int stride, int r, double *p)
 {
     constexpr int kWidest = M <= 3 ? 3 : 2;
     for (int c0 = 0; c0 < r;) {
@@ -171,7 +171,7 @@ inline __attribute__((always_inline)) void rowSums(const double *w, const double
 
 template <int M>
 inline __attribute__((always_inline)) void passBody(const double *w, const double *u, int n, const double *base,
-                                                     int stride, int r, double *out)
+                                                    int stride, int r, double *out)
 {
     if (base)
         projectRows<M>(w, u, n, base, stride, r, out);
@@ -182,14 +182,24 @@ inline __attribute__((always_inline)) void passBody(const double *w, const doubl
 }
 
 inline __attribute__((always_inline)) void passDispatch(const double *w, const double *u, int m, int n,
-                                                         const double *base, int stride, int r, double *out)
+                                                        const double *base, int stride, int r, double *out)
 {
     switch (m) {
-    case 1: passBody<1>(w, u, n, base, stride, r, out); break;
-    case 2: passBody<2>(w, u, n, base, stride, r, out); break;
-    case 3: passBody<3>(w, u, n, base, stride, r, out); break;
-    case 4: passBody<4>(w, u, n, base, stride, r, out); break;
-    default: passBody<5>(w, u, n, base, stride, r, out); break;
+    case 1:
+        passBody<1>(w, u, n, base, stride, r, out);
+        break;
+    case 2:
+        passBody<2>(w, u, n, base, stride, r, out);
+        break;
+    case 3:
+        passBody<3>(w, u, n, base, stride, r, out);
+        break;
+    case 4:
+        passBody<4>(w, u, n, base, stride, r, out);
+        break;
+    default:
+        passBody<5>(w, u, n, base, stride, r, out);
+        break;
     }
 }
 
@@ -437,8 +447,7 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             } else {
                 std::vector<double> scratch;
                 for (int k = 0; k < r; ++k) {
-                    const double *column =
-                        part.structure == Factor ? factorColumn(part, k, n, scratch) : part.u.data();
+                    const double *column = part.structure == Factor ? factorColumn(part, k, n, scratch) : part.u.data();
                     for (int a = 0; a < m; ++a)
                         p[std::size_t(a) * r + k] = dot(row(a), column, n);
                 }
@@ -526,8 +535,8 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
                     scaled[std::size_t(a) * n + i] = w[std::size_t(a) * n + i] * part.u[i];
             for (int a = 0; a < m; ++a)
                 for (int c = a; c < m; ++c)
-                    block[std::size_t(a) * m + c] +=
-                        dot(scaled.data() + std::size_t(a) * n, scaled.data() + std::size_t(c) * n, n);
+                    block[std::size_t(a) * m + c] += dot(scaled.data() + std::size_t(a) * n,
+                                                         scaled.data() + std::size_t(c) * n, n);
             break;
         }
         case Column:

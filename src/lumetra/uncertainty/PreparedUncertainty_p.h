@@ -73,8 +73,8 @@ private:
         std::shared_ptr<const Internal::GridTables> base;
         double scale = 0.0;
         int rank = 0;
-        double rho = 0.0;            // Exponential
-        double shift = 0.0;          // Shift: u(λ₀) in nm
+        double rho = 0.0;   // Exponential
+        double shift = 0.0; // Shift: u(λ₀) in nm
     };
 
     // Column k of a Factor part: its stored column, or made into scratch.

@@ -32,15 +32,39 @@ SpectralUncertainty &SpectralUncertainty::operator=(const SpectralUncertainty &o
 SpectralUncertainty &SpectralUncertainty::operator=(SpectralUncertainty &&other) noexcept = default;
 SpectralUncertainty::~SpectralUncertainty() = default;
 
-bool SpectralUncertainty::operator==(const SpectralUncertainty &other) const { return *d == *other.d; }
-bool SpectralUncertainty::operator!=(const SpectralUncertainty &other) const { return !(*this == other); }
+bool SpectralUncertainty::operator==(const SpectralUncertainty &other) const
+{
+    return *d == *other.d;
+}
+bool SpectralUncertainty::operator!=(const SpectralUncertainty &other) const
+{
+    return !(*this == other);
+}
 
-QVector<SpectralUncertaintyComponent> SpectralUncertainty::components() const { return d->components; }
-void SpectralUncertainty::setComponents(const QVector<SpectralUncertaintyComponent> &c) { d->components = c; }
-void SpectralUncertainty::add(const SpectralUncertaintyComponent &component) { d->components.append(component); }
-int SpectralUncertainty::count() const { return d->components.size(); }
-bool SpectralUncertainty::repairsMatrices() const { return d->repair; }
-void SpectralUncertainty::setRepairsMatrices(bool repair) { d->repair = repair; }
+QVector<SpectralUncertaintyComponent> SpectralUncertainty::components() const
+{
+    return d->components;
+}
+void SpectralUncertainty::setComponents(const QVector<SpectralUncertaintyComponent> &c)
+{
+    d->components = c;
+}
+void SpectralUncertainty::add(const SpectralUncertaintyComponent &component)
+{
+    d->components.append(component);
+}
+int SpectralUncertainty::count() const
+{
+    return d->components.size();
+}
+bool SpectralUncertainty::repairsMatrices() const
+{
+    return d->repair;
+}
+void SpectralUncertainty::setRepairsMatrices(bool repair)
+{
+    d->repair = repair;
+}
 
 MeasureStatus SpectralUncertainty::check(const Spectrum &spectrum, int *component) const
 {
@@ -57,8 +81,8 @@ MeasureStatus SpectralUncertainty::check(const Spectrum &spectrum, int *componen
     for (int c = 0; c < d->components.size(); ++c) {
         const SpectralUncertaintyComponent &k = d->components[c];
         MeasureStatus status = k.check(n);
-        if (d->repair && (status == MeasureNotSemidefinite || status == MeasureNotSymmetric
-                          || status == MeasureNegativeValue))
+        if (d->repair
+            && (status == MeasureNotSemidefinite || status == MeasureNotSymmetric || status == MeasureNegativeValue))
             status = k.repaired().check(n);
         if (status != MeasureOk) {
             if (component)

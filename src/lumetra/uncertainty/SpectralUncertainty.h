@@ -26,7 +26,7 @@ class Spectrum;
 class LUMETRA_EXPORT SpectralUncertainty
 {
 public:
-    SpectralUncertainty(); ///< no components
+    SpectralUncertainty();                                                                 ///< no components
     explicit SpectralUncertainty(const QVector<SpectralUncertaintyComponent> &components); ///< these components
     ///@{
     /// Value semantics: copies are independent values; a moved-from object is left a valid default value.
@@ -49,7 +49,7 @@ public:
     void setComponents(const QVector<SpectralUncertaintyComponent> &components);
     ///@}
     void add(const SpectralUncertaintyComponent &component); ///< appends a component
-    int count() const; ///< number of components
+    int count() const;                                       ///< number of components
 
     ///@{
     /// Replace matrices that are not positive semidefinite by the nearest valid ones (false by default).

@@ -45,8 +45,8 @@ MeasureStatus checkMatrix(const QVector<double> &m, int n, bool correlation)
                 return MeasureNotSemidefinite;
         }
     }
-    const UncertaintyDetail::PivotedCholesky f =
-        UncertaintyDetail::pivotedCholesky(std::vector<double>(m.begin(), m.end()), n, kSemidefiniteTolerance);
+    const UncertaintyDetail::PivotedCholesky f = UncertaintyDetail::pivotedCholesky(
+        std::vector<double>(m.begin(), m.end()), n, kSemidefiniteTolerance);
     return f.semidefinite ? MeasureOk : MeasureNotSemidefinite;
 }
 
@@ -76,11 +76,14 @@ public:
 SpectralUncertaintyComponent::SpectralUncertaintyComponent() = default;
 SpectralUncertaintyComponent::SpectralUncertaintyComponent(const SpectralUncertaintyComponent &other) = default;
 SpectralUncertaintyComponent::SpectralUncertaintyComponent(SpectralUncertaintyComponent &&other) noexcept = default;
-SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(const SpectralUncertaintyComponent &other) = default;
-SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(SpectralUncertaintyComponent &&other) noexcept = default;
+SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(
+    const SpectralUncertaintyComponent &other) = default;
+SpectralUncertaintyComponent &SpectralUncertaintyComponent::operator=(
+    SpectralUncertaintyComponent &&other) noexcept = default;
 SpectralUncertaintyComponent::~SpectralUncertaintyComponent() = default;
 
-SpectralUncertaintyComponent SpectralUncertaintyComponent::fromReader(const SpectrumReader &reader, int index, Kind kind)
+SpectralUncertaintyComponent SpectralUncertaintyComponent::fromReader(const SpectrumReader &reader, int index,
+                                                                      Kind kind)
 {
     SpectralUncertaintyComponent c;
     const QVector<QVector<double>> all = reader.uncertainties();
@@ -162,24 +165,78 @@ SpectralUncertaintyComponent SpectralUncertaintyComponent::covariance(const QVec
     return c;
 }
 
-SpectralUncertaintyComponent::Kind SpectralUncertaintyComponent::kind() const { return d->kind; }
-void SpectralUncertaintyComponent::setKind(Kind kind) { d->kind = kind; }
-QVector<double> SpectralUncertaintyComponent::uncertainties() const { return d->uncertainties; }
-void SpectralUncertaintyComponent::setUncertainties(const QVector<double> &u) { d->uncertainties = u; }
-bool SpectralUncertaintyComponent::isRelative() const { return d->relative; }
-void SpectralUncertaintyComponent::setRelative(bool relative) { d->relative = relative; }
-QVector<double> SpectralUncertaintyComponent::matrix() const { return d->matrix; }
-void SpectralUncertaintyComponent::setMatrix(const QVector<double> &matrix) { d->matrix = matrix; }
-double SpectralUncertaintyComponent::correlationLength() const { return d->length; }
-void SpectralUncertaintyComponent::setCorrelationLength(double length) { d->length = length; }
-SpectralUncertaintyComponent::Kernel SpectralUncertaintyComponent::kernel() const { return d->kernel; }
-void SpectralUncertaintyComponent::setKernel(Kernel kernel) { d->kernel = kernel; }
-int SpectralUncertaintyComponent::order() const { return d->order; }
-void SpectralUncertaintyComponent::setOrder(int order) { d->order = order; }
-double SpectralUncertaintyComponent::wavelengthUncertainty() const { return d->wavelength; }
-void SpectralUncertaintyComponent::setWavelengthUncertainty(double u) { d->wavelength = u; }
-QString SpectralUncertaintyComponent::name() const { return d->name; }
-void SpectralUncertaintyComponent::setName(const QString &name) { d->name = name; }
+SpectralUncertaintyComponent::Kind SpectralUncertaintyComponent::kind() const
+{
+    return d->kind;
+}
+void SpectralUncertaintyComponent::setKind(Kind kind)
+{
+    d->kind = kind;
+}
+QVector<double> SpectralUncertaintyComponent::uncertainties() const
+{
+    return d->uncertainties;
+}
+void SpectralUncertaintyComponent::setUncertainties(const QVector<double> &u)
+{
+    d->uncertainties = u;
+}
+bool SpectralUncertaintyComponent::isRelative() const
+{
+    return d->relative;
+}
+void SpectralUncertaintyComponent::setRelative(bool relative)
+{
+    d->relative = relative;
+}
+QVector<double> SpectralUncertaintyComponent::matrix() const
+{
+    return d->matrix;
+}
+void SpectralUncertaintyComponent::setMatrix(const QVector<double> &matrix)
+{
+    d->matrix = matrix;
+}
+double SpectralUncertaintyComponent::correlationLength() const
+{
+    return d->length;
+}
+void SpectralUncertaintyComponent::setCorrelationLength(double length)
+{
+    d->length = length;
+}
+SpectralUncertaintyComponent::Kernel SpectralUncertaintyComponent::kernel() const
+{
+    return d->kernel;
+}
+void SpectralUncertaintyComponent::setKernel(Kernel kernel)
+{
+    d->kernel = kernel;
+}
+int SpectralUncertaintyComponent::order() const
+{
+    return d->order;
+}
+void SpectralUncertaintyComponent::setOrder(int order)
+{
+    d->order = order;
+}
+double SpectralUncertaintyComponent::wavelengthUncertainty() const
+{
+    return d->wavelength;
+}
+void SpectralUncertaintyComponent::setWavelengthUncertainty(double u)
+{
+    d->wavelength = u;
+}
+QString SpectralUncertaintyComponent::name() const
+{
+    return d->name;
+}
+void SpectralUncertaintyComponent::setName(const QString &name)
+{
+    d->name = name;
+}
 
 MeasureStatus SpectralUncertaintyComponent::check(int n) const
 {

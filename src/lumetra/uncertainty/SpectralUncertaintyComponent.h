@@ -56,10 +56,7 @@ public:
         Covariance = 6
     };
     /// The kernel of a correlation length.
-    enum Kernel : int {
-        Exponential = 0,
-        Gaussian = 1
-    };
+    enum Kernel : int { Exponential = 0, Gaussian = 1 };
 
     /// Largest number of samples of a component whose correlation is a matrix
     /// (CorrelationMatrix, a Gaussian CorrelationLength, Covariance): its

@@ -6,25 +6,44 @@ QString uncertaintyFigureName(UncertaintyFigure figure)
 {
     static const char *const symbols[5] = {"sc", "mc", "lc", "rh", "mel"};
     switch (figure) {
-    case FigureX: return QStringLiteral("X");
-    case FigureY: return QStringLiteral("Y");
-    case FigureZ: return QStringLiteral("Z");
-    case Figure_x: return QStringLiteral("x");
-    case Figure_y: return QStringLiteral("y");
-    case Figure_u: return QStringLiteral("u");
-    case Figure_v: return QStringLiteral("v");
-    case Figure_up: return QStringLiteral("u'");
-    case Figure_vp: return QStringLiteral("v'");
-    case FigureCCT: return QStringLiteral("CCT");
-    case FigureDuv: return QStringLiteral("Duv");
-    case FigureDominantWavelength: return QStringLiteral("dominant wavelength");
-    case FigurePurity: return QStringLiteral("purity");
-    case FigureRadiantEnergy: return QStringLiteral("radiant energy");
-    case FigurePhotonRate: return QStringLiteral("photon rate");
-    case FigureRa: return QStringLiteral("Ra");
-    case FigureRf: return QStringLiteral("Rf");
-    case FigureRg: return QStringLiteral("Rg");
-    default: break;
+    case FigureX:
+        return QStringLiteral("X");
+    case FigureY:
+        return QStringLiteral("Y");
+    case FigureZ:
+        return QStringLiteral("Z");
+    case Figure_x:
+        return QStringLiteral("x");
+    case Figure_y:
+        return QStringLiteral("y");
+    case Figure_u:
+        return QStringLiteral("u");
+    case Figure_v:
+        return QStringLiteral("v");
+    case Figure_up:
+        return QStringLiteral("u'");
+    case Figure_vp:
+        return QStringLiteral("v'");
+    case FigureCCT:
+        return QStringLiteral("CCT");
+    case FigureDuv:
+        return QStringLiteral("Duv");
+    case FigureDominantWavelength:
+        return QStringLiteral("dominant wavelength");
+    case FigurePurity:
+        return QStringLiteral("purity");
+    case FigureRadiantEnergy:
+        return QStringLiteral("radiant energy");
+    case FigurePhotonRate:
+        return QStringLiteral("photon rate");
+    case FigureRa:
+        return QStringLiteral("Ra");
+    case FigureRf:
+        return QStringLiteral("Rf");
+    case FigureRg:
+        return QStringLiteral("Rg");
+    default:
+        break;
     }
     const int f = int(figure);
     if (f >= FigureAlphaOpicIrradiance && f < FigureEquivalentDaylightIlluminance)

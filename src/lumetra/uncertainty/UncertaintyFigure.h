@@ -16,25 +16,25 @@ namespace Lumetra {
 /// \ingroup uncertainty
 enum UncertaintyFigure : int {
     FigureX = 0,
-    FigureY,                  ///< also the illuminance or luminance
+    FigureY, ///< also the illuminance or luminance
     FigureZ,
-    Figure_x,                 ///< CIE 1931 x
-    Figure_y,                 ///< CIE 1931 y
-    Figure_u,                 ///< CIE 1960 u
-    Figure_v,                 ///< CIE 1960 v
-    Figure_up,                ///< CIE 1976 u′
-    Figure_vp,                ///< CIE 1976 v′
-    FigureCCT,                ///< K, Robertson's method (CCT::uv_to_CCT)
-    FigureDuv,                ///< signed distance from the Planckian locus in uv
-    FigureDominantWavelength, ///< nm (complementary wavelength for purples)
-    FigurePurity,             ///< excitation purity, %
-    FigureRadiantEnergy,      ///< Σ a Δλ
-    FigurePhotonRate,         ///< photons per second of a spectrum in W/nm
+    Figure_x,                  ///< CIE 1931 x
+    Figure_y,                  ///< CIE 1931 y
+    Figure_u,                  ///< CIE 1960 u
+    Figure_v,                  ///< CIE 1960 v
+    Figure_up,                 ///< CIE 1976 u′
+    Figure_vp,                 ///< CIE 1976 v′
+    FigureCCT,                 ///< K, Robertson's method (CCT::uv_to_CCT)
+    FigureDuv,                 ///< signed distance from the Planckian locus in uv
+    FigureDominantWavelength,  ///< nm (complementary wavelength for purples)
+    FigurePurity,              ///< excitation purity, %
+    FigureRadiantEnergy,       ///< Σ a Δλ
+    FigurePhotonRate,          ///< photons per second of a spectrum in W/nm
     FigureAlphaOpicIrradiance, ///< first of 5: s-cone, m-cone, l-cone, rhodopic, melanopic
-    FigureEquivalentDaylightIlluminance = FigureAlphaOpicIrradiance + 5, ///< first of 5, same order
+    FigureEquivalentDaylightIlluminance = FigureAlphaOpicIrradiance + 5,   ///< first of 5, same order
     FigureDaylightEfficacyRatio = FigureEquivalentDaylightIlluminance + 5, ///< first of 5, same order
     FigureRa = FigureDaylightEfficacyRatio + 5,
-    FigureR1,                 ///< first of R1 ... R14
+    FigureR1, ///< first of R1 ... R14
     FigureRf = FigureR1 + 14,
     FigureRg,
     FigureCount

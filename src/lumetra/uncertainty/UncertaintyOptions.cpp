@@ -35,38 +35,116 @@ UncertaintyOptions::UncertaintyOptions(UncertaintyOptions &&other) noexcept = de
 UncertaintyOptions &UncertaintyOptions::operator=(const UncertaintyOptions &other) = default;
 UncertaintyOptions &UncertaintyOptions::operator=(UncertaintyOptions &&other) noexcept = default;
 UncertaintyOptions::~UncertaintyOptions() = default;
-bool UncertaintyOptions::operator==(const UncertaintyOptions &other) const { return *d == *other.d; }
-bool UncertaintyOptions::operator!=(const UncertaintyOptions &other) const { return !(*this == other); }
+bool UncertaintyOptions::operator==(const UncertaintyOptions &other) const
+{
+    return *d == *other.d;
+}
+bool UncertaintyOptions::operator!=(const UncertaintyOptions &other) const
+{
+    return !(*this == other);
+}
 
-ColorMatchingFunctionType UncertaintyOptions::observer() const { return d->observer; }
-void UncertaintyOptions::setObserver(ColorMatchingFunctionType observer) { d->observer = observer; }
-double UncertaintyOptions::whiteX() const { return d->whiteX; }
-double UncertaintyOptions::whiteY() const { return d->whiteY; }
+ColorMatchingFunctionType UncertaintyOptions::observer() const
+{
+    return d->observer;
+}
+void UncertaintyOptions::setObserver(ColorMatchingFunctionType observer)
+{
+    d->observer = observer;
+}
+double UncertaintyOptions::whiteX() const
+{
+    return d->whiteX;
+}
+double UncertaintyOptions::whiteY() const
+{
+    return d->whiteY;
+}
 void UncertaintyOptions::setWhite(double x, double y)
 {
     d->whiteX = x;
     d->whiteY = y;
 }
-RadiometricType UncertaintyOptions::radiometricType() const { return d->type; }
-void UncertaintyOptions::setRadiometricType(RadiometricType type) { d->type = type; }
-double UncertaintyOptions::coverageFactor() const { return d->k; }
-void UncertaintyOptions::setCoverageFactor(double k) { d->k = k; }
-double UncertaintyOptions::coverageProbability() const { return d->p; }
-void UncertaintyOptions::setCoverageProbability(double p) { d->p = p; }
-std::uint64_t UncertaintyOptions::seed() const { return d->seed; }
-void UncertaintyOptions::setSeed(std::uint64_t seed) { d->seed = seed; }
-int UncertaintyOptions::trials() const { return d->trials; }
-void UncertaintyOptions::setTrials(int trials) { d->trials = trials; }
-int UncertaintyOptions::batchSize() const { return d->batch; }
-void UncertaintyOptions::setBatchSize(int size) { d->batch = size; }
-int UncertaintyOptions::significantDigits() const { return d->digits; }
-void UncertaintyOptions::setSignificantDigits(int digits) { d->digits = digits; }
-int UncertaintyOptions::maximumTrials() const { return d->maximumTrials; }
-void UncertaintyOptions::setMaximumTrials(int trials) { d->maximumTrials = trials; }
-int UncertaintyOptions::threads() const { return d->threads; }
-void UncertaintyOptions::setThreads(int threads) { d->threads = threads; }
-bool UncertaintyOptions::keepsDraws() const { return d->keep; }
-void UncertaintyOptions::setKeepsDraws(bool keep) { d->keep = keep; }
+RadiometricType UncertaintyOptions::radiometricType() const
+{
+    return d->type;
+}
+void UncertaintyOptions::setRadiometricType(RadiometricType type)
+{
+    d->type = type;
+}
+double UncertaintyOptions::coverageFactor() const
+{
+    return d->k;
+}
+void UncertaintyOptions::setCoverageFactor(double k)
+{
+    d->k = k;
+}
+double UncertaintyOptions::coverageProbability() const
+{
+    return d->p;
+}
+void UncertaintyOptions::setCoverageProbability(double p)
+{
+    d->p = p;
+}
+std::uint64_t UncertaintyOptions::seed() const
+{
+    return d->seed;
+}
+void UncertaintyOptions::setSeed(std::uint64_t seed)
+{
+    d->seed = seed;
+}
+int UncertaintyOptions::trials() const
+{
+    return d->trials;
+}
+void UncertaintyOptions::setTrials(int trials)
+{
+    d->trials = trials;
+}
+int UncertaintyOptions::batchSize() const
+{
+    return d->batch;
+}
+void UncertaintyOptions::setBatchSize(int size)
+{
+    d->batch = size;
+}
+int UncertaintyOptions::significantDigits() const
+{
+    return d->digits;
+}
+void UncertaintyOptions::setSignificantDigits(int digits)
+{
+    d->digits = digits;
+}
+int UncertaintyOptions::maximumTrials() const
+{
+    return d->maximumTrials;
+}
+void UncertaintyOptions::setMaximumTrials(int trials)
+{
+    d->maximumTrials = trials;
+}
+int UncertaintyOptions::threads() const
+{
+    return d->threads;
+}
+void UncertaintyOptions::setThreads(int threads)
+{
+    d->threads = threads;
+}
+bool UncertaintyOptions::keepsDraws() const
+{
+    return d->keep;
+}
+void UncertaintyOptions::setKeepsDraws(bool keep)
+{
+    d->keep = keep;
+}
 
 MeasureStatus UncertaintyOptions::check() const
 {

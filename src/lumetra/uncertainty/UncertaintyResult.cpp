@@ -22,10 +22,22 @@ UncertaintyResult &UncertaintyResult::operator=(const UncertaintyResult &other) 
 UncertaintyResult &UncertaintyResult::operator=(UncertaintyResult &&other) noexcept = default;
 UncertaintyResult::~UncertaintyResult() = default;
 
-MeasureStatus UncertaintyResult::status() const { return d->status; }
-int UncertaintyResult::failedComponent() const { return d->failedComponent; }
-UncertaintyResult::Method UncertaintyResult::method() const { return d->method; }
-double UncertaintyResult::repairDistance() const { return d->repair; }
+MeasureStatus UncertaintyResult::status() const
+{
+    return d->status;
+}
+int UncertaintyResult::failedComponent() const
+{
+    return d->failedComponent;
+}
+UncertaintyResult::Method UncertaintyResult::method() const
+{
+    return d->method;
+}
+double UncertaintyResult::repairDistance() const
+{
+    return d->repair;
+}
 
 QVector<UncertaintyFigure> UncertaintyResult::figures() const
 {
@@ -36,9 +48,18 @@ QVector<UncertaintyFigure> UncertaintyResult::figures() const
     return out;
 }
 
-bool UncertaintyResult::contains(UncertaintyFigure f) const { return inRange(f) && d->present[f]; }
-bool UncertaintyResult::isDefined(UncertaintyFigure f) const { return contains(f) && d->defined[f]; }
-int UncertaintyResult::figureFlag(UncertaintyFigure f) const { return contains(f) ? d->flag[f] : 0; }
+bool UncertaintyResult::contains(UncertaintyFigure f) const
+{
+    return inRange(f) && d->present[f];
+}
+bool UncertaintyResult::isDefined(UncertaintyFigure f) const
+{
+    return contains(f) && d->defined[f];
+}
+int UncertaintyResult::figureFlag(UncertaintyFigure f) const
+{
+    return contains(f) ? d->flag[f] : 0;
+}
 
 double UncertaintyResult::estimate(UncertaintyFigure f) const
 {
@@ -70,10 +91,22 @@ double UncertaintyResult::correlation(UncertaintyFigure a, UncertaintyFigure b) 
     return covariance(a, b) / (ua * ub);
 }
 
-double UncertaintyResult::coverageFactor() const { return d->k; }
-void UncertaintyResult::setCoverageFactor(double k) { d->k = k; }
-double UncertaintyResult::expandedUncertainty(UncertaintyFigure f) const { return d->k * standardUncertainty(f); }
-double UncertaintyResult::coverageProbability() const { return d->p; }
+double UncertaintyResult::coverageFactor() const
+{
+    return d->k;
+}
+void UncertaintyResult::setCoverageFactor(double k)
+{
+    d->k = k;
+}
+double UncertaintyResult::expandedUncertainty(UncertaintyFigure f) const
+{
+    return d->k * standardUncertainty(f);
+}
+double UncertaintyResult::coverageProbability() const
+{
+    return d->p;
+}
 
 double UncertaintyResult::symmetricLow(UncertaintyFigure f) const
 {
@@ -92,8 +125,14 @@ double UncertaintyResult::shortestHigh(UncertaintyFigure f) const
     return isDefined(f) ? d->shortestHigh[f] : UncertaintyResultPrivate::nan();
 }
 
-qint64 UncertaintyResult::trials() const { return d->trials; }
-qint64 UncertaintyResult::undefinedDraws(UncertaintyFigure f) const { return contains(f) ? d->undefined[f] : 0; }
+qint64 UncertaintyResult::trials() const
+{
+    return d->trials;
+}
+qint64 UncertaintyResult::undefinedDraws(UncertaintyFigure f) const
+{
+    return contains(f) ? d->undefined[f] : 0;
+}
 
 QVector<double> UncertaintyResult::draws(UncertaintyFigure f) const
 {

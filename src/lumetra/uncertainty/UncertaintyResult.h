@@ -36,10 +36,7 @@ class LUMETRA_EXPORT UncertaintyResult
 {
 public:
     /// The method that gave the result.
-    enum Method : int {
-        Gum = 0,
-        MonteCarlo = 1
-    };
+    enum Method : int { Gum = 0, MonteCarlo = 1 };
 
     UncertaintyResult(); ///< no figures, status MeasureInvalidSpectrum
     ///@{
@@ -51,11 +48,11 @@ public:
     ~UncertaintyResult();
     ///@}
 
-    MeasureStatus status() const; ///< MeasureOk, or why nothing (or, NotConverged, not all) was computed
-    int failedComponent() const; ///< index of the refused component, -1 for none or the spectrum
-    Method method() const; ///< Gum or MonteCarlo
+    MeasureStatus status() const;  ///< MeasureOk, or why nothing (or, NotConverged, not all) was computed
+    int failedComponent() const;   ///< index of the refused component, -1 for none or the spectrum
+    Method method() const;         ///< Gum or MonteCarlo
     double repairDistance() const; ///< largest Frobenius distance a repaired matrix moved, 0 without repair
-    QVector<UncertaintyFigure> figures() const; ///< the requested figures, in enumeration order
+    QVector<UncertaintyFigure> figures() const;     ///< the requested figures, in enumeration order
     bool contains(UncertaintyFigure figure) const;  ///< the figure was requested
     bool isDefined(UncertaintyFigure figure) const; ///< requested, and its computation succeeded
     int figureFlag(UncertaintyFigure figure) const; ///< the figure class's own flag at the estimate
@@ -67,10 +64,10 @@ public:
     /// NaN when an uncertainty is 0 or not computed.
     double correlation(UncertaintyFigure a, UncertaintyFigure b) const;
 
-    double coverageFactor() const; ///< k (2 unless the options said otherwise)
-    void setCoverageFactor(double k); ///< another k for expandedUncertainty()
+    double coverageFactor() const;                              ///< k (2 unless the options said otherwise)
+    void setCoverageFactor(double k);                           ///< another k for expandedUncertainty()
     double expandedUncertainty(UncertaintyFigure figure) const; ///< k · u
-    double coverageProbability() const; ///< p of the coverage intervals
+    double coverageProbability() const;                         ///< p of the coverage intervals
     ///@{
     /// The ends of the probabilistically symmetric and the shortest coverage
     /// intervals of probability p; NaN when not defined.
