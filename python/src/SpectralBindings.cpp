@@ -29,8 +29,8 @@ InterpolationFunction interpolation(const std::string &name)
         return &Interpolation::lagrange5;
     if (method == "sprague")
         return &Interpolation::sprague;
-    raise(Error::InvalidInput, "unknown interpolation method '" + name +
-                                   "' (linear, lagrange2, lagrange3, lagrange5 or sprague)");
+    raise(Error::InvalidInput,
+          "unknown interpolation method '" + name + "' (linear, lagrange2, lagrange3, lagrange5 or sprague)");
 }
 
 } // namespace
@@ -40,12 +40,14 @@ int requireGrid(double start, double end, double delta)
     // A step whose reciprocal overflows (a subnormal one) puts the grid
     // positions of the resamplers out of reach: refused like a zero step.
     const int n = Spectrum::length(start, end, delta);
-    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0 &&
-          std::isfinite(1.0 / delta) && n > 0))
-        raise(Error::InvalidInput, "the grid needs finite start < end and a positive step (" + std::to_string(start) +
-                                       " ... " + std::to_string(end) + " nm by " + std::to_string(delta) + " nm)");
+    if (!(std::isfinite(start) && std::isfinite(end) && std::isfinite(delta) && delta > 0.0
+          && std::isfinite(1.0 / delta) && n > 0))
+        raise(Error::InvalidInput,
+              "the grid needs finite start < end and a positive step (" + std::to_string(start) + " ... "
+                  + std::to_string(end) + " nm by " + std::to_string(delta) + " nm)");
     if (n > Spectrum::maximumSampleCount)
-        raise(Error::InvalidInput, "the grid has more than " + std::to_string(Spectrum::maximumSampleCount) + " points");
+        raise(Error::InvalidInput,
+              "the grid has more than " + std::to_string(Spectrum::maximumSampleCount) + " points");
     return n;
 }
 
@@ -56,9 +58,9 @@ Spectrum makeSpectrum(double start, double end, double delta, const DoubleArray 
     const int n = requireGrid(start, end, delta);
     QVector<double> values = toVector(amplitudes, "amplitudes");
     if (values.size() != n)
-        raise(Error::InvalidInput, "the grid " + std::to_string(start) + " ... " + std::to_string(end) + " nm by " +
-                                       std::to_string(delta) + " nm has " + std::to_string(n) +
-                                       " points, the amplitudes " + std::to_string(values.size()));
+        raise(Error::InvalidInput,
+              "the grid " + std::to_string(start) + " ... " + std::to_string(end) + " nm by " + std::to_string(delta)
+                  + " nm has " + std::to_string(n) + " points, the amplitudes " + std::to_string(values.size()));
     return Spectrum(start, end, delta, values);
 }
 
@@ -149,9 +151,10 @@ void requireColorimetric(const Spectrum &s)
 
 void declareSpectral(py::module_ &m)
 {
-    py::enum_<ColorMatchingFunctionType> observer(m, "Observer",
-                                                  "Standard colorimetric observers (colour-matching functions); "
-                                                  "an observer argument also takes 'cie1931', 'cie1964' or 'judd_vos'.");
+    py::enum_<ColorMatchingFunctionType> observer(
+        m, "Observer",
+        "Standard colorimetric observers (colour-matching functions); "
+        "an observer argument also takes 'cie1931', 'cie1964' or 'judd_vos'.");
     observer.value("CIE1931", CIE1931, "CIE 1931 2° standard colorimetric observer")
         .value("CIE1964", CIE1964, "CIE 1964 10° supplementary standard colorimetric observer")
         .value("JUDD_VOS", JuddVos, "CIE 1931 2° with the Judd (1951) and Vos (1978) modification");
@@ -176,11 +179,11 @@ wavelength_column_name, value_columns, value_column_names, uncertainty_column,
 uncertainty_column_name, uncertainty_coverage_factor, uncertainty_scale, step,
 maximum_line_length).
 read(path) returns the list of (name, Spectrum) and raises ReadError with status (a
-lumetra.MeasureStatus) and line
-when the file is refused. A column named like an uncertainty ('u', 'U (k=2)', 'u (%)', ...)
-is no spectrum: uncertainties then holds each spectrum's standard uncertainties as a NumPy
-array (fractions of the amplitude where uncertainties_relative says so). The enumerated settings also take strings: separator ',', ';',
-'\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
+lumetra.MeasureStatus) and line when the file is refused. A column named like an
+uncertainty ('u', 'U (k=2)', 'u (%)', ...) is no spectrum: uncertainties then holds each
+spectrum's standard uncertainties as a NumPy array (fractions of the amplitude where
+uncertainties_relative says so). The enumerated settings also take strings: separator
+',', ';', '\t', ' ' or 'comma', 'tab', 'semicolon', 'white_space', 'automatic'; decimal_mark '.',
 ',' or 'point', 'comma'; format 'delimited', 'cgats', 'spectrum_file', 'tm27', 'automatic'.
 )doc");
     py::enum_<SpectrumReader::Format> format(reader, "Format");
@@ -189,7 +192,8 @@ array (fractions of the amplitude where uncertainties_relative says so). The enu
         .value("CGATS", SpectrumReader::Format::Cgats)
         .value("SPECTRUM_FILE", SpectrumReader::Format::SpectrumFile)
         .value("TM27", SpectrumReader::Format::Tm27);
-    spellEnum<SpectrumReader::Format>(format, "format", {{"auto", "AUTOMATIC"}, {"csv", "DELIMITED"}, {"cgats.17", "CGATS"}});
+    spellEnum<SpectrumReader::Format>(format, "format",
+                                      {{"auto", "AUTOMATIC"}, {"csv", "DELIMITED"}, {"cgats.17", "CGATS"}});
     py::enum_<SpectrumReader::Separator> separator(reader, "Separator");
     separator.value("AUTOMATIC", SpectrumReader::Separator::Automatic)
         .value("COMMA", SpectrumReader::Separator::Comma)
@@ -197,8 +201,12 @@ array (fractions of the amplitude where uncertainties_relative says so). The enu
         .value("SEMICOLON", SpectrumReader::Separator::Semicolon)
         .value("WHITE_SPACE", SpectrumReader::Separator::WhiteSpace);
     spellEnum<SpectrumReader::Separator>(separator, "separator",
-                                         {{",", "COMMA"}, {";", "SEMICOLON"}, {"\t", "TAB"}, {" ", "WHITE_SPACE"},
-                                          {"auto", "AUTOMATIC"}, {"space", "WHITE_SPACE"}});
+                                         {{",", "COMMA"},
+                                          {";", "SEMICOLON"},
+                                          {"\t", "TAB"},
+                                          {" ", "WHITE_SPACE"},
+                                          {"auto", "AUTOMATIC"},
+                                          {"space", "WHITE_SPACE"}});
     py::enum_<SpectrumReader::DecimalMark> mark(reader, "DecimalMark");
     mark.value("AUTOMATIC", SpectrumReader::DecimalMark::Automatic)
         .value("POINT", SpectrumReader::DecimalMark::Point)
@@ -257,7 +265,8 @@ void registerSpectral(py::module_ &m)
                 return w;
             },
             "The grid's wavelengths (start + i * delta) as a new 1-D NumPy array.")
-        .def("to_numpy", [](const Spectrum &s) { return toArray(s.data()); }, "The amplitudes as a new NumPy array.")
+        .def(
+            "to_numpy", [](const Spectrum &s) { return toArray(s.data()); }, "The amplitudes as a new NumPy array.")
         .def("__len__", [](const Spectrum &s) { return s.length() > 0 ? s.length() : 0; })
         .def("__getitem__",
              [](const Spectrum &s, int i) {
@@ -281,16 +290,17 @@ void registerSpectral(py::module_ &m)
              "True when both spectra have the same grid.")
         .def("sum", py::overload_cast<double, double>(&Spectrum::sum, py::const_), py::arg("start"), py::arg("end"),
              "Sum of the amplitudes between two wavelengths.")
-        .def("integral",
-             [](const Spectrum &s, py::object from, py::object to) {
-                 if (from.is_none() && to.is_none())
-                     return s.integral();
-                 const double a = from.is_none() ? s.start() : from.cast<double>();
-                 const double b = to.is_none() ? s.end() : to.cast<double>();
-                 return Spectrum::integral(s, a, b);
-             },
-             py::arg("start") = py::none(), py::arg("end") = py::none(),
-             "Integral (sum times delta) over the grid or between two wavelengths.")
+        .def(
+            "integral",
+            [](const Spectrum &s, py::object from, py::object to) {
+                if (from.is_none() && to.is_none())
+                    return s.integral();
+                const double a = from.is_none() ? s.start() : from.cast<double>();
+                const double b = to.is_none() ? s.end() : to.cast<double>();
+                return Spectrum::integral(s, a, b);
+            },
+            py::arg("start") = py::none(), py::arg("end") = py::none(),
+            "Integral (sum times delta) over the grid or between two wavelengths.")
         .def(
             "peak",
             [](const Spectrum &s) {
@@ -337,14 +347,16 @@ void registerSpectral(py::module_ &m)
             py::arg("start"), py::arg("end"), py::arg("delta"), py::arg("method") = "linear",
             "The spectrum on another grid by linear (default), Lagrange (lagrange2, lagrange3, "
             "lagrange5) or Sprague (sprague, CIE 167:2005) interpolation; zero outside the measured range.")
-        .def("tristimulus", [](const Spectrum &s, ColorMatchingFunctionType observer) {
-                 requireColorimetric(s);
-                 return s.toTristimulus(observer);
-             },
-             py::arg("observer") = CIE1931,
-             "Tristimulus values X, Y, Z (683.002 × the integrals against the observer). Raises "
-             "InvalidInputError for an invalid spectrum or one with a non-finite amplitude (the library "
-             "gives zeros for those).")
+        .def(
+            "tristimulus",
+            [](const Spectrum &s, ColorMatchingFunctionType observer) {
+                requireColorimetric(s);
+                return s.toTristimulus(observer);
+            },
+            py::arg("observer") = CIE1931,
+            "Tristimulus values X, Y, Z (683.002 × the integrals against the observer). Raises "
+            "InvalidInputError for an invalid spectrum or one with a non-finite amplitude (the library "
+            "gives zeros for those).")
         .def("normalize", &Spectrum::normalize, py::arg("value") = 1.0, py::arg("observer") = CIE1931,
              "A copy scaled so that Y equals value (unscaled when Y is not positive).")
         .def_static(
@@ -393,7 +405,8 @@ void registerSpectral(py::module_ &m)
         .def(py::self * py::self)
         .def(py::self / py::self)
         .def(py::self * double())
-        .def("__rmul__", [](const Spectrum &s, double value) { return s * value; }, py::is_operator())
+        .def(
+            "__rmul__", [](const Spectrum &s, double value) { return s * value; }, py::is_operator())
         .def(py::self / double())
         .def("__pow__", [](const Spectrum &s, double exponent) { return Lumetra::pow(s, exponent); })
         .def(py::self == py::self)
@@ -409,9 +422,8 @@ void registerSpectral(py::module_ &m)
                                 toVector(t[3].cast<DoubleArray>(), "amplitudes"));
             }))
         .def("__repr__", [](const Spectrum &s) {
-            return "Spectrum(" + std::to_string(s.start()) + ", " + std::to_string(s.end()) + ", " +
-                   std::to_string(s.delta()) + ", <" + std::to_string(s.length() > 0 ? s.length() : 0) +
-                   " amplitudes>)";
+            return "Spectrum(" + std::to_string(s.start()) + ", " + std::to_string(s.end()) + ", "
+                + std::to_string(s.delta()) + ", <" + std::to_string(s.length() > 0 ? s.length() : 0) + " amplitudes>)";
         });
 
     classOf<SpectrumReader>(m, "SpectrumReader")
@@ -425,7 +437,10 @@ void registerSpectral(py::module_ &m)
             "wavelength_column_name", [](const SpectrumReader &r) { return toStd(r.wavelengthColumnName()); },
             [](SpectrumReader &r, const std::string &name) { r.setWavelengthColumnName(toQString(name)); })
         .def_property(
-            "value_columns", [](const SpectrumReader &r) { return std::vector<int>(r.valueColumns().cbegin(), r.valueColumns().cend()); },
+            "value_columns",
+            [](const SpectrumReader &r) {
+                return std::vector<int>(r.valueColumns().cbegin(), r.valueColumns().cend());
+            },
             [](SpectrumReader &r, const std::vector<int> &columns) {
                 r.setValueColumns(QVector<int>(columns.cbegin(), columns.cend()));
             },
@@ -515,7 +530,8 @@ void registerSpectral(py::module_ &m)
             },
             "Whether each spectrum's uncertainties are fractions of its amplitudes.")
         .def_property_readonly(
-            "uncertainty_coverage_factors", [](const SpectrumReader &r) { return toArray(r.uncertaintyCoverageFactors()); },
+            "uncertainty_coverage_factors",
+            [](const SpectrumReader &r) { return toArray(r.uncertaintyCoverageFactors()); },
             "The coverage factor each spectrum's uncertainty column was divided by (0 where none).")
         .def_property_readonly(
             "uncertainty_names",

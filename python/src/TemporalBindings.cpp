@@ -128,9 +128,10 @@ flicker sensation.
 LightFlickermeter(samples, sampling_rate, settling_time=20.0): the first
 settling_time seconds of Pinst are left out (20 s, as the reference implementation
 published with IEC TR 61547-1). The record carries its status
-(lumetra.MeasureStatus, also LightFlickermeter.Status; RECORD_TOO_SHORT: computed over a record shorter than
-600 s, or no figure when it is not longer than the settling time); it raises InvalidInputError only for a sampling rate that is not above 0 or
-fewer than two samples.
+(lumetra.MeasureStatus, also LightFlickermeter.Status; RECORD_TOO_SHORT: computed
+over a record shorter than 600 s, or no figure when it is not longer than the
+settling time); it raises InvalidInputError only for a sampling rate that is not
+above 0 or fewer than two samples.
 )doc");
     meter.attr("Status") = m.attr("MeasureStatus");
 
@@ -144,7 +145,8 @@ fewer than two samples.
 
     py::enum_<ResponseTimeMode> mode(m, "ResponseTimeMode");
     mode.value("AUTOMATIC", ResponseTimeAutomatic, "raw samples; noise threshold half the range")
-        .value("MANUAL", ResponseTimeManual, "the selected filter and the limit filter; noise threshold noise_level × range");
+        .value("MANUAL", ResponseTimeManual,
+               "the selected filter and the limit filter; noise threshold noise_level × range");
     spellEnum<ResponseTimeMode>(mode, "mode", {{"auto", "AUTOMATIC"}});
     py::enum_<ResponseTimeFilter> filter(m, "ResponseTimeFilter");
     filter.value("NONE", ResponseTimeFilterNone).value("MOVING_AVERAGE", ResponseTimeFilterMovingAverage);
@@ -176,19 +178,22 @@ void registerTemporal(py::module_ &m)
              py::arg("max_search_frequency") = Flicker::defaultMaximumFlickerSearchFrequency)
         .def(py::pickle(
             [](const Flicker &f) {
-                return py::make_tuple(f.samplingInterval(), toArray(f.timeAmplitudes()), f.maximumflickerSearchFrequency());
+                return py::make_tuple(f.samplingInterval(), toArray(f.timeAmplitudes()),
+                                      f.maximumflickerSearchFrequency());
             },
             [](const py::tuple &t) {
                 if (t.size() != 3)
                     raise(Error::InvalidInput, "not a pickled Flicker");
-                return flickerOf(toVector(t[1].cast<DoubleArray>(), "samples"), t[0].cast<double>(), t[2].cast<double>());
+                return flickerOf(toVector(t[1].cast<DoubleArray>(), "samples"), t[0].cast<double>(),
+                                 t[2].cast<double>());
             }))
-        .def("__repr__", [](const Flicker &f) {
-            return "Flicker(percent_flicker=" + shortNumber(f.percentFlicker()) + ", flicker_index=" +
-                   shortNumber(f.flickerIndex()) + ", flicker_frequency=" + shortNumber(f.flickerFrequency()) +
-                   ", flicker_level=" + shortNumber(f.flickerLevel()) + ", status=" +
-                   py::str(py::cast(f.status())).cast<std::string>() + ")";
-        })
+        .def("__repr__",
+             [](const Flicker &f) {
+                 return "Flicker(percent_flicker=" + shortNumber(f.percentFlicker()) + ", flicker_index="
+                     + shortNumber(f.flickerIndex()) + ", flicker_frequency=" + shortNumber(f.flickerFrequency())
+                     + ", flicker_level=" + shortNumber(f.flickerLevel())
+                     + ", status=" + py::str(py::cast(f.status())).cast<std::string>() + ")";
+             })
         .def_property_readonly("sampling_rate", &Flicker::samplingRate, "Hz.")
         .def_property_readonly("samples", [](const Flicker &f) { return toArray(f.timeAmplitudes()); })
         .def_property_readonly("status", &Flicker::status)
@@ -200,17 +205,21 @@ void registerTemporal(py::module_ &m)
         .def_property_readonly("flicker_level", &Flicker::flickerLevel, "Weighted flicker level, dB.")
         .def_property_readonly("dc_level", &Flicker::flickerDCLevel)
         .def_property_readonly("max_search_frequency", &Flicker::maximumflickerSearchFrequency)
-        .def_property_readonly("frequencies", [](const Flicker &f) { return toArray(f.frequencies()); },
-                               "Frequencies of the amplitude spectrum, Hz.")
-        .def_property_readonly("frequency_amplitudes", [](const Flicker &f) { return toArray(f.frequencyAmplitudes()); },
-                               "The amplitude spectrum.")
+        .def_property_readonly(
+            "frequencies", [](const Flicker &f) { return toArray(f.frequencies()); },
+            "Frequencies of the amplitude spectrum, Hz.")
+        .def_property_readonly(
+            "frequency_amplitudes", [](const Flicker &f) { return toArray(f.frequencyAmplitudes()); },
+            "The amplitude spectrum.")
         .def("cycle_count", &Flicker::cycleCount, py::arg("frequency"), "Whole cycles of the frequency in the record.")
-        .def("percent_flicker_of_cycle",
-             [](const Flicker &f, double frequency, int cycle) { return f.percentFlicker(frequency, cycle); },
-             py::arg("frequency"), py::arg("cycle"), "Percent flicker of one cycle (0 outside the record).")
-        .def("flicker_index_of_cycle",
-             [](const Flicker &f, double frequency, int cycle) { return f.flickerIndex(frequency, cycle); },
-             py::arg("frequency"), py::arg("cycle"))
+        .def(
+            "percent_flicker_of_cycle",
+            [](const Flicker &f, double frequency, int cycle) { return f.percentFlicker(frequency, cycle); },
+            py::arg("frequency"), py::arg("cycle"), "Percent flicker of one cycle (0 outside the record).")
+        .def(
+            "flicker_index_of_cycle",
+            [](const Flicker &f, double frequency, int cycle) { return f.flickerIndex(frequency, cycle); },
+            py::arg("frequency"), py::arg("cycle"))
         .def_static("simulate", &Flicker::simulate, py::arg("kind"),
                     "A built-in test waveform (TemporalSimulation) analysed.");
 
@@ -229,12 +238,13 @@ void registerTemporal(py::module_ &m)
                 return analyseStandards(toVector(t[0].cast<DoubleArray>(), "samples"), t[1].cast<double>(),
                                         t[2].cast<double>());
             }))
-        .def("__repr__", [](const StandardsRecord &f) {
-            return "FlickerStandards(fundamental_frequency=" + shortNumber(f.fundamentalFrequency()) +
-                   ", percent_flicker=" + shortNumber(f.percentFlicker()) + ", flicker_index=" +
-                   shortNumber(f.flickerIndex()) + ", svm=" + shortNumber(f.svm()) + ", ieee1789_region=" +
-                   py::str(py::cast(f.ieee1789Region())).cast<std::string>() + ")";
-        })
+        .def("__repr__",
+             [](const StandardsRecord &f) {
+                 return "FlickerStandards(fundamental_frequency=" + shortNumber(f.fundamentalFrequency())
+                     + ", percent_flicker=" + shortNumber(f.percentFlicker())
+                     + ", flicker_index=" + shortNumber(f.flickerIndex()) + ", svm=" + shortNumber(f.svm())
+                     + ", ieee1789_region=" + py::str(py::cast(f.ieee1789Region())).cast<std::string>() + ")";
+             })
         .def_property_readonly("sampling_rate", &FlickerStandards::samplingRate)
         .def_property_readonly("fundamental_frequency", &FlickerStandards::fundamentalFrequency, "Hz (0: none).")
         .def_property_readonly("cycle_count", &FlickerStandards::cycleCount)
@@ -244,8 +254,8 @@ void registerTemporal(py::module_ &m)
         .def_property_readonly("ies_status", &FlickerStandards::iesStatus)
         .def_property_readonly("ieee1789_frequencies",
                                [](const StandardsRecord &f) { return toArray(f.ieee1789Frequencies()); })
-        .def_property_readonly("ieee1789_modulations",
-                               [](const StandardsRecord &f) { return toArray(f.ieee1789Modulations()); }, "%.")
+        .def_property_readonly(
+            "ieee1789_modulations", [](const StandardsRecord &f) { return toArray(f.ieee1789Modulations()); }, "%.")
         .def_property_readonly("ieee1789_region", &FlickerStandards::ieee1789Region)
         .def_property_readonly("ieee1789_low_risk_margin", &FlickerStandards::ieee1789LowRiskMargin)
         .def_property_readonly("ieee1789_no_effect_margin", &FlickerStandards::ieee1789NoEffectMargin)
@@ -274,10 +284,11 @@ void registerTemporal(py::module_ &m)
                             return analyseMeter(toVector(t[0].cast<DoubleArray>(), "samples"), t[1].cast<double>(),
                                                 t[2].cast<double>());
                         }))
-        .def("__repr__", [](const MeterRecord &f) {
-            return "LightFlickermeter(pst=" + shortNumber(f.pst()) + ", status=" +
-                   py::str(py::cast(f.status())).cast<std::string>() + ")";
-        })
+        .def("__repr__",
+             [](const MeterRecord &f) {
+                 return "LightFlickermeter(pst=" + shortNumber(f.pst())
+                     + ", status=" + py::str(py::cast(f.status())).cast<std::string>() + ")";
+             })
         .def_property_readonly("status", &LightFlickermeter::status)
         .def_property_readonly("computed", &LightFlickermeter::isComputed)
         .def_property_readonly("sampling_rate", &LightFlickermeter::samplingRate)
@@ -311,15 +322,16 @@ void registerTemporal(py::module_ &m)
              "Runs the pipeline: filtering, marking of peaks and valleys.")
         .def("reset", &ResponseTimeEditor::reset, "Back to the default settings.")
         .def_property_readonly("filtered_data", [](const ResponseTimeEditor &e) { return toArray(e.filteredData()); })
-        .def_property_readonly("transitions",
-                               [](const ResponseTimeEditor &e) {
-                                   const QVector<TemporalTransitions> t = e.transitions();
-                                   py::array_t<int> a(t.size());
-                                   for (int i = 0; i < t.size(); ++i)
-                                       a.mutable_at(i) = t.at(i);
-                                   return a;
-                               },
-                               "Per sample: -1 valley, 0 none, 1 peak.")
+        .def_property_readonly(
+            "transitions",
+            [](const ResponseTimeEditor &e) {
+                const QVector<TemporalTransitions> t = e.transitions();
+                py::array_t<int> a(t.size());
+                for (int i = 0; i < t.size(); ++i)
+                    a.mutable_at(i) = t.at(i);
+                return a;
+            },
+            "Per sample: -1 valley, 0 none, 1 peak.")
         .def_property_readonly("peaks", &ResponseTimeEditor::peaks)
         .def_property_readonly("valleys", &ResponseTimeEditor::valleys)
         .def_property_readonly("minimum", &ResponseTimeEditor::minimum)
@@ -329,16 +341,19 @@ void registerTemporal(py::module_ &m)
         .def_property("filter", &ResponseTimeEditor::currentFilter, &ResponseTimeEditor::setCurrentFilter)
         .def_property("noise_level", &ResponseTimeEditor::noiseLevel, &ResponseTimeEditor::setNoiseLevel)
         .def_property("slide", &ResponseTimeEditor::slide, &ResponseTimeEditor::setSlide)
-        .def_property("level_lower_limit", &ResponseTimeEditor::levelLowerLimit, &ResponseTimeEditor::setLevelLowerLimit)
-        .def_property("level_upper_limit", &ResponseTimeEditor::levelUpperLimit, &ResponseTimeEditor::setLevelUpperLimit)
+        .def_property("level_lower_limit", &ResponseTimeEditor::levelLowerLimit,
+                      &ResponseTimeEditor::setLevelLowerLimit)
+        .def_property("level_upper_limit", &ResponseTimeEditor::levelUpperLimit,
+                      &ResponseTimeEditor::setLevelUpperLimit)
         .def_property("limits_enabled", &ResponseTimeEditor::isLimitsEnabled, &ResponseTimeEditor::setLimitsEnabled)
         .def_property("step_response_zone_enabled", &ResponseTimeEditor::isStepResponseZoneEnabled,
                       &ResponseTimeEditor::setStepResponseZoneEnabled)
-        .def("set_step_response_zone", &ResponseTimeEditor::setStepResponseZoneLimits, py::arg("lower"), py::arg("upper"),
-             "Zone limits as fractions of the step (0.1, 0.9 by default).")
+        .def("set_step_response_zone", &ResponseTimeEditor::setStepResponseZoneLimits, py::arg("lower"),
+             py::arg("upper"), "Zone limits as fractions of the step (0.1, 0.9 by default).")
         .def_property_readonly("step_response_zone",
                                [](const ResponseTimeEditor &e) {
-                                   return py::make_tuple(e.stepResponseZoneLowerLimit(), e.stepResponseZoneUpperLimit());
+                                   return py::make_tuple(e.stepResponseZoneLowerLimit(),
+                                                         e.stepResponseZoneUpperLimit());
                                })
         .def(
             "response_time",
@@ -371,7 +386,8 @@ void registerTemporal(py::module_ &m)
                 const int index = e.findPeakValleyIndices(peak, previous, next);
                 return py::make_tuple(index, previous, next);
             },
-            py::arg("peak"), "Sample indices of a peak (counted from 1) and its valleys before and after, as (peak, previous, "
+            py::arg("peak"),
+            "Sample indices of a peak (counted from 1) and its valleys before and after, as (peak, previous, "
             "next); -1 where the record ends first.");
 }
 
