@@ -70,6 +70,10 @@ std::string figureMemberName(int f)
         return "RA";
     if (f >= FigureR1 && f < FigureRf)
         return "R" + std::to_string(f - FigureR1 + 1);
+    if (f == FigureCCTOhno)
+        return "CCT_OHNO";
+    if (f == FigureDuvOhno)
+        return "DUV_OHNO";
     return f == FigureRf ? "RF" : "RG";
 }
 
@@ -269,7 +273,7 @@ UncertaintyFigure requireDefined(const UncertaintyResult &r, UncertaintyFigure f
     const int flag = r.figureFlag(f);
     const std::string what = "no " + figureLabel(f) + " (nor its uncertainty) for the spectrum";
     py::dict attributes;
-    if (f == FigureCCT || f == FigureDuv)
+    if (f == FigureCCT || f == FigureDuv || f == FigureCCTOhno || f == FigureDuvOhno)
         raise(Error::CCT, what + ": its chromaticity has no correlated colour temperature");
     if (f == FigureDominantWavelength || f == FigurePurity) {
         attributes["error"] = dominantWavelengthErrorName(flag);

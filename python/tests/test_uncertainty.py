@@ -213,6 +213,7 @@ def test_bad_arguments_raise(call, error):
 @pytest.mark.parametrize(
     "name, error",
     [("x", lumetra.ComputationError), ("CCT", lumetra.CCTError), ("Duv", lumetra.CCTError),
+     ("CCT (Ohno 2014)", lumetra.CCTError),
      ("dominant wavelength", lumetra.DominantWavelengthError), ("Ra", lumetra.CRIError),
      ("Rf", lumetra.ColorFidelityError), ("mel EDI", lumetra.InvalidInputError)],
 )
@@ -231,6 +232,7 @@ def test_figures_go_by_member_name_and_value():
     F = lumetra.UncertaintyFigure
     cases = [("X", F.X), ("x", F.x), ("Y", F.Y), ("y", F.y), ("u'", F.u_prime), ("V'", F.v_prime), ("v_prime", F.v_prime),
              ("CCT", F.CCT), ("cct", F.CCT), ("Duv", F.DUV), ("dominant wavelength", F.DOMINANT_WAVELENGTH),
+             ("CCT (Ohno 2014)", F.CCT_OHNO), ("duv_ohno", F.DUV_OHNO),
              ("mel EDI", F.MEL_EDI), ("MEL_EDI", F.MEL_EDI), ("sc irradiance", F.SC_IRRADIANCE), ("R9", F.R9),
              ("Rf", F.RF), (int(F.RG), F.RG), (np.int64(int(F.PURITY)), F.PURITY), (F.RA, F.RA)]
     r = lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), [c[0] for c in cases])
@@ -240,7 +242,7 @@ def test_figures_go_by_member_name_and_value():
     assert [lumetra.uncertainty_figure_name(f) for f in (F.u_prime, F.MEL_EDI, F.R9)] == ["u'", "mel EDI", "R9"]
     assert all(lumetra.uncertainty_figure_name(lumetra.uncertainty_figure_name(f)) == lumetra.uncertainty_figure_name(f)
                for f in lumetra.all_figures())
-    assert lumetra.tristimulus_figures()[-1] == F.PHOTON_RATE and len(lumetra.all_figures()) == len(F.__members__)
+    assert lumetra.tristimulus_figures()[-1] == F.DUV_OHNO and len(lumetra.all_figures()) == len(F.__members__)
 
 
 def random_lamps(rows, seed):

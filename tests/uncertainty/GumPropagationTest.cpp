@@ -17,6 +17,7 @@
 
 #include "UncertaintyTestSupport.h"
 
+#include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/CRI.h>
@@ -195,6 +196,8 @@ const UncertaintyFigure kScaleFree[] = {Figure_x,
                                         Figure_vp,
                                         FigureCCT,
                                         FigureDuv,
+                                        FigureCCTOhno,
+                                        FigureDuvOhno,
                                         FigureDominantWavelength,
                                         FigurePurity,
                                         FigureRa,
@@ -270,8 +273,9 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     // A narrow blue line: far from the Planckian locus, no CCT; x and y are fine.
     QVector<double> line(81, 0.0);
     line[14] = 1.0; // 450 nm
-    const UncertaintyResult blue = GetParam().propagate(Spectrum(380.0, 780.0, 5.0, line), model,
-                                                        {Figure_x, Figure_y, FigureCCT, FigureDuv}, options);
+    const UncertaintyResult blue = GetParam().propagate(
+        Spectrum(380.0, 780.0, 5.0, line), model,
+        {Figure_x, Figure_y, FigureCCT, FigureDuv, FigureCCTOhno, FigureDuvOhno}, options);
     EXPECT_TRUE(blue.isDefined(Figure_x));
     EXPECT_GT(blue.standardUncertainty(Figure_x), 0.0);
     EXPECT_FALSE(blue.isDefined(FigureCCT));
@@ -279,6 +283,13 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     EXPECT_EQ(blue.figureFlag(FigureCCT), CCT::OutOfRange);
     EXPECT_EQ(blue.estimate(FigureCCT), 0.0);
     EXPECT_TRUE(std::isnan(blue.standardUncertainty(FigureCCT)));
+    // Ohno's method refuses it likewise (its nearest locus point is the
+    // table's end).
+    for (UncertaintyFigure f : {FigureCCTOhno, FigureDuvOhno}) {
+        EXPECT_FALSE(blue.isDefined(f));
+        EXPECT_EQ(blue.figureFlag(f), CCT::OutOfRange);
+        EXPECT_TRUE(std::isnan(blue.standardUncertainty(f)));
+    }
 }
 
 TEST_P(FigureFailure, RefusedModelGivesOnlyItsStatus)
@@ -311,6 +322,15 @@ std::vector<double> cctDuv(const Spectrum &s)
     const QPointF uv = CIE::XYZ_to_uv(t.X(), t.Y(), t.Z());
     double cct = 0, mired = 0, duv = 0;
     CCT::uv_to_CCT(uv.x(), uv.y(), cct, mired, duv);
+    return {cct, duv};
+}
+
+std::vector<double> cctDuvOhno(const Spectrum &s)
+{
+    const Tristimulus t = s.toTristimulus(CIE1931);
+    const QPointF uv = CIE::XYZ_to_uv(t.X(), t.Y(), t.Z());
+    double cct = 0, duv = 0;
+    AccurateCCT::uv_to_CCT(uv.x(), uv.y(), AccurateCCT::Ohno2014, cct, duv);
     return {cct, duv};
 }
 
@@ -415,6 +435,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
                     ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
                     ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+                    // Ohno's solution is piecewise, its parts' slopes within a
+                    // few parts in 10³ of the broad one the propagation reads;
+                    // the chain's differences of 1e-6 of the peak read one part.
+                    ChainCase{"ohnoOfIlluminantA", &lamp2856, {FigureCCTOhno, FigureDuvOhno}, &cctDuvOhno, 5e-3},
+                    ChainCase{"ohnoOfAWhiteLed", &whiteLed, {FigureCCTOhno, FigureDuvOhno}, &cctDuvOhno, 5e-3},
                     ChainCase{"renderingOfAWhiteLed", &whiteLed, kRendering, &rendering, 1e-5},
                     ChainCase{"renderingOfF11", &fluorescentF11, kRendering, &rendering, 1e-5},
                     ChainCase{"fidelityOfAWhiteLed", &whiteLedOneNanometre, {FigureRf, FigureRg}, &fidelity, 1e-5},

@@ -68,6 +68,8 @@ TEST(MonteCarloPropagation, AgreesWithTheGumWithinTwoPercentAtSmallUncertainties
     }
     EXPECT_NEAR(mc.correlation(Figure_x, Figure_y), gum.correlation(Figure_x, Figure_y), 0.03);
     EXPECT_NEAR(mc.correlation(FigureCCT, FigureDuv), gum.correlation(FigureCCT, FigureDuv), 0.03);
+    EXPECT_NEAR(mc.correlation(FigureCCTOhno, FigureDuvOhno), gum.correlation(FigureCCTOhno, FigureDuvOhno), 0.03);
+    EXPECT_NEAR(mc.correlation(FigureCCTOhno, FigureCCT), gum.correlation(FigureCCTOhno, FigureCCT), 0.03);
 }
 
 TEST(MonteCarloPropagation, IntervalsOfALinearFigureAreTheNormalOnes)
@@ -170,9 +172,7 @@ TEST_P(MonteCarloStill, TrialsGiveTheSpectrumsOwnFigures)
 {
     const StillCase &c = GetParam();
     const Spectrum s = Spectrum::blackbody(c.start, c.end, c.delta, 4500.0);
-    QVector<UncertaintyFigure> figures;
-    for (int f = FigureX; f <= FigurePhotonRate; ++f)
-        figures << UncertaintyFigure(f);
+    const QVector<UncertaintyFigure> figures = tristimulusFigures();
     UncertaintyOptions options;
     options.setObserver(c.observer);
     options.setTrials(130); // three blocks of trials, the last one short

@@ -1,5 +1,6 @@
 #include "lumetra/uncertainty/FigureEvaluation_p.h"
 
+#include <lumetra/colorimetry/AccurateCCT.h>
 #include <lumetra/colorimetry/AlphaOpic.h>
 #include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CIE.h>
@@ -23,7 +24,7 @@ namespace UncertaintyDetail {
 
 int groupOf(int f)
 {
-    if (f <= FigurePhotonRate)
+    if (isTristimulusFigure(f))
         return GroupTristimulus;
     if (f < FigureRa)
         return GroupAlphaOpic;
@@ -39,6 +40,8 @@ int groupsOf(const std::vector<int> &figures)
         groups |= groupOf(f);
         if (f == FigureDominantWavelength || f == FigurePurity)
             groups |= GroupDominant;
+        if (f == FigureCCTOhno || f == FigureDuvOhno)
+            groups |= GroupOhno;
     }
     return groups;
 }
@@ -85,6 +88,15 @@ void cctFromUv(double u, double v, FigureValues &out)
     set(out, FigureDuv, duv, ok, flag);
 }
 
+void ohnoFromUv(double u, double v, FigureValues &out)
+{
+    double cct = 0.0, duv = 0.0;
+    const CCT::WarningFlag flag = AccurateCCT::uv_to_CCT(u, v, AccurateCCT::Ohno2014, cct, duv);
+    const bool ok = flag != CCT::OutOfRange;
+    set(out, FigureCCTOhno, cct, ok, flag);
+    set(out, FigureDuvOhno, duv, ok, flag);
+}
+
 void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out)
 {
     const DominantWavelength dw(options.observer(), options.whiteX(), options.whiteY(), x, y);
@@ -93,7 +105,7 @@ void dominantFromXy(double x, double y, const UncertaintyOptions &options, Figur
     set(out, FigurePurity, dw.purity(), ok, dw.error());
 }
 
-void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant,
+void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant, bool ohno,
                             FigureValues &out)
 {
     set(out, FigureX, X, true);
@@ -116,6 +128,12 @@ void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptio
         set(out, FigureCCT, 0.0, false, CCT::OutOfRange);
         set(out, FigureDuv, 0.0, false, CCT::OutOfRange);
     }
+    if (chromatic && ohno) {
+        ohnoFromUv(uv.x(), uv.y(), out);
+    } else {
+        set(out, FigureCCTOhno, 0.0, false, CCT::OutOfRange);
+        set(out, FigureDuvOhno, 0.0, false, CCT::OutOfRange);
+    }
     if (chromatic && dominant) {
         dominantFromXy(xy.x(), xy.y(), options, out);
     } else {
@@ -128,7 +146,8 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
 {
     if (groups & GroupTristimulus) {
         const Tristimulus t = spectrum.toTristimulus(options.observer());
-        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, out);
+        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, (groups & GroupOhno) != 0,
+                               out);
         double energy = 0.0, photons = 0.0;
         const bool ok = spectrum.radiometricEnergy(energy, photons);
         set(out, FigureRadiantEnergy, energy, ok);

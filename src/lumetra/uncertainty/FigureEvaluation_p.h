@@ -27,8 +27,16 @@ enum FigureGroup : int {
     GroupAlphaOpic = 0x02,
     GroupRendering = 0x04, // Ra, R1 ... R14
     GroupFidelity = 0x08,  // Rf, Rg
-    GroupDominant = 0x10   // with GroupTristimulus: the dominant wavelength and purity too
+    GroupDominant = 0x10,  // with GroupTristimulus: the dominant wavelength and purity too
+    GroupOhno = 0x20       // with GroupTristimulus: Ohno's CCT and Duv too
 };
+
+// Whether figure belongs to the tristimulus group (X ... photon rate and
+// Ohno's CCT and Duv, appended to the enumeration after the others).
+inline bool isTristimulusFigure(int figure)
+{
+    return (figure >= 0 && figure <= FigurePhotonRate) || figure == FigureCCTOhno || figure == FigureDuvOhno;
+}
 
 int groupOf(int figure);
 int groupsOf(const std::vector<int> &figures);
@@ -47,12 +55,14 @@ struct FigureValues {
 void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOptions &options, FigureValues &out);
 
 // The figures of the tristimulus group that follow from X, Y, Z alone
-// (X ... purity, the last two only when dominant), as evaluateFigures
-// computes them.
-void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant,
+// (X ... purity, the last two only when dominant; Ohno's CCT and Duv only
+// when ohno), as evaluateFigures computes them. Allocates nothing.
+void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptions &options, bool dominant, bool ohno,
                             FigureValues &out);
-// CCT and Duv of a uv chromaticity; dominant wavelength and purity of an xy one.
+// CCT and Duv of a uv chromaticity (Robertson's table; Ohno 2014);
+// dominant wavelength and purity of an xy one.
 void cctFromUv(double u, double v, FigureValues &out);
+void ohnoFromUv(double u, double v, FigureValues &out);
 void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out);
 
 // The weight rows whose products with the amplitudes are a group's linear

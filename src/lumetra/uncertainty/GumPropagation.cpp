@@ -36,6 +36,19 @@ namespace {
 // smooth to far below it) and, for the figures of whole spectra, as a
 // fraction of the peak amplitude.
 constexpr double kChromaticityStep = 1e-6;
+// Ohno's solution (AccurateCCT::Ohno2014) is piecewise: its nearest node of
+// the fine table and its choice of the triangular or the parabolic solution
+// (at |Duv| = 0.002) change from one part of the uv diagram to the next,
+// each part with a slope of its own (within a few parts in 10³ of the
+// locus's) and a small step in the value between parts (up to some 0.02 K
+// at the switch of solution). Its slope is read over a step of a few of the
+// fine table's nodes (2e-4 in uv is about two nodes at 2856 K and some
+// twenty at 6500 K), where a draw of the chromaticity sees the broad slope,
+// not that of one part; and as the median of the four one-step slopes of
+// the points at −2h ... 2h, so that a step between parts inside them (at
+// most one: they are further apart) moves it by no more than the
+// curvature does.
+constexpr double kOhnoStep = 2e-4;
 constexpr double kSpectralStep = 1e-5;
 // Pivots of the intermediates' covariance below this fraction of the largest
 // are rounding: no direction is spent on them.
@@ -80,6 +93,35 @@ bool chromaticityGradient(double p, double q, int f1, int f2, Evaluate evaluate,
     return true;
 }
 
+// Derivatives of Ohno's CCT and Duv with respect to u and v (above); false
+// when a point of the stencil is outside the method's domain.
+bool ohnoGradient(double u, double v, double gradient[2][2])
+{
+    const double h = kOhnoStep;
+    for (int axis = 0; axis < 2; ++axis) {
+        double cct[5], duv[5];
+        for (int k = 0; k < 5; ++k) {
+            FigureValues out;
+            const double step = (k - 2) * h;
+            ohnoFromUv(u + (axis == 0 ? step : 0.0), v + (axis == 1 ? step : 0.0), out);
+            if (!out.defined[FigureCCTOhno] || !out.defined[FigureDuvOhno])
+                return false;
+            cct[k] = out.value[FigureCCTOhno];
+            duv[k] = out.value[FigureDuvOhno];
+        }
+        const auto medianSlope = [h](const double f[5]) {
+            double s[4];
+            for (int k = 0; k < 4; ++k)
+                s[k] = (f[k + 1] - f[k]) / h;
+            std::sort(s, s + 4);
+            return 0.5 * (s[1] + s[2]);
+        };
+        gradient[0][axis] = medianSlope(cct);
+        gradient[1][axis] = medianSlope(duv);
+    }
+    return true;
+}
+
 void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &prepared,
                           const UncertaintyOptions &options, UncertaintyResultPrivate &r)
 {
@@ -87,8 +129,9 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
     const int m = r.present[FigureRadiantEnergy] || r.present[FigurePhotonRate] ? kTristimulusRows : 3;
     std::shared_ptr<const Internal::GridTables> hold;
     const double *w = tristimulusWeights(spectrum, options.observer(), hold);
-    // Jacobian of the figures X ... photon rate in the intermediates.
-    constexpr int kFigures = FigurePhotonRate + 1;
+    // Jacobian of the group's figures (X ... photon rate, Ohno's CCT and
+    // Duv) in the intermediates, indexed by figure.
+    constexpr int kFigures = FigureCount;
     double j[kFigures][kTristimulusRows] = {};
     const double X = r.estimate[FigureX], Y = r.estimate[FigureY], Z = r.estimate[FigureZ];
     j[FigureX][0] = j[FigureY][1] = j[FigureZ][2] = 1.0;
@@ -137,6 +180,20 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
         } else {
             r.defined[FigureDominantWavelength] = r.defined[FigurePurity] = false;
         }
+        // Ohno's CCT and Duv: their broad slope in uv; a point of the stencil
+        // outside the method's domain leaves them undefined, as the
+        // estimate's own failure does.
+        const bool ohno = r.present[FigureCCTOhno] || r.present[FigureDuvOhno];
+        if (ohno && r.defined[FigureCCTOhno] && ohnoGradient(r.estimate[Figure_u], r.estimate[Figure_v], g)) {
+            for (int k = 0; k < 3; ++k) {
+                j[FigureCCTOhno][k] = g[0][0] * du[k] + g[0][1] * dv[k];
+                j[FigureDuvOhno][k] = g[1][0] * du[k] + g[1][1] * dv[k];
+            }
+        } else {
+            r.defined[FigureCCTOhno] = r.defined[FigureDuvOhno] = false;
+        }
+    } else {
+        r.defined[FigureCCTOhno] = r.defined[FigureDuvOhno] = false;
     }
     // The requested figures' rows of J, then their covariance from each
     // component's own structure in one pass over the grid.
@@ -144,7 +201,7 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
     int rows[kFigures];
     int k = 0;
     for (int a = 0; a < kFigures; ++a)
-        if (r.present[a]) {
+        if (r.present[a] && isTristimulusFigure(a)) {
             rows[k] = a;
             for (int c = 0; c < m; ++c)
                 rowsJ[k * m + c] = j[a][c];
@@ -760,7 +817,8 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     // them; the radiometric sums only when asked for.
     if (groups & GroupTristimulus) {
         const Tristimulus t = spectrum.toTristimulus(options.observer());
-        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, base);
+        figuresFromTristimulus(t.X(), t.Y(), t.Z(), options, (groups & GroupDominant) != 0, (groups & GroupOhno) != 0,
+                               base);
         if (r.present[FigureRadiantEnergy] || r.present[FigurePhotonRate]) {
             double energy = 0.0, photons = 0.0;
             const bool ok = spectrum.radiometricEnergy(energy, photons);
@@ -773,7 +831,9 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     // The rendering group's estimates (and the fidelity index's on its own
     // grid) come with their propagation below.
     evaluateFigures(
-        spectrum, groups & ~(GroupTristimulus | GroupDominant | GroupRendering | (stagedFidelity ? GroupFidelity : 0)),
+        spectrum,
+        groups
+            & ~(GroupTristimulus | GroupDominant | GroupOhno | GroupRendering | (stagedFidelity ? GroupFidelity : 0)),
         options, base);
     for (int f : wanted) {
         r.estimate[f] = base.value[f];
@@ -782,13 +842,14 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     }
     if (groups & GroupTristimulus) {
         // The derivatives need the whole group's estimates.
-        for (int f = 0; f <= FigurePhotonRate; ++f) {
-            r.estimate[f] = base.value[f];
-            r.defined[f] = base.defined[f];
-        }
+        for (int f = 0; f < FigureCount; ++f)
+            if (isTristimulusFigure(f)) {
+                r.estimate[f] = base.value[f];
+                r.defined[f] = base.defined[f];
+            }
         propagateTristimulus(spectrum, prepared, options, r);
-        for (int f = 0; f <= FigurePhotonRate; ++f)
-            if (!r.present[f]) {
+        for (int f = 0; f < FigureCount; ++f)
+            if (isTristimulusFigure(f) && !r.present[f]) {
                 r.defined[f] = false;
                 r.estimate[f] = 0.0;
             }

@@ -112,7 +112,8 @@ public:
             const double X = finiteOrZero(km * (delta * sx)) + 0.0;
             const double Y = finiteOrZero(km * (delta * sy));
             const double Z = finiteOrZero(km * (delta * sz));
-            figuresFromTristimulus(X, Y, Z, m_options, (m_groups & GroupDominant) != 0, s.out);
+            figuresFromTristimulus(X, Y, Z, m_options, (m_groups & GroupDominant) != 0, (m_groups & GroupOhno) != 0,
+                                   s.out);
             // The radiometric sums only when asked for: they cost as much as
             // one more tristimulus sum.
             if (m_radiometric) {
@@ -120,7 +121,7 @@ public:
                 setFigure(s.out, FigureRadiantEnergy, sums.energy);
                 setFigure(s.out, FigurePhotonRate, sums.photons());
             }
-            rest &= ~(GroupTristimulus | GroupDominant);
+            rest &= ~(GroupTristimulus | GroupDominant | GroupOhno);
         }
         if (rest == 0)
             return;

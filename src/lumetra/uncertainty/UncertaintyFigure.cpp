@@ -42,6 +42,10 @@ QString uncertaintyFigureName(UncertaintyFigure figure)
         return QStringLiteral("Rf");
     case FigureRg:
         return QStringLiteral("Rg");
+    case FigureCCTOhno:
+        return QStringLiteral("CCT (Ohno 2014)");
+    case FigureDuvOhno:
+        return QStringLiteral("Duv (Ohno 2014)");
     default:
         break;
     }
@@ -62,6 +66,7 @@ QVector<UncertaintyFigure> tristimulusFigures()
     QVector<UncertaintyFigure> out;
     for (int f = FigureX; f <= FigurePhotonRate; ++f)
         out << UncertaintyFigure(f);
+    out << FigureCCTOhno << FigureDuvOhno;
     return out;
 }
 

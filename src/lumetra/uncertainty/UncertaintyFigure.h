@@ -10,9 +10,10 @@ namespace Lumetra {
 
 /// The figures of a spectrum that carry an uncertainty. They fall into
 /// groups computed together, whose members have covariances with each
-/// other: the tristimulus group (X ... Purity) with the radiometric sums,
-/// the α-opic group, the colour rendering group (Ra, R1 ... R14) and the
-/// colour fidelity group (Rf, Rg).
+/// other: the tristimulus group (X ... Purity) with the radiometric sums
+/// and Ohno's CCT and Duv, the α-opic group, the colour rendering group
+/// (Ra, R1 ... R14) and the colour fidelity group (Rf, Rg). Figures added
+/// later are appended, so that every value keeps its number.
 /// \ingroup uncertainty
 enum UncertaintyFigure : int {
     FigureX = 0,
@@ -37,14 +38,18 @@ enum UncertaintyFigure : int {
     FigureR1, ///< first of R1 ... R14
     FigureRf = FigureR1 + 14,
     FigureRg,
+    FigureCCTOhno, ///< K, Ohno 2014 (AccurateCCT::Ohno2014), of the same uv as FigureCCT
+    FigureDuvOhno, ///< Duv of Ohno 2014
     FigureCount
 };
 
 /// Short names as the program prints them ("X", "x", "u'", "CCT", "Duv",
-/// "mel EDI", "R9", "Rf", ...); an empty string for a value out of range.
+/// "CCT (Ohno 2014)", "mel EDI", "R9", "Rf", ...); an empty string for a
+/// value out of range.
 LUMETRA_EXPORT QString uncertaintyFigureName(UncertaintyFigure figure);
 
-/// Every figure of the tristimulus group (X ... Purity, energy, photons).
+/// Every figure of the tristimulus group (X ... Purity, energy, photons,
+/// Ohno's CCT and Duv), in enumeration order.
 LUMETRA_EXPORT QVector<UncertaintyFigure> tristimulusFigures();
 /// Every figure, in enumeration order.
 LUMETRA_EXPORT QVector<UncertaintyFigure> allFigures();
