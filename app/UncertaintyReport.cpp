@@ -54,8 +54,8 @@ struct Row {
 // The figures of a spectrum's report that the library propagates, in the
 // order of the report's sections (the colorimetry with the spectrum's sums,
 // the colour rendering and fidelity indices; the α-opic figures follow).
-// CCT and Duv are those of Robertson's table (CCT::uv_to_CCT); the report's
-// Ohno 2014 pair has no propagation in the library.
+// CCT and Duv come by both of the report's methods: Ohno 2014 (the keys
+// of the colorimetry section) and Robertson's table (CCT::uv_to_CCT).
 const Row kRows[] = {
     {FigureX, "X", "X", UnitOf::Photometric},
     {FigureY, "Y", "Y", UnitOf::Photometric},
@@ -64,6 +64,8 @@ const Row kRows[] = {
     {Figure_y, "y", "y", UnitOf::None},
     {Figure_up, "u_prime", "u'", UnitOf::None},
     {Figure_vp, "v_prime", "v'", UnitOf::None},
+    {FigureCCTOhno, "cct_ohno2014", "CCT (Ohno 2014)", UnitOf::Kelvin},
+    {FigureDuvOhno, "duv_ohno2014", "Duv (Ohno 2014)", UnitOf::None},
     {FigureCCT, "cct", "CCT (Robertson table)", UnitOf::Kelvin},
     {FigureDuv, "duv", "Duv (Robertson table)", UnitOf::None},
     {FigureDominantWavelength, "dominant_wavelength", "dominant λ", UnitOf::Nanometre},
@@ -406,11 +408,14 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
             figureNote += QStringLiteral("; the GUM does not hold, see the Monte Carlo interval");
         s.add(key, label, certificate(r.estimate(figure), r.expandedUncertainty(figure), unit), QString(), -1,
               figureNote);
-        // "u(CCT)" for "CCT (Robertson table)".
+        // "u(CCT) (Robertson table)" and "CCT 95 % (Robertson table)" for
+        // "CCT (Robertson table)": the method tells the two CCTs apart.
         const QString symbol = label.section(QStringLiteral(" ("), 0, 0);
-        s.add(QStringLiteral("u_") + key, QStringLiteral("u(%1)").arg(symbol), r.standardUncertainty(figure), unit);
+        const QString method = label.mid(symbol.size());
+        s.add(QStringLiteral("u_") + key, QStringLiteral("u(%1)%2").arg(symbol, method), r.standardUncertainty(figure),
+              unit);
         if (settings.monteCarlo && mc.isDefined(figure))
-            s.add(QStringLiteral("interval_") + key, QStringLiteral("%1 95 %").arg(symbol),
+            s.add(QStringLiteral("interval_") + key, QStringLiteral("%1 95 %%2").arg(symbol, method),
                   QVariantList{mc.symmetricLow(figure), mc.symmetricHigh(figure)}, unit);
     };
     for (const Row &row : kRows)
@@ -432,7 +437,8 @@ void addUncertaintySection(InputReport &report, const Spectrum &spectrum, const 
         const char *key, *label;
     } pairs[] = {{Figure_x, Figure_y, "r_xy", "r(x, y)"},
                  {Figure_up, Figure_vp, "r_upvp", "r(u', v')"},
-                 {FigureCCT, FigureDuv, "r_cct_duv", "r(CCT, Duv)"}};
+                 {FigureCCTOhno, FigureDuvOhno, "r_cct_duv_ohno2014", "r(CCT, Duv) (Ohno 2014)"},
+                 {FigureCCT, FigureDuv, "r_cct_duv", "r(CCT, Duv) (Robertson table)"}};
     for (const auto &p : pairs) {
         const double c = r.correlation(p.a, p.b);
         if (std::isfinite(c))

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         UncertaintyCase{"allComponents",
                         "--u-noise 0.5% --u-scale 1% --u-wavelength 0.2nm --u-smooth 1% " + kLampA,
                         0,
-                        {"-- uncertainty:", "CCT (Robertson table) 2856 K ± ", " K (k = 2)", "u(CCT)", "r(x, y)",
+                        {"-- uncertainty:", "CCT (Ohno 2014)     2856 K ± ", "CCT (Robertson table) 2856 K ± ",
+                         " K (k = 2)", "u(CCT) (Ohno 2014)", "u(CCT) (Robertson table)", "r(x, y)",
                          "xy 95 % ellipse     0.0030562, 0.00142222, 6.43391"},
                         {}},
         // A common factor moves Y and nothing of the chromaticity.
@@ -149,7 +150,7 @@ TEST(UncertaintySeed, ChoosesTheMonteCarloDraws)
 // Every figure of a spectrum's report, in the section it is reported in: the
 // key of its uncertainty in the uncertainty section, or nullptr for the
 // figures that the library does not propagate (the grid, the spectrum's
-// shape, Ohno's CCT and Duv, the colour of sRGB, DC, the complementary flag;
+// shape, the colour of sRGB, DC, the complementary flag;
 // README, "Figures without an uncertainty"). A figure added to the report
 // without a row here fails the test.
 struct Carried {
@@ -176,8 +177,8 @@ const Carried kCarried[] = {
     {"colorimetry", "y", "y"},
     {"colorimetry", "u_prime", "u_prime"},
     {"colorimetry", "v_prime", "v_prime"},
-    {"colorimetry", "cct_ohno2014", nullptr},
-    {"colorimetry", "duv_ohno2014", nullptr},
+    {"colorimetry", "cct_ohno2014", "cct_ohno2014"},
+    {"colorimetry", "duv_ohno2014", "duv_ohno2014"},
     {"colorimetry", "cct_robertson_table", "cct"},
     {"colorimetry", "duv_robertson_table", "duv"},
     {"colorimetry", "dominant_wavelength", "dominant_wavelength"},
