@@ -72,6 +72,7 @@ const Row kRows[] = {
     {FigurePurity, "purity", "purity", UnitOf::Percent},
     {FigureRadiantEnergy, "radiant_energy", "radiant energy", UnitOf::Integral},
     {FigurePhotonRate, "photon_rate", "photon rate", UnitOf::Photons},
+    {FigureCentroid, "centroid", "centroid", UnitOf::Nanometre},
     {FigureRa, "Ra", "Ra", UnitOf::None},
     {FigureR1, "R1", "R1", UnitOf::None},
     {UncertaintyFigure(FigureR1 + 1), "R2", "R2", UnitOf::None},

@@ -74,6 +74,8 @@ std::string figureMemberName(int f)
         return "CCT_OHNO";
     if (f == FigureDuvOhno)
         return "DUV_OHNO";
+    if (f == FigureCentroid)
+        return "CENTROID";
     return f == FigureRf ? "RF" : "RG";
 }
 

@@ -213,7 +213,7 @@ def test_bad_arguments_raise(call, error):
 @pytest.mark.parametrize(
     "name, error",
     [("x", lumetra.ComputationError), ("CCT", lumetra.CCTError), ("Duv", lumetra.CCTError),
-     ("CCT (Ohno 2014)", lumetra.CCTError),
+     ("CCT (Ohno 2014)", lumetra.CCTError), ("centroid", lumetra.ComputationError),
      ("dominant wavelength", lumetra.DominantWavelengthError), ("Ra", lumetra.CRIError),
      ("Rf", lumetra.ColorFidelityError), ("mel EDI", lumetra.InvalidInputError)],
 )
@@ -232,7 +232,7 @@ def test_figures_go_by_member_name_and_value():
     F = lumetra.UncertaintyFigure
     cases = [("X", F.X), ("x", F.x), ("Y", F.Y), ("y", F.y), ("u'", F.u_prime), ("V'", F.v_prime), ("v_prime", F.v_prime),
              ("CCT", F.CCT), ("cct", F.CCT), ("Duv", F.DUV), ("dominant wavelength", F.DOMINANT_WAVELENGTH),
-             ("CCT (Ohno 2014)", F.CCT_OHNO), ("duv_ohno", F.DUV_OHNO),
+             ("CCT (Ohno 2014)", F.CCT_OHNO), ("duv_ohno", F.DUV_OHNO), ("centroid", F.CENTROID),
              ("mel EDI", F.MEL_EDI), ("MEL_EDI", F.MEL_EDI), ("sc irradiance", F.SC_IRRADIANCE), ("R9", F.R9),
              ("Rf", F.RF), (int(F.RG), F.RG), (np.int64(int(F.PURITY)), F.PURITY), (F.RA, F.RA)]
     r = lumetra.GumPropagation.propagate(LAMP, lumetra.SpectralUncertainty(), [c[0] for c in cases])

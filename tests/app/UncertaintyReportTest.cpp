@@ -164,7 +164,7 @@ const Carried kCarried[] = {
     {"spectrum", "points", nullptr},
     {"spectrum", "peak", nullptr},
     {"spectrum", "peak_wavelength", nullptr},
-    {"spectrum", "centroid", nullptr},
+    {"spectrum", "centroid", "centroid"},
     {"spectrum", "fwhm", nullptr},
     // The integral is the radiant energy's sum Σ a Δλ.
     {"spectrum", "integral", "radiant_energy"},

@@ -198,6 +198,7 @@ const UncertaintyFigure kScaleFree[] = {Figure_x,
                                         FigureDuv,
                                         FigureCCTOhno,
                                         FigureDuvOhno,
+                                        FigureCentroid,
                                         FigureDominantWavelength,
                                         FigurePurity,
                                         FigureRa,
@@ -259,8 +260,8 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     options.setTrials(50);
 
     // Black: tristimulus values of zero, no chromaticity, no temperature.
-    const UncertaintyResult black = GetParam().propagate(Spectrum(380.0, 780.0, 5.0, 0.0), model,
-                                                         {FigureY, Figure_x, FigureCCT, FigureRa}, options);
+    const UncertaintyResult black = GetParam().propagate(
+        Spectrum(380.0, 780.0, 5.0, 0.0), model, {FigureY, Figure_x, FigureCCT, FigureRa, FigureCentroid}, options);
     ASSERT_EQ(black.status(), MeasureOk);
     EXPECT_TRUE(black.isDefined(FigureY));
     EXPECT_FALSE(black.isDefined(Figure_x));
@@ -269,6 +270,9 @@ TEST_P(FigureFailure, GivesTheFiguresOwnFailureForEstimateAndUncertainty)
     EXPECT_FALSE(black.isDefined(FigureRa));
     EXPECT_EQ(black.figureFlag(FigureRa), CRI::InvalidTemperature);
     EXPECT_TRUE(std::isnan(black.standardUncertainty(FigureRa)));
+    // No positive content: no centroid (the report's "no positive content").
+    EXPECT_FALSE(black.isDefined(FigureCentroid));
+    EXPECT_TRUE(std::isnan(black.standardUncertainty(FigureCentroid)));
 
     // A narrow blue line: far from the Planckian locus, no CCT; x and y are fine.
     QVector<double> line(81, 0.0);

@@ -14,6 +14,7 @@
 
 #include "lumetra/internal/Constants_p.h"
 #include "lumetra/internal/GridTableCache_p.h"
+#include "lumetra/internal/HalfArea_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,8 @@ int groupOf(int f)
 {
     if (isTristimulusFigure(f))
         return GroupTristimulus;
+    if (f == FigureCentroid)
+        return GroupCentroid;
     if (f < FigureRa)
         return GroupAlphaOpic;
     if (f < FigureRf)
@@ -97,6 +100,41 @@ void ohnoFromUv(double u, double v, FigureValues &out)
     set(out, FigureDuvOhno, duv, ok, flag);
 }
 
+void centroidOf(const double *a, int n, double start, double delta, FigureValues &out)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += a[i];
+    bool found = false;
+    const double position = sum * delta > 0.0
+        ? Internal::halfAreaPosition(a, n, 0, n - 1, n, Internal::HalfAreaTenth::SampleOverThousand, &found)
+        : 0.0;
+    const double wavelength = start + position * delta;
+    const double end = start + (n - 1) * delta;
+    set(out, FigureCentroid, found ? wavelength : 0.0, found && wavelength >= start && wavelength <= end);
+}
+
+bool centroidSensitivities(const double *a, int n, double delta, std::vector<double> &g)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += a[i];
+    if (!(sum * delta > 0.0) || !std::isfinite(sum))
+        return false;
+    const double half = 0.5 * sum;
+    double below = 0.0;
+    int b = 0;
+    while (b < n && !(below + a[b] >= half && a[b] > 0.0))
+        below += a[b++];
+    if (b == n)
+        return false;
+    const double f = (half - below) / a[b];
+    g.assign(std::size_t(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        g[std::size_t(i)] = delta * (i < b ? -0.5 : i == b ? 0.5 - f : 0.5) / a[b];
+    return true;
+}
+
 void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out)
 {
     const DominantWavelength dw(options.observer(), options.whiteX(), options.whiteY(), x, y);
@@ -152,6 +190,10 @@ void evaluateFigures(const Spectrum &spectrum, int groups, const UncertaintyOpti
         const bool ok = spectrum.radiometricEnergy(energy, photons);
         set(out, FigureRadiantEnergy, energy, ok);
         set(out, FigurePhotonRate, photons, ok);
+    }
+    if (groups & GroupCentroid) {
+        const QVector<double> a = spectrum.data();
+        centroidOf(a.constData(), spectrum.isValid() ? a.size() : 0, spectrum.start(), spectrum.delta(), out);
     }
     if (groups & GroupAlphaOpic) {
         const AlphaOpic a(spectrum, options.radiometricType());

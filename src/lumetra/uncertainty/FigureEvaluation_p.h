@@ -28,7 +28,8 @@ enum FigureGroup : int {
     GroupRendering = 0x04, // Ra, R1 ... R14
     GroupFidelity = 0x08,  // Rf, Rg
     GroupDominant = 0x10,  // with GroupTristimulus: the dominant wavelength and purity too
-    GroupOhno = 0x20       // with GroupTristimulus: Ohno's CCT and Duv too
+    GroupOhno = 0x20,      // with GroupTristimulus: Ohno's CCT and Duv too
+    GroupCentroid = 0x40   // the centroid
 };
 
 // Whether figure belongs to the tristimulus group (X ... photon rate and
@@ -64,6 +65,18 @@ void figuresFromTristimulus(double X, double Y, double Z, const UncertaintyOptio
 void cctFromUv(double u, double v, FigureValues &out);
 void ohnoFromUv(double u, double v, FigureValues &out);
 void dominantFromXy(double x, double y, const UncertaintyOptions &options, FigureValues &out);
+// The centroid of n amplitudes on the grid start, delta as the program
+// reports it: the position that halves their sum (Spectrum::centroid over
+// the whole grid), defined for a positive sum and a position on the grid.
+// Allocates nothing.
+void centroidOf(const double *a, int n, double start, double delta, FigureValues &out);
+// The centroid's sensitivities (nm per unit of each amplitude) of its
+// position without the walk's steps of a thousandth of a sample: where the
+// running sum reaches half the total, in sample b at the fraction f of it,
+// −Δλ / 2a_b before b, Δλ (1/2 − f) / a_b at b and Δλ / 2a_b after it (they
+// sum with the amplitudes to zero: a common factor moves no centroid).
+// False where the centroid is not defined.
+bool centroidSensitivities(const double *a, int n, double delta, std::vector<double> &g);
 
 // The weight rows whose products with the amplitudes are a group's linear
 // intermediate values on the spectrum's grid: the observer's tables (times

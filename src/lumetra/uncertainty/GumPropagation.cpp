@@ -666,6 +666,24 @@ bool propagateFidelity(const Spectrum &spectrum, const PreparedUncertainty &prep
     return true;
 }
 
+// The centroid: exact in the amplitudes (its position's sensitivities on the
+// grid, the walk's steps of a thousandth of a sample aside).
+void propagateCentroid(const PreparedUncertainty &prepared, UncertaintyResultPrivate &r)
+{
+    if (!r.present[FigureCentroid] || !r.defined[FigureCentroid])
+        return;
+    std::vector<double> g;
+    if (!centroidSensitivities(prepared.amplitudes().data(), prepared.size(), prepared.delta(), g)) {
+        r.defined[FigureCentroid] = false;
+        return;
+    }
+    std::vector<double> cov;
+    prepared.covarianceOf(g, 1, cov);
+    r.cov(FigureCentroid, FigureCentroid) = cov[0];
+    if (!std::isfinite(cov[0]))
+        r.defined[FigureCentroid] = false;
+}
+
 // A group whose figures only the library's classes compute: differences
 // along the spectral directions D with W D = F, F Fᵀ = C.
 void propagateByDirections(int group, const Spectrum &spectrum, const PreparedUncertainty &prepared,
@@ -856,6 +874,8 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     }
     if (groups & GroupRendering)
         propagateRendering(spectrum, prepared, r);
+    if (groups & GroupCentroid)
+        propagateCentroid(prepared, r);
     if (groups & GroupAlphaOpic)
         propagateByDirections(GroupAlphaOpic, spectrum, prepared, options, r);
     if ((groups & GroupFidelity) && !(stagedFidelity && propagateFidelity(spectrum, prepared, r)))

@@ -123,6 +123,12 @@ public:
             }
             rest &= ~(GroupTristimulus | GroupDominant | GroupOhno);
         }
+        // The centroid from the amplitudes themselves, as evaluateFigures
+        // computes it on a Spectrum of them.
+        if (rest & GroupCentroid) {
+            centroidOf(s.amplitudes.data(), n, m_prepared.start(), m_prepared.delta(), s.out);
+            rest &= ~GroupCentroid;
+        }
         if (rest == 0)
             return;
         s.stored.resize(n);

@@ -46,6 +46,8 @@ QString uncertaintyFigureName(UncertaintyFigure figure)
         return QStringLiteral("CCT (Ohno 2014)");
     case FigureDuvOhno:
         return QStringLiteral("Duv (Ohno 2014)");
+    case FigureCentroid:
+        return QStringLiteral("centroid");
     default:
         break;
     }

@@ -12,7 +12,8 @@ namespace Lumetra {
 /// groups computed together, whose members have covariances with each
 /// other: the tristimulus group (X ... Purity) with the radiometric sums
 /// and Ohno's CCT and Duv, the α-opic group, the colour rendering group
-/// (Ra, R1 ... R14) and the colour fidelity group (Rf, Rg). Figures added
+/// (Ra, R1 ... R14), the colour fidelity group (Rf, Rg) and the centroid
+/// (a group of its own). Figures added
 /// later are appended, so that every value keeps its number.
 /// \ingroup uncertainty
 enum UncertaintyFigure : int {
@@ -38,8 +39,9 @@ enum UncertaintyFigure : int {
     FigureR1, ///< first of R1 ... R14
     FigureRf = FigureR1 + 14,
     FigureRg,
-    FigureCCTOhno, ///< K, Ohno 2014 (AccurateCCT::Ohno2014), of the same uv as FigureCCT
-    FigureDuvOhno, ///< Duv of Ohno 2014
+    FigureCCTOhno,  ///< K, Ohno 2014 (AccurateCCT::Ohno2014), of the same uv as FigureCCT
+    FigureDuvOhno,  ///< Duv of Ohno 2014
+    FigureCentroid, ///< nm, the wavelength that halves the spectrum's sum (the report's "centroid")
     FigureCount
 };
 
