@@ -436,8 +436,10 @@ Spectrum fluorescentF11()
 
 INSTANTIATE_TEST_SUITE_P(
     Uncertainty, WholeChain,
-    testing::Values(ChainCase{"cctDuvOfIlluminantA", &lamp2856, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
-                    ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
+    // Robertson's Duv off the locus (the white LED, and F11 5e-5 from it by
+    // many standard uncertainties); on it the propagation reads each side's
+    // slope, not the point's (MonteCarloPropagationTest, on the locus).
+    testing::Values(ChainCase{"cctDuvOfAWhiteLed", &whiteLed, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
                     ChainCase{"cctDuvOfF11", &fluorescentF11, {FigureCCT, FigureDuv}, &cctDuv, 1e-6},
                     // Ohno's solution is piecewise, its parts' slopes within a
                     // few parts in 10³ of the broad one the propagation reads;

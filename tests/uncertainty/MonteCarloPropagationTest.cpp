@@ -72,6 +72,32 @@ TEST(MonteCarloPropagation, AgreesWithTheGumWithinTwoPercentAtSmallUncertainties
     EXPECT_NEAR(mc.correlation(FigureCCTOhno, FigureCCT), gum.correlation(FigureCCTOhno, FigureCCT), 0.03);
 }
 
+// On the locus (CIE illuminant A, Duv 7e-7) Robertson's Duv is, within some
+// 1e-5, the length of a short vector that turns with the point, and its slope
+// differs above and below the locus: the GUM reads each side's slope and mixes
+// them by the draws' side, so that it agrees with the Monte Carlo trials and
+// with Ohno's Duv, which is smooth there. It read the slope at the point and
+// gave 0.000183 for the 0.000243 of the trials.
+TEST(MonteCarloPropagation, RobertsonsDuvOnTheLocusAgreesWithTheTrials)
+{
+    const Spectrum s = lamp("cie_illuminant_a.spd");
+    const SpectralUncertainty model(
+        QVector<Component>{Component::independent({0.005}, true), Component::fullyCorrelated({0.01}, true),
+                           Component::smoothDeviation({0.01}, 3, true), Component::wavelengthShift(0.2)});
+    UncertaintyOptions options;
+    options.setTrials(agreementTrials());
+    const QVector<UncertaintyFigure> figures{FigureCCT, FigureDuv, FigureDuvOhno};
+    const UncertaintyResult gum = GumPropagation::propagate(s, model, figures, options);
+    const UncertaintyResult mc = MonteCarloPropagation::propagate(s, model, figures, options);
+    ASSERT_EQ(gum.status(), MeasureOk);
+    ASSERT_EQ(mc.status(), MeasureOk);
+    ASSERT_LT(std::fabs(gum.estimate(FigureDuv)), 1e-5);
+    const double tolerance = std::max(0.03, 3.0 / std::sqrt(2.0 * (mc.trials() - 1)));
+    EXPECT_NEAR(gum.standardUncertainty(FigureDuv) / mc.standardUncertainty(FigureDuv), 1.0, tolerance);
+    EXPECT_NEAR(gum.standardUncertainty(FigureDuv) / gum.standardUncertainty(FigureDuvOhno), 1.0, 0.03);
+    EXPECT_NEAR(gum.correlation(FigureCCT, FigureDuv), mc.correlation(FigureCCT, FigureDuv), 0.03);
+}
+
 TEST(MonteCarloPropagation, IntervalsOfALinearFigureAreTheNormalOnes)
 {
     const Spectrum s = Spectrum::blackbody(380.0, 780.0, 5.0, 2856.0);

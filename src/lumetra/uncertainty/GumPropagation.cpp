@@ -1,6 +1,7 @@
 #include <lumetra/uncertainty/GumPropagation.h>
 
 #include <lumetra/colorimetry/AccurateCCT.h>
+#include <lumetra/colorimetry/CCT.h>
 #include <lumetra/colorimetry/CIE.h>
 #include <lumetra/colorimetry/ColorFidelity.h>
 #include <lumetra/spectral/StandardTables.h>
@@ -60,6 +61,58 @@ constexpr int kTristimulusRows = 5; // X, Y, Z, radiant energy, photon rate
 // and of the correlated colour temperature.
 constexpr double kStageStep = 1e-6;
 constexpr double kTemperatureStep = 1e-5;
+
+// Robertson's Duv is plus or minus the distance from the point to the locus
+// point its interpolation gives, which is not the foot of the normal: the
+// vector between them points another way above the locus than below it (on
+// F11 its slope in u is -0.554 above and -0.580 below), and within some
+// 1e-5 of the locus it is short and turns with the point (a jump of a few
+// 1e-7 where its sign flips). Near the locus the Duv row is therefore each
+// side's slope, read kSideOffset beyond the locus where it is smooth, mixed
+// by the probability of a draw lying on that side, which the chromaticity's
+// standard uncertainty along the row gives (a normal distribution). Away from
+// the locus by more than kNearLocus, or by many standard uncertainties, the
+// row is the slope at the point.
+constexpr double kNearLocus = 1e-3;
+constexpr double kSideOffset = 6e-5;
+constexpr double kDisturbed = 2e-5;
+constexpr double kOtherSide = 1e-6; // a probability of the other side that moves no digit
+
+// The derivatives of Robertson's CCT and Duv with respect to u and v, given
+// the covariance cuv (uu, uv, vv) of u and v; false where it gives no
+// temperature or no derivative.
+bool robertsonGradient(double u, double v, const double cuv[3], double gradient[2][2])
+{
+    double cct = 0.0, mired = 0.0, duv = 0.0;
+    if (CCT::uv_to_CCT(u, v, cct, mired, duv) == CCT::OutOfRange)
+        return false;
+    const bool atPoint = CCTDetail::uvGradient(u, v, gradient);
+    if (!(std::fabs(duv) < kNearLocus))
+        return atPoint;
+    // dDuv/dv is near 1 (0.8 ... 1 over the locus's range): v moved by the
+    // distance to the locus and the offset lands a point kSideOffset or so
+    // beyond it on either side.
+    double above[2][2], below[2][2];
+    if (!CCTDetail::uvGradient(u, v - duv + kSideOffset, above)
+        || !CCTDetail::uvGradient(u, v - duv - kSideOffset, below))
+        return atPoint;
+    const auto sigmaAlong = [cuv](const double row[2]) {
+        return std::sqrt(
+            std::max(0.0, row[0] * row[0] * cuv[0] + 2.0 * row[0] * row[1] * cuv[1] + row[1] * row[1] * cuv[2]));
+    };
+    const double sigma = 0.5 * (sigmaAlong(above[1]) + sigmaAlong(below[1]));
+    double pAbove = duv > 0.0 ? 1.0 : 0.0;
+    if (sigma > 0.0 && std::isfinite(sigma))
+        pAbove = 0.5 * std::erfc(-duv / (sigma * std::sqrt(2.0)));
+    if (std::fabs(duv) > kDisturbed && atPoint && std::min(pAbove, 1.0 - pAbove) < kOtherSide)
+        return true; // (nearly) every draw on the point's side, where its own slope holds
+    if (!atPoint)    // on the locus itself: the temperature's row from either side too
+        for (int k = 0; k < 2; ++k)
+            gradient[0][k] = 0.5 * (above[0][k] + below[0][k]);
+    for (int k = 0; k < 2; ++k)
+        gradient[1][k] = pAbove * above[1][k] + (1.0 - pAbove) * below[1][k];
+    return true;
+}
 
 // Derivatives of u and v (CIE 1960) with respect to X, Y, Z.
 void uvSensitivities(double X, double Y, double Z, double du[3], double dv[3])
@@ -153,11 +206,26 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
             j[Figure_vp][k] = 1.5 * dv[k];
         }
         double g[2][2];
-        // CCT and Duv: the derivatives of Robertson's interpolation itself;
-        // central differences only on the locus, where |Duv| has a kink.
+        // CCT and Duv: the derivatives of Robertson's interpolation itself,
+        // Duv's near the locus from either side of it; central differences
+        // where there are none.
         const bool cct = (r.present[FigureCCT] || r.present[FigureDuv]) && r.defined[FigureCCT];
+        double cuv[3] = {0.0, 0.0, 0.0};
+        if (cct && r.present[FigureDuv] && std::fabs(r.estimate[FigureDuv]) < kNearLocus) {
+            // The covariance of u and v, for the side of the locus a draw lies on.
+            double uvRows[2 * kTristimulusRows] = {};
+            for (int k = 0; k < 3; ++k) {
+                uvRows[k] = du[k];
+                uvRows[m + k] = dv[k];
+            }
+            std::vector<double> c;
+            prepared.covarianceThrough(w, m, uvRows, 2, c);
+            cuv[0] = c[0];
+            cuv[1] = c[1];
+            cuv[2] = c[3];
+        }
         if (cct
-            && (CCTDetail::uvGradient(r.estimate[Figure_u], r.estimate[Figure_v], g)
+            && (robertsonGradient(r.estimate[Figure_u], r.estimate[Figure_v], cuv, g)
                 || chromaticityGradient(
                     r.estimate[Figure_u], r.estimate[Figure_v], FigureCCT, FigureDuv,
                     [](double u, double v, FigureValues &out) { cctFromUv(u, v, out); }, g))) {
