@@ -654,16 +654,18 @@ void addGram(const double *__restrict g, int k, int r, double *__restrict acc)
 // of a (the zero entries of J left out).
 void jacobianTimes(const double *__restrict j, int k, int m, const double *__restrict p, int r, double *__restrict gT)
 {
-    std::fill(gT, gT + std::size_t(k) * r, 0.0);
-    for (int q = 0; q < k; ++q)
-        for (int a = 0; a < m; ++a) {
-            const double jqa = j[std::size_t(q) * m + a];
-            if (jqa == 0.0)
-                continue;
-            const double *pa = p + std::size_t(a) * r;
-            for (int c = 0; c < r; ++c)
-                gT[std::size_t(c) * k + q] += jqa * pa[c];
+    // Each entry's sum held in a register (a sum stored back between its
+    // terms would wait on its own store).
+    for (int q = 0; q < k; ++q) {
+        const double *jq = j + std::size_t(q) * m;
+        for (int c = 0; c < r; ++c) {
+            double sum = 0.0;
+            for (int a = 0; a < m; ++a)
+                if (jq[a] != 0.0)
+                    sum += jq[a] * p[std::size_t(a) * r + c];
+            gT[std::size_t(c) * k + q] = sum;
         }
+    }
 }
 
 } // namespace
