@@ -961,7 +961,15 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     if ((groups & GroupFidelity) && !(stagedFidelity && propagateFidelity(spectrum, prepared, r)))
         propagateByDirections(GroupFidelity, spectrum, prepared, options, r);
 
-    const double kp = normalCoverageFactor(r.p);
+    // Every call of a thread asks for the same probability, as a rule: the
+    // factor (a few Newton steps through erfc and exp) is kept for the last one.
+    thread_local double lastP = std::numeric_limits<double>::quiet_NaN();
+    thread_local double lastK = std::numeric_limits<double>::quiet_NaN();
+    if (!(r.p == lastP)) {
+        lastK = normalCoverageFactor(r.p);
+        lastP = r.p;
+    }
+    const double kp = lastK;
     for (int f : wanted) {
         const double u = std::sqrt(std::fabs(r.cov(f, f)));
         r.symmetricLow[f] = r.shortestLow[f] = r.estimate[f] - kp * u;
