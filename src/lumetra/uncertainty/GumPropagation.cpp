@@ -182,6 +182,16 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
     const int m = r.present[FigureRadiantEnergy] || r.present[FigurePhotonRate] ? kTristimulusRows : 3;
     std::shared_ptr<const Internal::GridTables> hold;
     const double *w = tristimulusWeights(spectrum, options.observer(), hold);
+    // The one pass over the grid: the weight rows' projections, shared by
+    // the covariance of u and v (for Duv's side of the locus) and that of
+    // the figures.
+    PreparedUncertainty::Projections projections;
+    bool projected = false;
+    const auto projectOnce = [&] {
+        if (!projected)
+            prepared.project(w, m, projections);
+        projected = true;
+    };
     // Jacobian of the group's figures (X ... photon rate, Ohno's CCT and
     // Duv) in the intermediates, indexed by figure.
     constexpr int kFigures = FigureCount;
@@ -219,7 +229,8 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
                 uvRows[m + k] = dv[k];
             }
             std::vector<double> c;
-            prepared.covarianceThrough(w, m, uvRows, 2, c);
+            projectOnce();
+            PreparedUncertainty::through(projections, uvRows, 2, c);
             cuv[0] = c[0];
             cuv[1] = c[1];
             cuv[2] = c[3];
@@ -276,7 +287,8 @@ void propagateTristimulus(const Spectrum &spectrum, const PreparedUncertainty &p
             ++k;
         }
     std::vector<double> cov;
-    prepared.covarianceThrough(w, m, rowsJ, k, cov);
+    projectOnce();
+    PreparedUncertainty::through(projections, rowsJ, k, cov);
     for (int a = 0; a < k; ++a)
         for (int b = 0; b < k; ++b)
             r.cov(rows[a], rows[b]) = cov[std::size_t(a) * k + b];
@@ -949,7 +961,15 @@ UncertaintyResult GumPropagation::propagateChecked(const Spectrum &spectrum, con
     if ((groups & GroupFidelity) && !(stagedFidelity && propagateFidelity(spectrum, prepared, r)))
         propagateByDirections(GroupFidelity, spectrum, prepared, options, r);
 
-    const double kp = normalCoverageFactor(r.p);
+    // Every call of a thread asks for the same probability, as a rule: the
+    // factor (a few Newton steps through erfc and exp) is kept for the last one.
+    thread_local double lastP = std::numeric_limits<double>::quiet_NaN();
+    thread_local double lastK = std::numeric_limits<double>::quiet_NaN();
+    if (!(r.p == lastP)) {
+        lastK = normalCoverageFactor(r.p);
+        lastP = r.p;
+    }
+    const double kp = lastK;
     for (int f : wanted) {
         const double u = std::sqrt(std::fabs(r.cov(f, f)));
         r.symmetricLow[f] = r.shortestLow[f] = r.estimate[f] - kp * u;

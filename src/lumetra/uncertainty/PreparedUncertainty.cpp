@@ -233,6 +233,49 @@ void pass(const double *w, const double *u, int m, int n, const double *base, in
     passBaseline(w, u, m, n, base, stride, r, out);
 }
 
+// A component's absolute standard uncertainty per sample into u, as
+// SpectralUncertaintyComponent::absoluteUncertainties gives it for a
+// checked model, filled in place from the amplitudes a (the stored ones,
+// zeros beyond): no vector per component and propagation.
+void absoluteUncertainties(const SpectralUncertaintyComponent &c, const std::vector<double> &a, std::vector<double> &u)
+{
+    const int n = int(a.size());
+    const QVector<double> given = c.uncertainties();
+    const SpectralUncertaintyComponent::Kind kind = c.kind();
+    if (kind == SpectralUncertaintyComponent::WavelengthShift || kind == SpectralUncertaintyComponent::Covariance
+        || n <= 0 || (given.size() != 1 && given.size() != n)) {
+        u.clear();
+        return;
+    }
+    u.resize(std::size_t(n));
+    double *__restrict o = u.data();
+    const double *__restrict g = given.constData();
+    const double *__restrict amplitude = a.data();
+    const bool single = given.size() == 1;
+    if (!c.isRelative()) {
+        if (single)
+            std::fill(o, o + n, g[0]);
+        else
+            std::copy(g, g + n, o);
+    } else if (single) {
+        // Four samples a step (the compiler's default keeps a loop of
+        // unknown length scalar).
+        const double g0 = g[0];
+        int i = 0;
+        for (; i + 3 < n; i += 4) {
+            Lanes x;
+            std::memcpy(&x, amplitude + i, sizeof x);
+            const Lanes y = {g0 * std::fabs(x[0]), g0 * std::fabs(x[1]), g0 * std::fabs(x[2]), g0 * std::fabs(x[3])};
+            std::memcpy(o + i, &y, sizeof y);
+        }
+        for (; i < n; ++i)
+            o[i] = g0 * std::fabs(amplitude[i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            o[i] = g[i] * std::fabs(amplitude[i]);
+    }
+}
+
 } // namespace
 
 const double *PreparedUncertainty::factorColumn(const Part &part, int k, int n, std::vector<double> &scratch)
@@ -259,8 +302,7 @@ PreparedUncertainty::PreparedUncertainty(const Spectrum &spectrum, const Spectra
     m_a.resize(n, 0.0);
     for (const SpectralUncertaintyComponent &c : model.components()) {
         Part part;
-        const QVector<double> u = c.absoluteUncertainties(spectrum);
-        part.u.assign(u.begin(), u.end());
+        absoluteUncertainties(c, m_a, part.u);
         switch (c.kind()) {
         case SpectralUncertaintyComponent::Independent:
             part.structure = Diagonal;
@@ -489,33 +531,21 @@ void PreparedUncertainty::covarianceOf(const std::vector<double> &w, int m, std:
             c[std::size_t(a) * m + bb] = c[std::size_t(bb) * m + a];
 }
 
-void PreparedUncertainty::covarianceThrough(const double *w, int m, const double *j, int k,
-                                            std::vector<double> &cov) const
+void PreparedUncertainty::project(const double *w, int m, Projections &out) const
 {
     const int n = m_n;
-    cov.assign(std::size_t(k) * k, 0.0);
-    // The m × m block of the diagonal and exponential parts, added up, and
-    // the projections G = J W F of the low-rank ones, squared as they come.
-    std::vector<double> block(std::size_t(m) * m, 0.0);
-    std::vector<double> projection, g, y, f, b, scratch, scaled;
-    const auto addSquares = [&](int r) {
-        // g = J P (k × r) from the projections P (m × r), then cov += g gᵀ.
-        g.assign(std::size_t(k) * r, 0.0);
-        for (int q = 0; q < k; ++q)
-            for (int a = 0; a < m; ++a) {
-                const double jqa = j[std::size_t(q) * m + a];
-                if (jqa == 0.0)
-                    continue;
-                for (int c = 0; c < r; ++c)
-                    g[std::size_t(q) * r + c] += jqa * projection[std::size_t(a) * r + c];
-            }
-        for (int p = 0; p < k; ++p)
-            for (int q = p; q < k; ++q) {
-                double sum = 0.0;
-                for (int c = 0; c < r; ++c)
-                    sum += g[std::size_t(p) * r + c] * g[std::size_t(q) * r + c];
-                cov[std::size_t(p) * k + q] += sum;
-            }
+    out.m = m;
+    out.block.assign(std::size_t(m) * m, 0.0);
+    out.values.clear();
+    out.ranks.clear();
+    std::vector<double> &block = out.block;
+    std::vector<double> y, f, b, scratch, scaled;
+    // The next low-rank part's projections P (m × r), appended.
+    const auto next = [&out, m](int r) {
+        const std::size_t at = out.values.size();
+        out.values.resize(at + std::size_t(m) * r, 0.0);
+        out.ranks.push_back(r);
+        return out.values.data() + at;
     };
     for (const Part &part : m_parts) {
         switch (part.structure) {
@@ -540,23 +570,23 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
             break;
         }
         case Column:
-        case Shift:
-            projection.assign(m, 0.0);
+        case Shift: {
+            double *projection = next(1);
             if (m <= kThroughRows)
-                pass(w, part.u.data(), m, n, nullptr, 0, 1, projection.data());
+                pass(w, part.u.data(), m, n, nullptr, 0, 1, projection);
             else
                 for (int a = 0; a < m; ++a)
                     projection[a] = dot(w + std::size_t(a) * n, part.u.data(), n);
-            addSquares(1);
             break;
+        }
         case Factor: {
             const int r = part.rank;
-            projection.assign(std::size_t(m) * r, 0.0);
+            double *projection = next(r);
             if (part.base && m <= kThroughRows) {
                 // P[a][c] = scale Σᵢ wₐ[i] uᵢ base[i][c] in one pass over the shared base.
-                pass(w, part.u.data(), m, n, part.base->values.data(), baseStride(r), r, projection.data());
-                for (double &x : projection)
-                    x *= part.scale;
+                pass(w, part.u.data(), m, n, part.base->values.data(), baseStride(r), r, projection);
+                for (std::size_t x = 0; x < std::size_t(m) * r; ++x)
+                    projection[x] *= part.scale;
             } else {
                 for (int c = 0; c < r; ++c) {
                     const double *column = factorColumn(part, c, n, scratch);
@@ -564,7 +594,6 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
                         projection[std::size_t(a) * r + c] = dot(w + std::size_t(a) * n, column, n);
                 }
             }
-            addSquares(r);
             break;
         }
         case Exponential:
@@ -593,8 +622,99 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
     for (int a = 0; a < m; ++a)
         for (int c = 0; c < a; ++c)
             block[std::size_t(a) * m + c] = block[std::size_t(c) * m + a];
-    // cov += J B Jᵀ.
-    std::vector<double> jb(std::size_t(k) * m, 0.0);
+}
+
+namespace {
+
+// acc[p · k + q] += Σ_c g[c · k + p] g[c · k + q] for p ≤ q < k, c < r, each
+// entry's terms added in the order of c: the same sums as one dot product of
+// rows per entry, with the k entries of a row of acc in the lanes.
+void addGram(const double *__restrict g, int k, int r, double *__restrict acc)
+{
+    for (int c = 0; c < r; ++c) {
+        const double *gc = g + std::size_t(c) * k;
+        for (int p = 0; p < k; ++p) {
+            const double gp = gc[p];
+            double *row = acc + std::size_t(p) * k;
+            int q = p;
+            for (; q + 3 < k; q += 4) {
+                Lanes x, y;
+                std::memcpy(&x, gc + q, sizeof x);
+                std::memcpy(&y, row + q, sizeof y);
+                y += gp * x;
+                std::memcpy(row + q, &y, sizeof y);
+            }
+            for (; q < k; ++q)
+                row[q] += gp * gc[q];
+        }
+    }
+}
+
+// gT[c · k + q] = Σₐ j[q · m + a] p[a · r + c], the terms added in the order
+// of a (the zero entries of J left out).
+void jacobianTimes(const double *__restrict j, int k, int m, const double *__restrict p, int r, double *__restrict gT)
+{
+    // Each entry's sum held in a register (a sum stored back between its
+    // terms would wait on its own store).
+    for (int q = 0; q < k; ++q) {
+        const double *jq = j + std::size_t(q) * m;
+        for (int c = 0; c < r; ++c) {
+            double sum = 0.0;
+            for (int a = 0; a < m; ++a)
+                if (jq[a] != 0.0)
+                    sum += jq[a] * p[std::size_t(a) * r + c];
+            gT[std::size_t(c) * k + q] = sum;
+        }
+    }
+}
+
+} // namespace
+
+void PreparedUncertainty::through(const Projections &t, const double *j, int k, std::vector<double> &cov)
+{
+    const int m = t.m;
+    cov.assign(std::size_t(k) * k, 0.0);
+    // Each low-rank part as (J P)(J P)ᵀ, in the model's order, then J B Jᵀ
+    // (J B as the rows of one more Gram product with J).
+    constexpr int kFixedRank = 16;
+    double gFixed[kThroughFigures * kFixedRank];
+    double accFixed[kThroughFigures * kThroughFigures];
+    std::vector<double> gHeap, accHeap;
+    const bool small = k <= kThroughFigures;
+    double *acc = accFixed;
+    if (!small) {
+        accHeap.resize(std::size_t(k) * k);
+        acc = accHeap.data();
+    }
+    const auto addPart = [&](const double *gT, int r) {
+        std::fill(acc, acc + std::size_t(k) * k, 0.0);
+        addGram(gT, k, r, acc);
+        for (int p = 0; p < k; ++p)
+            for (int q = p; q < k; ++q)
+                cov[std::size_t(p) * k + q] += acc[std::size_t(p) * k + q];
+    };
+    const double *projection = t.values.data();
+    for (const int r : t.ranks) {
+        double *gT = gFixed;
+        if (!small || r > kFixedRank) {
+            gHeap.resize(std::size_t(k) * r);
+            gT = gHeap.data();
+        }
+        jacobianTimes(j, k, m, projection, r, gT);
+        addPart(gT, r);
+        projection += std::size_t(m) * r;
+    }
+    // cov += J B Jᵀ: Σ_c (J B)[p][c] J[q][c].
+    const std::vector<double> &block = t.block;
+    double jbFixed[kThroughFigures * kThroughRows];
+    std::vector<double> jbHeap;
+    double *jb = jbFixed;
+    if (std::size_t(k) * m > sizeof jbFixed / sizeof jbFixed[0]) {
+        jbHeap.assign(std::size_t(k) * m, 0.0);
+        jb = jbHeap.data();
+    } else {
+        std::fill(jb, jb + std::size_t(k) * m, 0.0);
+    }
     for (int q = 0; q < k; ++q)
         for (int a = 0; a < m; ++a) {
             const double jqa = j[std::size_t(q) * m + a];
@@ -613,6 +733,14 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
     for (int p = 0; p < k; ++p)
         for (int q = 0; q < p; ++q)
             cov[std::size_t(p) * k + q] = cov[std::size_t(q) * k + p];
+}
+
+void PreparedUncertainty::covarianceThrough(const double *w, int m, const double *j, int k,
+                                            std::vector<double> &cov) const
+{
+    Projections t;
+    project(w, m, t);
+    through(t, j, k, cov);
 }
 
 void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const

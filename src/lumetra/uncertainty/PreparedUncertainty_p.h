@@ -58,6 +58,22 @@ public:
                            std::vector<double> &covariance) const;
     // Rows up to this many take the diagonal parts' one-pass sums.
     static constexpr int kThroughRows = 5;
+    // Figures up to this many are combined without a heap buffer.
+    static constexpr int kThroughFigures = 32;
+
+    // covarianceThrough in two steps, so that several Jacobians share one
+    // pass over the grid: the projections of the m weight rows (the m × m
+    // block of the diagonal and exponential parts, each low-rank part's
+    // P = W F), then the covariance of k figures from them, with the same
+    // sums in the same order.
+    struct Projections {
+        int m = 0;
+        std::vector<double> block;  // m × m
+        std::vector<double> values; // each low-rank part's m × rank, one after another
+        std::vector<int> ranks;
+    };
+    void project(const double *weights, int m, Projections &out) const;
+    static void through(const Projections &projections, const double *jacobian, int k, std::vector<double> &covariance);
 
     // One draw of the amplitudes (of an object made with draws): the estimate plus a deviation of every
     // component, then the wavelength shift applied by linear resampling.

@@ -36,7 +36,13 @@ public:
     std::array<double, FigureCount> shortestLow{};
     std::array<double, FigureCount> shortestHigh{};
     std::array<qint64, FigureCount> undefined{};
-    std::vector<double> covariance = std::vector<double>(FigureCount * FigureCount, nan());
+    // The covariance is held over the figures asked for alone, in the order
+    // asked: slot[f] is the row of figure f plus one (0: not asked for). A
+    // record of every figure's pairs would be set up on each propagation for
+    // the few that are read.
+    std::array<int, FigureCount> slot{};
+    int slots = 0;
+    std::vector<double> covariance;
     std::vector<std::vector<double>> draws;
 
     // The start of every propagation: its method, the coverage of the
@@ -53,12 +59,32 @@ public:
             if (f >= 0 && f < FigureCount && !present[f]) {
                 present[f] = true;
                 wanted.push_back(f);
+                slot[f] = int(wanted.size());
             }
+        slots = int(wanted.size());
+        covariance.assign(std::size_t(slots) * slots, nan());
         return wanted;
     }
 
-    double &cov(int a, int b) { return covariance[std::size_t(a) * FigureCount + b]; }
-    double cov(int a, int b) const { return covariance[std::size_t(a) * FigureCount + b]; }
+    // The covariance of two figures asked for; a pair with a figure not
+    // asked for reads NaN, and a write to one goes to a sink no reader sees.
+    double &cov(int a, int b)
+    {
+        if (!slot[a] || !slot[b]) {
+            sink = nan();
+            return sink;
+        }
+        return covariance[std::size_t(slot[a] - 1) * slots + std::size_t(slot[b] - 1)];
+    }
+    double cov(int a, int b) const
+    {
+        if (!slot[a] || !slot[b])
+            return nan();
+        return covariance[std::size_t(slot[a] - 1) * slots + std::size_t(slot[b] - 1)];
+    }
+
+private:
+    double sink = nan();
 };
 
 } // namespace Lumetra
