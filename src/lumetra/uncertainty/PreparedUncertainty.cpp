@@ -233,6 +233,111 @@ void pass(const double *w, const double *u, int m, int n, const double *base, in
     passBaseline(w, u, m, n, base, stride, r, out);
 }
 
+// One component's term of a drawn spectrum: uᵢ zᵢ (independent, or the
+// exponential kernel's series in z), uᵢ z₀ (fully correlated), or
+// Σₖ z_k F[k · n + i] over rank columns (a factor).
+struct DrawTerm {
+    enum Kind { PerSample, Common, Columns };
+    Kind kind;
+    const double *values;
+    const double *z;
+    int rank;
+};
+constexpr int kDrawTerms = 16;
+
+// out[i] = start[i] + the terms at sample i, added in the terms' order (the
+// order of the sums of one component after another), eight samples a
+// step: the same sums whether the lanes are SSE2 or AVX2 ones (AVX2 without
+// FMA: no product is fused into its sum).
+inline __attribute__((always_inline)) void addTermsBody(const double *start, const DrawTerm *terms, int count, int n,
+                                                        double *out)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // One 32-byte copy per vector: the compilers keep them in registers.
+        Lanes v0, v1, a0, a1, b0, b1;
+        std::memcpy(&v0, start + i, sizeof v0);
+        std::memcpy(&v1, start + i + 4, sizeof v1);
+        for (int t = 0; t < count; ++t) {
+            const DrawTerm &term = terms[t];
+            switch (term.kind) {
+            case DrawTerm::PerSample:
+                std::memcpy(&a0, term.values + i, sizeof a0);
+                std::memcpy(&a1, term.values + i + 4, sizeof a1);
+                std::memcpy(&b0, term.z + i, sizeof b0);
+                std::memcpy(&b1, term.z + i + 4, sizeof b1);
+                v0 += a0 * b0;
+                v1 += a1 * b1;
+                break;
+            case DrawTerm::Common: {
+                const double c = term.z[0];
+                std::memcpy(&a0, term.values + i, sizeof a0);
+                std::memcpy(&a1, term.values + i + 4, sizeof a1);
+                v0 += a0 * c;
+                v1 += a1 * c;
+                break;
+            }
+            case DrawTerm::Columns:
+                for (int k = 0; k < term.rank; ++k) {
+                    const double c = term.z[k];
+                    const double *column = term.values + std::size_t(k) * n + i;
+                    std::memcpy(&a0, column, sizeof a0);
+                    std::memcpy(&a1, column + 4, sizeof a1);
+                    v0 += c * a0;
+                    v1 += c * a1;
+                }
+                break;
+            }
+        }
+        std::memcpy(out + i, &v0, sizeof v0);
+        std::memcpy(out + i + 4, &v1, sizeof v1);
+    }
+    for (; i < n; ++i) {
+        double v = start[i];
+        for (int t = 0; t < count; ++t) {
+            const DrawTerm &term = terms[t];
+            switch (term.kind) {
+            case DrawTerm::PerSample:
+                v += term.values[i] * term.z[i];
+                break;
+            case DrawTerm::Common:
+                v += term.values[i] * term.z[0];
+                break;
+            case DrawTerm::Columns:
+                for (int k = 0; k < term.rank; ++k)
+                    v += term.z[k] * term.values[std::size_t(k) * n + i];
+                break;
+            }
+        }
+        out[i] = v;
+    }
+}
+
+void addTermsBaseline(const double *start, const DrawTerm *terms, int count, int n, double *out)
+{
+    addTermsBody(start, terms, count, n, out);
+}
+
+#ifdef LUMETRA_GUM_AVX2
+__attribute__((target("avx2"))) void addTermsAvx2(const double *start, const DrawTerm *terms, int count, int n,
+                                                  double *out)
+{
+    addTermsBody(start, terms, count, n, out);
+}
+#endif
+
+void addTerms(const double *start, const DrawTerm *terms, int count, int n, double *out)
+{
+#ifdef LUMETRA_GUM_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        addTermsAvx2(start, terms, count, n, out);
+        return;
+    }
+#endif
+    addTermsBaseline(start, terms, count, n, out);
+}
+
 } // namespace
 
 const double *PreparedUncertainty::factorColumn(const Part &part, int k, int n, std::vector<double> &scratch)
@@ -618,59 +723,100 @@ void PreparedUncertainty::covarianceThrough(const double *w, int m, const double
 void PreparedUncertainty::draw(TrialNormals &normals, std::vector<double> &out, std::vector<double> &scratch) const
 {
     const int n = m_n;
-    out = m_a;
-    double shift = 0.0;
+    // The trial's deviates in the order the components take them, then the
+    // series of the exponential kernels, then room for the resampling.
+    std::size_t deviates = 0, series = 0;
     for (const Part &p : m_parts) {
         switch (p.structure) {
         case Diagonal:
-            for (int i = 0; i < n; ++i)
-                out[i] += p.u[i] * normals.next();
+            deviates += std::size_t(n);
             break;
-        case Column: {
-            const double z = normals.next();
-            for (int i = 0; i < n; ++i)
-                out[i] += p.u[i] * z;
+        case Exponential:
+            deviates += std::size_t(n);
+            series += std::size_t(n);
             break;
-        }
-        case Factor: {
-            for (int k = 0; k < p.rank; ++k) {
-                const double z = normals.next();
-                const double *column = p.factor.data() + std::size_t(k) * n;
-                for (int i = 0; i < n; ++i)
-                    out[i] += z * column[i];
-            }
+        case Factor:
+            deviates += std::size_t(p.rank);
             break;
-        }
-        case Exponential: {
-            // The stationary first-order autoregression with correlation ρ per step.
-            const double innovation = std::sqrt(1.0 - p.rho * p.rho);
-            double x = 0.0;
-            for (int i = 0; i < n; ++i) {
-                const double z = normals.next();
-                x = i == 0 ? z : p.rho * x + innovation * z;
-                out[i] += p.u[i] * x;
-            }
-            break;
-        }
+        case Column:
         case Shift:
-            shift += p.shift * normals.next();
+            deviates += 1;
             break;
         }
     }
+    scratch.resize(deviates + series + std::size_t(n));
+    double *z = scratch.data();
+    double *x = z + deviates;
+    normals.fill(z, int(deviates));
+
+    // Every component's term of the drawn spectrum, added in one pass over
+    // the samples (terms of at most kDrawTerms components at a time).
+    DrawTerm terms[kDrawTerms];
+    int count = 0;
+    bool first = true;
+    double shift = 0.0;
+    const auto flush = [&]() {
+        if (count == 0)
+            return;
+        addTerms(first ? m_a.data() : out.data(), terms, count, n, out.data());
+        first = false;
+        count = 0;
+    };
+    out.resize(std::size_t(n));
+    for (const Part &p : m_parts) {
+        DrawTerm t;
+        switch (p.structure) {
+        case Diagonal:
+            t = {DrawTerm::PerSample, p.u.data(), z, 0};
+            z += n;
+            break;
+        case Column:
+            t = {DrawTerm::Common, p.u.data(), z, 0};
+            z += 1;
+            break;
+        case Factor:
+            t = {DrawTerm::Columns, p.factor.data(), z, p.rank};
+            z += p.rank;
+            break;
+        case Exponential: {
+            // The stationary first-order autoregression with correlation ρ per step.
+            const double innovation = std::sqrt(1.0 - p.rho * p.rho);
+            double value = 0.0;
+            for (int i = 0; i < n; ++i) {
+                value = i == 0 ? z[i] : p.rho * value + innovation * z[i];
+                x[i] = value;
+            }
+            t = {DrawTerm::PerSample, p.u.data(), x, 0};
+            z += n;
+            x += n;
+            break;
+        }
+        case Shift:
+            shift += p.shift * *z++;
+            continue;
+        }
+        terms[count++] = t;
+        if (count == kDrawTerms)
+            flush();
+    }
+    flush();
+    if (first)
+        std::copy(m_a.begin(), m_a.end(), out.begin());
     if (shift != 0.0 && n > 1) {
         // The amplitude at λᵢ − δ, linear between samples, the end values held.
-        scratch.assign(out.begin(), out.end());
+        double *held = x;
+        std::copy(out.begin(), out.end(), held);
         const double offset = shift / m_delta;
         for (int i = 0; i < n; ++i) {
             const double position = i - offset;
             if (position <= 0.0) {
-                out[i] = scratch[0];
+                out[i] = held[0];
             } else if (position >= n - 1) {
-                out[i] = scratch[n - 1];
+                out[i] = held[n - 1];
             } else {
                 const int k = int(position);
                 const double f = position - k;
-                out[i] = scratch[k] + f * (scratch[k + 1] - scratch[k]);
+                out[i] = held[k] + f * (held[k + 1] - held[k]);
             }
         }
     }
