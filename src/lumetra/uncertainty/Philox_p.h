@@ -89,6 +89,8 @@ public:
             for (int round = 0; round < kRounds; ++round) {
                 const __m128i key0 = _mm_set1_epi32(int(k0));
                 const __m128i key1 = _mm_set1_epi32(int(k1));
+                // Unrolled: the groups' state stays in registers.
+#pragma GCC unroll 4
                 for (int g = 0; g < kGroups; ++g) {
                     // The 64-bit products of lanes 0 and 2, then of 1 and 3,
                     // taken apart into their low and high words per lane.
@@ -241,6 +243,8 @@ struct ZigguratTable {
     static constexpr double kV = 9.91256303526217e-3;
     double x[kLayers + 1];
     double ratio[kLayers];
+    // ratio[i] and x[i] side by side, one 16-byte load per word.
+    alignas(16) double pairs[2 * kLayers];
 
     ZigguratTable()
     {
@@ -252,8 +256,11 @@ struct ZigguratTable {
             x[i] = std::sqrt(-2.0 * std::log(kV / x[i - 1] + f));
             f = std::exp(-0.5 * x[i] * x[i]);
         }
-        for (int i = 0; i < kLayers; ++i)
+        for (int i = 0; i < kLayers; ++i) {
             ratio[i] = x[i + 1] / x[i];
+            pairs[2 * i] = ratio[i];
+            pairs[2 * i + 1] = x[i];
+        }
     }
 
     // Built once, on first use, read-only afterwards (a function-local static).
@@ -349,7 +356,6 @@ private:
                                                              const ZigguratTable &z, double *out)
     {
         const __m256i lowMask = _mm256_set1_epi64x(0xFFFFFFFFll);
-        const __m256i layerMask = _mm256_set1_epi64x(ZigguratTable::kLayers - 1);
         const __m256i lowExponent = _mm256_set1_epi64x(0x4330000000000000ll);  // 2⁵²
         const __m256i highExponent = _mm256_set1_epi64x(0x4530000000000000ll); // 2⁸⁴
         const __m256d lowBias = _mm256_set1_pd(0x1.0p52);
@@ -368,12 +374,21 @@ private:
             const __m256d high = _mm256_sub_pd(
                 _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(m, 32), highExponent)), highBias);
             const __m256d u = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_mul_pd(_mm256_add_pd(high, low), scale)), one);
-            const __m256i layer = _mm256_and_si256(w, layerMask);
-            const __m256d ratio = _mm256_i64gather_pd(z.ratio, layer, 8);
+            // The layers' (ratio, x) pairs by four loads (cheaper than two
+            // gathers), ratios in the low and x in the high halves' order.
+            const double *p = z.pairs;
+            const __m256d p02 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_load_pd(p + 2 * (words[j] & (ZigguratTable::kLayers - 1)))),
+                _mm_load_pd(p + 2 * (words[j + 2] & (ZigguratTable::kLayers - 1))), 1);
+            const __m256d p13 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_load_pd(p + 2 * (words[j + 1] & (ZigguratTable::kLayers - 1)))),
+                _mm_load_pd(p + 2 * (words[j + 3] & (ZigguratTable::kLayers - 1))), 1);
+            const __m256d ratio = _mm256_unpacklo_pd(p02, p13); // lanes 0, 1 | 2, 3
+            const __m256d x = _mm256_unpackhi_pd(p02, p13);
             const __m256d inside = _mm256_cmp_pd(_mm256_and_pd(u, absMask), ratio, _CMP_LT_OQ);
             if (_mm256_movemask_pd(inside) != 0xF)
                 break;
-            _mm256_storeu_pd(out + j, _mm256_mul_pd(u, _mm256_i64gather_pd(z.x, layer, 8)));
+            _mm256_storeu_pd(out + j, _mm256_mul_pd(u, x));
         }
         return j + acceptRun(words + j, count - j, z, out + j);
     }
