@@ -186,6 +186,7 @@ public:
         const __m256i evenLanes = _mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1);
         std::uint32_t k0 = std::uint32_t(seed);
         std::uint32_t k1 = std::uint32_t(seed >> 32);
+#pragma GCC unroll 10
         for (int round = 0; round < kRounds; ++round) {
             const __m256i key0 = _mm256_set1_epi32(int(k0));
             const __m256i key1 = _mm256_set1_epi32(int(k1));
