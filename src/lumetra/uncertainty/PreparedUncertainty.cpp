@@ -245,53 +245,68 @@ struct DrawTerm {
 };
 constexpr int kDrawTerms = 16;
 
-// out[i] = start[i] + the terms at sample i, added in the terms' order (the
-// order of the sums of one component after another), eight samples a
-// step: the same sums whether the lanes are SSE2 or AVX2 ones (AVX2 without
-// FMA: no product is fused into its sum).
+// out[i ... i + 4W − 1] = start[i ...] + the terms at those samples, added
+// in the terms' order (the order of the sums of one component after
+// another), in W vectors of four: W independent chains of additions.
+template <int W>
+inline __attribute__((always_inline)) void addTermsStep(const double *start, const DrawTerm *terms, int count, int n,
+                                                        int i, double *out)
+{
+    // One 32-byte copy per vector: the compilers keep them in registers.
+    Lanes v[W], a[W], b[W];
+#pragma GCC unroll 4
+    for (int l = 0; l < W; ++l)
+        std::memcpy(&v[l], start + i + 4 * l, sizeof v[l]);
+    for (int t = 0; t < count; ++t) {
+        const DrawTerm &term = terms[t];
+        switch (term.kind) {
+        case DrawTerm::PerSample:
+#pragma GCC unroll 4
+            for (int l = 0; l < W; ++l) {
+                std::memcpy(&a[l], term.values + i + 4 * l, sizeof a[l]);
+                std::memcpy(&b[l], term.z + i + 4 * l, sizeof b[l]);
+                v[l] += a[l] * b[l];
+            }
+            break;
+        case DrawTerm::Common: {
+            const double c = term.z[0];
+#pragma GCC unroll 4
+            for (int l = 0; l < W; ++l) {
+                std::memcpy(&a[l], term.values + i + 4 * l, sizeof a[l]);
+                v[l] += a[l] * c;
+            }
+            break;
+        }
+        case DrawTerm::Columns:
+            for (int k = 0; k < term.rank; ++k) {
+                const double c = term.z[k];
+                const double *column = term.values + std::size_t(k) * n + i;
+#pragma GCC unroll 4
+                for (int l = 0; l < W; ++l) {
+                    std::memcpy(&a[l], column + 4 * l, sizeof a[l]);
+                    v[l] += c * a[l];
+                }
+            }
+            break;
+        }
+    }
+#pragma GCC unroll 4
+    for (int l = 0; l < W; ++l)
+        std::memcpy(out + i + 4 * l, &v[l], sizeof v[l]);
+}
+
+// out[i] = start[i] + the terms at sample i, sixteen samples a step (four
+// chains of additions hide their latency), then four, then one: the same
+// sums whether the lanes are SSE2 or AVX2 ones (AVX2 without FMA: no
+// product is fused into its sum).
 inline __attribute__((always_inline)) void addTermsBody(const double *start, const DrawTerm *terms, int count, int n,
                                                         double *out)
 {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        // One 32-byte copy per vector: the compilers keep them in registers.
-        Lanes v0, v1, a0, a1, b0, b1;
-        std::memcpy(&v0, start + i, sizeof v0);
-        std::memcpy(&v1, start + i + 4, sizeof v1);
-        for (int t = 0; t < count; ++t) {
-            const DrawTerm &term = terms[t];
-            switch (term.kind) {
-            case DrawTerm::PerSample:
-                std::memcpy(&a0, term.values + i, sizeof a0);
-                std::memcpy(&a1, term.values + i + 4, sizeof a1);
-                std::memcpy(&b0, term.z + i, sizeof b0);
-                std::memcpy(&b1, term.z + i + 4, sizeof b1);
-                v0 += a0 * b0;
-                v1 += a1 * b1;
-                break;
-            case DrawTerm::Common: {
-                const double c = term.z[0];
-                std::memcpy(&a0, term.values + i, sizeof a0);
-                std::memcpy(&a1, term.values + i + 4, sizeof a1);
-                v0 += a0 * c;
-                v1 += a1 * c;
-                break;
-            }
-            case DrawTerm::Columns:
-                for (int k = 0; k < term.rank; ++k) {
-                    const double c = term.z[k];
-                    const double *column = term.values + std::size_t(k) * n + i;
-                    std::memcpy(&a0, column, sizeof a0);
-                    std::memcpy(&a1, column + 4, sizeof a1);
-                    v0 += c * a0;
-                    v1 += c * a1;
-                }
-                break;
-            }
-        }
-        std::memcpy(out + i, &v0, sizeof v0);
-        std::memcpy(out + i + 4, &v1, sizeof v1);
-    }
+    for (; i + 16 <= n; i += 16)
+        addTermsStep<4>(start, terms, count, n, i, out);
+    for (; i + 4 <= n; i += 4)
+        addTermsStep<1>(start, terms, count, n, i, out);
     for (; i < n; ++i) {
         double v = start[i];
         for (int t = 0; t < count; ++t) {
