@@ -245,34 +245,39 @@ struct DrawTerm {
 };
 constexpr int kDrawTerms = 16;
 
-// out[i ... i + 4W − 1] = start[i ...] + the terms at those samples, added
-// in the terms' order (the order of the sums of one component after
-// another), in W vectors of four: W independent chains of additions.
-template <int W>
+// Two doubles: the vector the baseline processor has (the 32-byte Lanes
+// would be split through memory there).
+typedef double Pair __attribute__((vector_size(16)));
+
+// out[i ... i + W · L − 1] = start[i ...] + the terms at those samples,
+// added in the terms' order (the order of the sums of one component after
+// another), in W vectors V of L doubles: W independent chains of additions.
+template <class V, int W>
 inline __attribute__((always_inline)) void addTermsStep(const double *start, const DrawTerm *terms, int count, int n,
                                                         int i, double *out)
 {
-    // One 32-byte copy per vector: the compilers keep them in registers.
-    Lanes v[W], a[W], b[W];
-#pragma GCC unroll 4
+    constexpr int L = int(sizeof(V) / sizeof(double));
+    // One copy per vector: the compilers keep them in registers.
+    V v[W], a[W], b[W];
+#pragma GCC unroll 8
     for (int l = 0; l < W; ++l)
-        std::memcpy(&v[l], start + i + 4 * l, sizeof v[l]);
+        std::memcpy(&v[l], start + i + L * l, sizeof v[l]);
     for (int t = 0; t < count; ++t) {
         const DrawTerm &term = terms[t];
         switch (term.kind) {
         case DrawTerm::PerSample:
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int l = 0; l < W; ++l) {
-                std::memcpy(&a[l], term.values + i + 4 * l, sizeof a[l]);
-                std::memcpy(&b[l], term.z + i + 4 * l, sizeof b[l]);
+                std::memcpy(&a[l], term.values + i + L * l, sizeof a[l]);
+                std::memcpy(&b[l], term.z + i + L * l, sizeof b[l]);
                 v[l] += a[l] * b[l];
             }
             break;
         case DrawTerm::Common: {
             const double c = term.z[0];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int l = 0; l < W; ++l) {
-                std::memcpy(&a[l], term.values + i + 4 * l, sizeof a[l]);
+                std::memcpy(&a[l], term.values + i + L * l, sizeof a[l]);
                 v[l] += a[l] * c;
             }
             break;
@@ -281,32 +286,34 @@ inline __attribute__((always_inline)) void addTermsStep(const double *start, con
             for (int k = 0; k < term.rank; ++k) {
                 const double c = term.z[k];
                 const double *column = term.values + std::size_t(k) * n + i;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int l = 0; l < W; ++l) {
-                    std::memcpy(&a[l], column + 4 * l, sizeof a[l]);
+                    std::memcpy(&a[l], column + L * l, sizeof a[l]);
                     v[l] += c * a[l];
                 }
             }
             break;
         }
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int l = 0; l < W; ++l)
-        std::memcpy(out + i + 4 * l, &v[l], sizeof v[l]);
+        std::memcpy(out + i + L * l, &v[l], sizeof v[l]);
 }
 
 // out[i] = start[i] + the terms at sample i, sixteen samples a step (four
-// chains of additions hide their latency), then four, then one: the same
-// sums whether the lanes are SSE2 or AVX2 ones (AVX2 without FMA: no
-// product is fused into its sum).
+// or eight chains of additions hide their latency), then one vector, then
+// one sample: the same sums whether the lanes are SSE2 or AVX2 ones (AVX2
+// without FMA: no product is fused into its sum).
+template <class V>
 inline __attribute__((always_inline)) void addTermsBody(const double *start, const DrawTerm *terms, int count, int n,
                                                         double *out)
 {
+    constexpr int L = int(sizeof(V) / sizeof(double));
     int i = 0;
     for (; i + 16 <= n; i += 16)
-        addTermsStep<4>(start, terms, count, n, i, out);
-    for (; i + 4 <= n; i += 4)
-        addTermsStep<1>(start, terms, count, n, i, out);
+        addTermsStep<V, 16 / L>(start, terms, count, n, i, out);
+    for (; i + L <= n; i += L)
+        addTermsStep<V, 1>(start, terms, count, n, i, out);
     for (; i < n; ++i) {
         double v = start[i];
         for (int t = 0; t < count; ++t) {
@@ -330,14 +337,14 @@ inline __attribute__((always_inline)) void addTermsBody(const double *start, con
 
 void addTermsBaseline(const double *start, const DrawTerm *terms, int count, int n, double *out)
 {
-    addTermsBody(start, terms, count, n, out);
+    addTermsBody<Pair>(start, terms, count, n, out);
 }
 
 #ifdef LUMETRA_GUM_AVX2
 __attribute__((target("avx2"))) void addTermsAvx2(const double *start, const DrawTerm *terms, int count, int n,
                                                   double *out)
 {
-    addTermsBody(start, terms, count, n, out);
+    addTermsBody<Lanes>(start, terms, count, n, out);
 }
 #endif
 
