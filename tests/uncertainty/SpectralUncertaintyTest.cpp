@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Lumetra;
 using Component = SpectralUncertaintyComponent;
@@ -274,6 +275,26 @@ TEST(SpectralUncertainty, NormalDeviatesFollowTheStandardNormal)
     const double z0 = first.next();
     EXPECT_EQ(again.next(), z0);
     EXPECT_NE(other.next(), z0);
+}
+
+TEST(SpectralUncertainty, BulkDeviatesAreTheStreamOfSingleOnes)
+{
+    // Runs of every length, across refills, wedges and the tail (2 · 10⁵
+    // deviates hold about 120 beyond r = 3.44): the same bits as next().
+    for (std::uint64_t trial : {0ull, 5ull, 0xffffffffull}) {
+        UncertaintyDetail::TrialNormals bulk(11, trial), single(11, trial);
+        std::vector<double> out;
+        int mismatches = 0, total = 0;
+        for (int count : {1, 3, 31, 32, 33, 0, 517, 2, 100000, 64, 99317}) {
+            out.assign(std::size_t(count), 0.0);
+            bulk.fill(out.data(), count);
+            for (double z : out)
+                mismatches += z != single.next();
+            total += count;
+        }
+        EXPECT_EQ(mismatches, 0) << "trial " << trial << " of " << total;
+        EXPECT_EQ(bulk.next(), single.next());
+    }
 }
 
 } // namespace

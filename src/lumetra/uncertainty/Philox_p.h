@@ -3,6 +3,7 @@
 
 // Private to Lumetra1: not installed.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,8 @@ public:
             for (int round = 0; round < kRounds; ++round) {
                 const __m128i key0 = _mm_set1_epi32(int(k0));
                 const __m128i key1 = _mm_set1_epi32(int(k1));
+                // Unrolled: the groups' state stays in registers.
+#pragma GCC unroll 4
                 for (int g = 0; g < kGroups; ++g) {
                     // The 64-bit products of lanes 0 and 2, then of 1 and 3,
                     // taken apart into their low and high words per lane.
@@ -183,9 +186,12 @@ public:
         const __m256i evenLanes = _mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1);
         std::uint32_t k0 = std::uint32_t(seed);
         std::uint32_t k1 = std::uint32_t(seed >> 32);
+#pragma GCC unroll 10
         for (int round = 0; round < kRounds; ++round) {
             const __m256i key0 = _mm256_set1_epi32(int(k0));
             const __m256i key1 = _mm256_set1_epi32(int(k1));
+            // Unrolled: the groups' state stays in registers.
+#pragma GCC unroll 4
             for (int g = 0; g < kGroups; ++g) {
                 const __m256i e0 = _mm256_mul_epu32(c0[g], m0);
                 const __m256i o0 = _mm256_mul_epu32(_mm256_srli_epi64(c0[g], 32), m0);
@@ -238,6 +244,8 @@ struct ZigguratTable {
     static constexpr double kV = 9.91256303526217e-3;
     double x[kLayers + 1];
     double ratio[kLayers];
+    // ratio[i] and x[i] side by side, one 16-byte load per word.
+    alignas(16) double pairs[2 * kLayers];
 
     ZigguratTable()
     {
@@ -249,8 +257,11 @@ struct ZigguratTable {
             x[i] = std::sqrt(-2.0 * std::log(kV / x[i - 1] + f));
             f = std::exp(-0.5 * x[i] * x[i]);
         }
-        for (int i = 0; i < kLayers; ++i)
+        for (int i = 0; i < kLayers; ++i) {
             ratio[i] = x[i + 1] / x[i];
+            pairs[2 * i] = ratio[i];
+            pairs[2 * i + 1] = x[i];
+        }
     }
 
     // Built once, on first use, read-only afterwards (a function-local static).
@@ -290,10 +301,99 @@ public:
         return rejected(u, layer);
     }
 
+    // The next count deviates of the stream into out, the same as count
+    // calls of next(): the words of each refill taken in one run of the
+    // common case (four at a time in AVX2 lanes where the processor has
+    // it), the first rejected word sent to the wedges and tail, and the run
+    // picked up after the words those drew.
+    void fill(double *out, int count)
+    {
+        int done = 0;
+        while (done < count) {
+            if (m_used == kWords)
+                refill();
+            const int take = std::min(kWords - m_used, count - done);
+            int accepted;
+#if defined(LUMETRA_PHILOX_AVX2)
+            if (Philox4x32::hasAvx2())
+                accepted = acceptRunAvx2(m_words + m_used, take, m_table, out + done);
+            else
+#endif
+                accepted = acceptRun(m_words + m_used, take, m_table, out + done);
+            m_used += accepted;
+            done += accepted;
+            if (accepted < take) {
+                const std::uint64_t word = m_words[m_used++];
+                out[done++] = rejected(2.0 * (double(word >> 11) * 0x1.0p-53) - 1.0,
+                                       int(word & (ZigguratTable::kLayers - 1)));
+            }
+        }
+    }
+
 private:
     // Philox blocks made at a time: the stream is the same as one block at
     // a time (blocks made ahead and not used are only never read).
     static constexpr int kLanes = 16;
+
+    // The deviates of the words up to the first whose point falls outside
+    // its layer's rectangle: their number.
+    static int acceptRun(const std::uint64_t *words, int count, const ZigguratTable &z, double *out)
+    {
+        for (int j = 0; j < count; ++j) {
+            const double u = 2.0 * (double(words[j] >> 11) * 0x1.0p-53) - 1.0;
+            const int layer = int(words[j] & (ZigguratTable::kLayers - 1));
+            if (!(std::fabs(u) < z.ratio[layer]))
+                return j;
+            out[j] = u * z.x[layer];
+        }
+        return count;
+    }
+
+#if defined(LUMETRA_PHILOX_AVX2)
+    // acceptRun, four words per step: the same deviates (the 53-bit integer
+    // made exactly as two halves, each put in a double's mantissa, and the
+    // same operations after it), the last step's words one at a time.
+    __attribute__((target("avx2"))) static int acceptRunAvx2(const std::uint64_t *words, int count,
+                                                             const ZigguratTable &z, double *out)
+    {
+        const __m256i lowMask = _mm256_set1_epi64x(0xFFFFFFFFll);
+        const __m256i lowExponent = _mm256_set1_epi64x(0x4330000000000000ll);  // 2⁵²
+        const __m256i highExponent = _mm256_set1_epi64x(0x4530000000000000ll); // 2⁸⁴
+        const __m256d lowBias = _mm256_set1_pd(0x1.0p52);
+        const __m256d highBias = _mm256_set1_pd(0x1.0p84);
+        const __m256d scale = _mm256_set1_pd(0x1.0p-53);
+        const __m256d two = _mm256_set1_pd(2.0);
+        const __m256d one = _mm256_set1_pd(1.0);
+        const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        int j = 0;
+        for (; j + 4 <= count; j += 4) {
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + j));
+            const __m256i m = _mm256_srli_epi64(w, 11);
+            // m = high · 2³² + low, high < 2²¹: both parts and their sum exact.
+            const __m256d low = _mm256_sub_pd(
+                _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(m, lowMask), lowExponent)), lowBias);
+            const __m256d high = _mm256_sub_pd(
+                _mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(m, 32), highExponent)), highBias);
+            const __m256d u = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_mul_pd(_mm256_add_pd(high, low), scale)), one);
+            // The layers' (ratio, x) pairs by four loads (cheaper than two
+            // gathers), ratios in the low and x in the high halves' order.
+            const double *p = z.pairs;
+            const __m256d p02 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_load_pd(p + 2 * (words[j] & (ZigguratTable::kLayers - 1)))),
+                _mm_load_pd(p + 2 * (words[j + 2] & (ZigguratTable::kLayers - 1))), 1);
+            const __m256d p13 = _mm256_insertf128_pd(
+                _mm256_castpd128_pd256(_mm_load_pd(p + 2 * (words[j + 1] & (ZigguratTable::kLayers - 1)))),
+                _mm_load_pd(p + 2 * (words[j + 3] & (ZigguratTable::kLayers - 1))), 1);
+            const __m256d ratio = _mm256_unpacklo_pd(p02, p13); // lanes 0, 1 | 2, 3
+            const __m256d x = _mm256_unpackhi_pd(p02, p13);
+            const __m256d inside = _mm256_cmp_pd(_mm256_and_pd(u, absMask), ratio, _CMP_LT_OQ);
+            if (_mm256_movemask_pd(inside) != 0xF)
+                break;
+            _mm256_storeu_pd(out + j, _mm256_mul_pd(u, x));
+        }
+        return j + acceptRun(words + j, count - j, z, out + j);
+    }
+#endif
     static constexpr int kWords = 2 * kLanes;
 
 #if defined(__GNUC__)
