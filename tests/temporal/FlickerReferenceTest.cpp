@@ -82,8 +82,8 @@ constexpr int kPeakReach = 64;
 
 // Single precision: one ulp of 1 (2^-23).
 constexpr double kUlp = 1.0 / (1 << 23);
-constexpr double kBinUlps = 4;
-constexpr double kFftwBinUlps = 64;
+[[maybe_unused]] constexpr double kBinUlps = 4;      // the KissFFT build's tolerance
+[[maybe_unused]] constexpr double kFftwBinUlps = 64; // the FFTW build's tolerance
 constexpr double kFigureUlps = 4;
 constexpr double kDcUlps = 64;
 constexpr double kIndexTolerance = 1e-6;

@@ -77,7 +77,8 @@ TEST(ResponseTime, AnswersZeroAndCopiesSafely)
     }
     expectZeros(response);
     expectZeros(ResponseTime(Temporal()));
-    response = response;
+    const ResponseTime &alias = response;
+    response = alias; // self-assignment
     expectZeros(response);
 }
 
